@@ -1,0 +1,3 @@
+#include "dsp/AbsModule.h"
+
+AbsModule::~AbsModule() = default;

@@ -1,0 +1,142 @@
+#pragma once
+
+#include "dsp/EnvelopeDetector.h"
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <atomic>
+
+/** A feed-forward compressor with a peak envelope detector, in a float and a double version.
+
+    Levels are linear amplitudes, the threshold is in dB, attack and release in milliseconds.
+    Owners write a setting and then call update(); settings and the values update() derives
+    are atomics, so they may be written from the parameter thread while audio runs.
+*/
+template <typename SampleType>
+class DynamicsCompressor
+{
+public:
+    DynamicsCompressor();
+
+    /** Stores the rate, sizes and clears one envelope per channel and derives the coefficients. */
+    void prepare (const juce::dsp::ProcessSpec& spec);
+
+    /** Derives thresholds, inverse ratio, times in force and coefficients from the settings. */
+    void update() noexcept;
+
+    /** Sets every channel's envelope to 0. */
+    void reset() noexcept { detector.reset(); }
+
+    /** Hard-knee compression of every sample of every output channel. */
+    template <typename ProcessContext>
+    void process (const ProcessContext& context) noexcept
+    {
+        const auto& inputBlock = context.getInputBlock();
+        auto& outputBlock = context.getOutputBlock();
+
+        if (context.isBypassed)
+        {
+            if (context.usesSeparateInputAndOutputBlocks())
+                outputBlock.copyFrom (inputBlock);
+
+            return;
+        }
+
+        // Channels beyond those prepared have no envelope; they pass unchanged.
+        jassert (outputBlock.getNumChannels() <= static_cast<size_t> (detector.getNumChannels()));
+        const auto numChannels = juce::jmin (outputBlock.getNumChannels(), static_cast<size_t> (detector.getNumChannels()));
+        const auto numSamples = outputBlock.getNumSamples();
+
+        for (size_t channel = 0; channel < numChannels; ++channel)
+        {
+            const auto* input = inputBlock.getChannelPointer (channel);
+            auto* output = outputBlock.getChannelPointer (channel);
+
+            for (size_t i = 0; i < numSamples; ++i)
+                output[i] = processSample (static_cast<int> (channel), input[i]);
+        }
+    }
+
+    /** Hard-knee compression of one sample of a channel. */
+    SampleType processSample (int channel, SampleType x) noexcept
+    {
+        const auto gain = hardKneeGain (detector.processSample (channel, x));
+        lastGain.store (static_cast<float> (gain), std::memory_order_relaxed);
+        return gain * x;
+    }
+
+    /** The gain of the hard-knee curve for an envelope value. */
+    SampleType hardKneeGain (SampleType envelope) const noexcept
+    {
+        // A zero envelope keeps unity gain even when the threshold is at minus infinity.
+        if (envelope < linearThreshold.load (std::memory_order_relaxed) || envelope <= SampleType (0))
+            return SampleType (1);
+
+        return std::pow (envelope * inverseThreshold.load (std::memory_order_relaxed),
+                         inverseRatio.load (std::memory_order_relaxed) - SampleType (1));
+    }
+
+    /** Soft-knee compression with a gain floor and a program-dependent release (float only).
+
+        The detector measures the key signal; the gain is applied to the audio input. limitFlag
+        receives 1 when the gain was held at the floor of -(range + 0.2) dB, else 0. A non-zero
+        adaptiveReleaseOff skips the program-dependent release.
+    */
+    SampleType processSampleWithKnee (int channel,
+                                      float detectorInput,
+                                      float audioInput,
+                                      float kneeDb,
+                                      float rangeDb,
+                                      int* limitFlag,
+                                      int adaptiveReleaseOff) noexcept;
+
+    /** The straight line through (x0, y0) and (x1, y1), evaluated at x. */
+    static SampleType interpolateKnee (SampleType x0, SampleType y0, SampleType x1, SampleType y1, SampleType x) noexcept
+    {
+        return y0 * (x - x1) / (x0 - x1) + y1 * (x - x0) / (x1 - x0);
+    }
+
+    void setThreshold (SampleType newThresholdDb) noexcept { thresholdDb.store (newThresholdDb); }
+    void setRatio (SampleType newRatio) noexcept { ratio.store (newRatio); }
+    void setAttack (SampleType newAttackMs) noexcept { attack.store (newAttackMs); }
+    void setRelease (SampleType newReleaseMs) noexcept { release.store (newReleaseMs); }
+
+    SampleType getThreshold() const noexcept { return thresholdDb.load(); }
+    SampleType getRatio() const noexcept { return ratio.load(); }
+    SampleType getAttack() const noexcept { return attack.load(); }
+    SampleType getRelease() const noexcept { return release.load(); }
+
+    SampleType getLinearThreshold() const noexcept { return linearThreshold.load(); }
+    SampleType getInverseThreshold() const noexcept { return inverseThreshold.load(); }
+    SampleType getInverseRatio() const noexcept { return inverseRatio.load(); }
+
+    /** The linear gain applied to the latest sample. */
+    float getLastGain() const noexcept { return lastGain.load (std::memory_order_relaxed); }
+    void setLastGain (float newLastGain) noexcept { lastGain.store (newLastGain, std::memory_order_relaxed); }
+
+    bool isAutoReleaseActive() const noexcept { return autoReleaseActive != 0; }
+
+    EnvelopeDetector<SampleType>& getDetector() noexcept { return detector; }
+    const EnvelopeDetector<SampleType>& getDetector() const noexcept { return detector; }
+
+    double getSampleRate() const noexcept { return sampleRate; }
+
+private:
+    std::atomic<float> lastGain { 0.0f };
+    int autoReleaseActive = 0;
+    EnvelopeDetector<SampleType> detector;
+    std::atomic<SampleType> linearThreshold { SampleType (1) };
+    std::atomic<SampleType> inverseThreshold { SampleType (1) };
+    std::atomic<SampleType> inverseRatio { SampleType (1) };
+    double sampleRate = 44100.0;
+    std::atomic<SampleType> thresholdDb { SampleType (0) };
+    std::atomic<SampleType> ratio { SampleType (1) };
+    std::atomic<SampleType> attack { SampleType (1) };
+    std::atomic<SampleType> release { SampleType (100) };
+};
+
+template <>
+float DynamicsCompressor<float>::processSampleWithKnee (int, float, float, float, float, int*, int) noexcept;
+
+extern template class DynamicsCompressor<float>;
+extern template class DynamicsCompressor<double>;

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "dsp/AutoTimingDetector.h"
+#include "dsp/OnePoleSmoother.h"
+
+#include <atomic>
+#include <cmath>
+#include <vector>
+
+/** The per-channel peak envelope of a DynamicsCompressor.
+
+    Attack and release are one-pole coefficients exp (timeBase / time), with the time in
+    milliseconds and timeBase = -2 pi 1000 / sample rate. The times in force may be replaced
+    by the crest-factor timing while an owner applies it; the compressor's update restores
+    them from its settings. Times and coefficients may be written from any thread.
+*/
+template <typename SampleType>
+class EnvelopeDetector
+{
+public:
+    /** Stores the rate in the detector and its timing parts and sizes and clears the envelopes. */
+    void prepare (double newSampleRate, int numChannels);
+
+    /** Sets every channel's envelope to 0. */
+    void reset() noexcept;
+
+    /** One detector step for a channel; returns the channel's new envelope. */
+    SampleType processSample (int channel, SampleType x) noexcept
+    {
+        const auto level = std::abs (x);
+        auto& envelope = envelopes[static_cast<size_t> (channel)];
+        const auto attack = attackCoefficient.load (std::memory_order_relaxed);
+        const auto release = releaseCoefficient.load (std::memory_order_relaxed);
+        const auto coefficient = level > envelope ? attack : release;
+
+        releasing = coefficient == release ? 1 : 0;
+        envelope = (envelope - level) * coefficient + level;
+        return envelope;
+    }
+
+    /** Sets the attack time in force (ms) and its coefficient; below 0.001 ms it acts at once. */
+    void setAttackTime (SampleType milliseconds) noexcept;
+
+    /** Sets the release time in force (ms) and its coefficient; below 0.001 ms it acts at once. */
+    void setReleaseTime (SampleType milliseconds) noexcept;
+
+    SampleType getAttackTime() const noexcept { return attackTime.load(); }
+    SampleType getReleaseTime() const noexcept { return releaseTime.load(); }
+    SampleType getAttackCoefficient() const noexcept { return attackCoefficient.load(); }
+    SampleType getReleaseCoefficient() const noexcept { return releaseCoefficient.load(); }
+
+    /** True when the latest step used the release coefficient (or both coefficients are equal). */
+    bool isReleasing() const noexcept { return releasing != 0; }
+
+    void setAutoAttack (bool shouldBeAuto) noexcept { autoAttack = shouldBeAuto; }
+    void setAutoRelease (bool shouldBeAuto) noexcept { autoRelease = shouldBeAuto; }
+    bool getAutoAttack() const noexcept { return autoAttack; }
+    bool getAutoRelease() const noexcept { return autoRelease; }
+
+    AutoTimingDetector& getTiming() noexcept { return timing; }
+    OnePoleSmoother& getAttackSmoother() noexcept { return attackSmoother; }
+    OnePoleSmoother& getReleaseSmoother() noexcept { return releaseSmoother; }
+
+    SampleType getEnvelope (int channel) const noexcept { return envelopes[static_cast<size_t> (channel)]; }
+    int getNumChannels() const noexcept { return static_cast<int> (envelopes.size()); }
+    double getSampleRate() const noexcept { return sampleRate; }
+    double getTimeBase() const noexcept { return timeBase; }
+
+private:
+    SampleType coefficientFor (SampleType milliseconds) const noexcept;
+
+    int releasing = 0;
+    bool autoAttack = false;
+    bool autoRelease = false;
+    AutoTimingDetector timing;
+    OnePoleSmoother attackSmoother;
+    OnePoleSmoother releaseSmoother;
+    std::vector<SampleType> envelopes;
+    double sampleRate = 44100.0;
+    double timeBase = -0.142;
+    std::atomic<SampleType> attackTime { SampleType (1) };
+    std::atomic<SampleType> releaseTime { SampleType (100) };
+    std::atomic<SampleType> attackCoefficient { static_cast<SampleType> (std::exp (-0.142)) };
+    std::atomic<SampleType> releaseCoefficient { static_cast<SampleType> (std::exp (-0.00142)) };
+
+    static_assert (std::atomic<SampleType>::is_always_lock_free);
+};
+
+extern template class EnvelopeDetector<float>;
+extern template class EnvelopeDetector<double>;

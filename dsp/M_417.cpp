@@ -1,0 +1,100 @@
+#include "dsp/M_417.h"
+
+#include "dsp/DSPContext.h"
+
+#include <algorithm>
+#include <cmath>
+
+const float M_417::softClipOutputGain = std::pow (10.0f, -0.2f);
+const float M_417::sineCurveOutputGain = std::pow (10.0f, 0.2f);
+
+M_417::M_417 (stk::DSPContext& context)
+    : AbsModule (context)
+    , dcFilter (context)
+{
+    M_417::sampleRateChanged (context.getSampleRate(), context.getSampleRate());
+
+    // Starting the DC filter at the curve's output for silence makes a module that starts on
+    // silence output 0 at once instead of a decaying offset.
+    dcFilter.setState (sineShape (0.0f));
+
+    context.addClient (this);
+}
+
+M_417::~M_417()
+{
+    getContext().removeClient (this);
+}
+
+void M_417::sampleRateChanged (double, double)
+{
+    const auto& context = getContext();
+    const auto divisor = static_cast<double> (static_cast<float> (context.getRateDivisor()));
+    const auto effectiveRate = context.getSampleRate() / divisor;
+
+    // A one-pole low-pass with its corner at 0.5 Hz.
+    dcFilter.setCoefficient (static_cast<float> (std::exp (-3.141592653589793 / effectiveRate)));
+}
+
+void M_417::setDrive (float newDrive) noexcept
+{
+    if (newDrive > 0.0001f)
+    {
+        drive.store (std::min (1.0f, newDrive), std::memory_order_release);
+        sampleOperation.store (&callSample<&M_417::renderSample>, std::memory_order_release);
+    }
+    else
+    {
+        sampleOperation.store (&callSample<&M_417::bypassSample>, std::memory_order_release);
+        drive.store (0.0f, std::memory_order_release);
+    }
+}
+
+void M_417::setSineCurve (bool shouldUseSineCurve) noexcept
+{
+    curveOperation.store (shouldUseSineCurve ? &callCurve<&M_417::sineCurve>
+                                             : &callCurve<&M_417::softClipCurve>,
+                          std::memory_order_release);
+}
+
+void M_417::renderSample (float& sample) noexcept
+{
+    const auto amount = drive.load (std::memory_order_acquire);
+    const auto curve = curveOperation.load (std::memory_order_acquire);
+    const auto dry = sample;
+    const auto u = amount * dry;
+
+    // Calling the common soft clipper directly lets it inline into the per-sample path.
+    const auto shaped = curve == &callCurve<&M_417::softClipCurve> ? softClipCurve (u) : curve (*this, u);
+    sample = shaped + (1.0f - amount) * dry;
+}
+
+float M_417::softClipCurve (float u) noexcept
+{
+    auto y = static_cast<float> (std::clamp (static_cast<double> (u), -1.0, 1.0));
+
+    // Each pass maps +-1 onto itself; the square stays single precision, the rest is double.
+    for (int pass = 0; pass < 3; ++pass)
+    {
+        const auto square = y * y;
+        y = static_cast<float> ((1.0 - static_cast<double> (square) / 3.0) * (static_cast<double> (y) * 3.0 * 0.5));
+    }
+
+    return y * softClipOutputGain;
+}
+
+float M_417::sineCurve (float u) noexcept
+{
+    const auto v = sineShape (u);
+    return (v - dcFilter.process (v)) * sineCurveOutputGain;
+}
+
+float M_417::sineShape (float u) noexcept
+{
+    const auto s = std::sin (u);
+    const auto s8 = s * s * s * s * s * s * s * s;
+    const auto a = std::sin (s8 + s - 0.1f);
+    const auto a4 = a * a * a * a;
+    const auto b = std::sin (a4 + a - 0.1f);
+    return b * b + b - 0.1f;
+}

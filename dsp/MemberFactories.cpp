@@ -1,0 +1,33 @@
+#include "dsp/MemberFactories.h"
+
+std::unique_ptr<DryWetStage> createDryWetStage()
+{
+    return std::make_unique<DryWetStage>();
+}
+
+std::unique_ptr<M_417> createM_417 (stk::DSPContext& context)
+{
+    return std::make_unique<M_417> (context);
+}
+
+std::unique_ptr<SmoothedGain> createSmoothedGain()
+{
+    return std::make_unique<SmoothedGain>();
+}
+
+std::unique_ptr<DynamicsCompressor<double>> createDynamicsCompressor()
+{
+    auto compressor = std::make_unique<DynamicsCompressor<double>>();
+    compressor->update();
+    return compressor;
+}
+
+std::unique_ptr<Oversampler2x> createOversampler2x()
+{
+    return std::make_unique<Oversampler2x>();
+}
+
+std::unique_ptr<PeakFilter> createPeakFilter()
+{
+    return std::make_unique<PeakFilter>();
+}

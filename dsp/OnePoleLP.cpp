@@ -1,0 +1,3 @@
+#include "dsp/OnePoleLP.h"
+
+OnePoleLP::~OnePoleLP() = default;

@@ -1,0 +1,227 @@
+#include "dsp/BlockDelayLine.h"
+#include "dsp/LookaheadStage.h"
+#include "dsp/SmoothedDelayLine.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// Runs a ramp 1, 2, 3, ... through process() in blocks of the given sizes (cycled) and returns it.
+template <typename Process>
+std::vector<float> runRamp (Process&& process, int numChannels, int totalSamples, std::initializer_list<int> blockSizes)
+{
+    std::vector<float> output;
+    auto sizeIt = blockSizes.begin();
+    int next = 1;
+
+    while ((int) output.size() < totalSamples)
+    {
+        const auto n = *sizeIt;
+        sizeIt = std::next (sizeIt) == blockSizes.end() ? blockSizes.begin() : std::next (sizeIt);
+
+        juce::AudioBuffer<float> block (numChannels, n);
+        for (int i = 0; i < n; ++i)
+            for (int ch = 0; ch < numChannels; ++ch)
+                block.setSample (ch, i, (float) (next + i) * (ch == 0 ? 1.0f : -1.0f));
+
+        next += n;
+        process (block);
+
+        for (int i = 0; i < n; ++i)
+        {
+            if (numChannels > 1)
+                EXPECT_EQ (block.getSample (1, i), -block.getSample (0, i));
+
+            output.push_back (block.getSample (0, i));
+        }
+    }
+
+    return output;
+}
+
+void expectDelayedRamp (const std::vector<float>& output, int delay)
+{
+    for (int t = 0; t < (int) output.size(); ++t)
+        ASSERT_EQ (output[(size_t) t], t < delay ? 0.0f : (float) (t - delay + 1)) << "sample " << t;
+}
+
+struct BlockDelayCase
+{
+    int delay;
+    int maxBlock;
+    std::initializer_list<int> blocks;
+};
+
+class BlockDelayPositions : public ::testing::TestWithParam<BlockDelayCase>
+{
+};
+} // namespace
+
+TEST_P (BlockDelayPositions, OutputIsInputDelayedByWholeSamples)
+{
+    const auto c = GetParam();
+    BlockDelayLine line;
+    line.prepareWithDelaySamples ({ 48000.0, (juce::uint32) c.maxBlock, 2 }, 0);
+    line.setDelaySamples (c.delay);
+    ASSERT_FALSE (line.isBypassed());
+
+    expectDelayedRamp (runRamp ([&] (auto& b) { line.process (b); }, 2, 400, c.blocks), c.delay);
+}
+
+INSTANTIATE_TEST_SUITE_P (BlockSizes,
+                          BlockDelayPositions,
+                          ::testing::Values (BlockDelayCase { 20, 64, { 64 } },
+                                             BlockDelayCase { 20, 64, { 7, 64, 1, 33 } },
+                                             BlockDelayCase { 20, 8, { 8, 3 } }, // blocks shorter than the delay
+                                             BlockDelayCase { 1, 16, { 16, 5 } },
+                                             BlockDelayCase { 100, 512, { 512 } }));
+
+TEST (BlockDelayLine, ZeroDelayBypassesTheLine)
+{
+    const juce::dsp::ProcessSpec spec { 44100.0, 32, 1 };
+
+    for (const auto useSeconds : { false, true })
+    {
+        BlockDelayLine line;
+        line.prepareWithDelaySamples (spec, 10);
+        line.setDelaySamples (10);
+
+        if (useSeconds)
+            line.setDelaySeconds (0.0f);
+        else
+            line.setDelaySamples (0);
+
+        EXPECT_TRUE (line.isBypassed());
+        expectDelayedRamp (runRamp ([&] (auto& b) { line.process (b); }, 1, 64, { 32 }), 0);
+    }
+}
+
+TEST (BlockDelayLine, DelayInSecondsIsTruncatedToWholeSamples)
+{
+    BlockDelayLine line;
+    line.prepare ({ 44100.0, 64, 1 });
+    line.setDelaySeconds (0.001f);
+
+    EXPECT_EQ (line.getDelaySamples(), 44);
+    expectDelayedRamp (runRamp ([&] (auto& b) { line.process (b); }, 1, 200, { 64 }), 44);
+}
+
+TEST (LookaheadStage, DelaysByOneMillisecondOnlyWhenEnabled)
+{
+    LookaheadStage stage;
+    stage.prepare ({ 48000.0, 64, 2 });
+    expectDelayedRamp (runRamp ([&] (auto& b) { stage.process (b); }, 2, 128, { 64 }), 0);
+
+    stage.enableLookahead();
+    stage.prepare ({ 48000.0, 64, 2 });
+    expectDelayedRamp (runRamp ([&] (auto& b) { stage.process (b); }, 2, 256, { 64, 13 }), 48);
+}
+
+namespace
+{
+class SmoothedDelayLineTest : public ::testing::Test
+{
+protected:
+    // Pushes and pops one sample per channel, as the output delay does; returns channel 0's output.
+    float frame (float input)
+    {
+        float result = 0.0f;
+
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            line.pushSample (ch, input);
+            const auto out = line.popSample (ch);
+            if (ch == 0)
+                result = out;
+        }
+
+        return result;
+    }
+
+    void settle (int frames)
+    {
+        for (int i = 0; i < frames; ++i)
+            frame (0.0f);
+    }
+
+    int numChannels = 1;
+    SmoothedDelayLine line { 44100 };
+};
+} // namespace
+
+TEST_F (SmoothedDelayLineTest, ZeroDelayReturnsTheSampleJustPushed)
+{
+    line.prepare ({ 44100.0, 512, 1 });
+
+    for (int i = 1; i < 10; ++i)
+        EXPECT_EQ (frame ((float) i), (float) i);
+}
+
+TEST_F (SmoothedDelayLineTest, SettledDelayReturnsSamplesExactlyThatManyPopsLater)
+{
+    line.prepare ({ 44100.0, 512, 1 });
+    line.setDelay (100.7); // whole samples only
+    settle (44100);
+    ASSERT_EQ (line.getDelayInUse(), 100);
+
+    std::vector<float> output;
+    for (int i = 1; i <= 300; ++i)
+        output.push_back (frame ((float) i));
+
+    expectDelayedRamp (output, 100);
+}
+
+TEST_F (SmoothedDelayLineTest, NewDelayGlidesOverOneSecondOfPops)
+{
+    line.prepare ({ 44100.0, 512, 1 });
+    line.setDelay (50000.0); // limited to the 44100 samples the line holds
+
+    settle (22050);
+    EXPECT_EQ (line.getDelayInUse(), 22050);
+    settle (22049);
+    EXPECT_EQ (line.getDelayInUse(), 44099);
+    settle (1);
+    EXPECT_EQ (line.getDelayInUse(), 44100);
+    settle (1000);
+    EXPECT_EQ (line.getDelayInUse(), 44100);
+
+    line.setDelay (-5.0);
+    settle (44100);
+    EXPECT_EQ (line.getDelayInUse(), 0);
+}
+
+TEST_F (SmoothedDelayLineTest, StereoGlideAdvancesOncePerChannelAndSample)
+{
+    numChannels = 2;
+    line.prepare ({ 44100.0, 512, 2 });
+    line.setDelay (1000.0);
+
+    settle (22050 - 1);
+    EXPECT_LT (line.getDelayInUse(), 1000);
+    settle (1);
+    EXPECT_EQ (line.getDelayInUse(), 1000);
+}
+
+TEST_F (SmoothedDelayLineTest, PrepareKeepsTheDelayInUse)
+{
+    line.prepare ({ 44100.0, 512, 1 });
+    line.setDelay (25.0);
+    settle (44100);
+
+    line.prepare ({ 96000.0, 512, 1 });
+    EXPECT_EQ (line.getDelayInUse(), 25);
+
+    std::vector<float> output;
+    for (int i = 1; i <= 100; ++i)
+        output.push_back (frame ((float) i));
+
+    expectDelayedRamp (output, 25);
+}
+
+TEST_F (SmoothedDelayLineTest, DelaySetBeforePreparingIsNotLost)
+{
+    line.setDelay (10.0);
+    line.prepare ({ 48000.0, 512, 1 });
+    settle (48000);
+    EXPECT_EQ (line.getDelayInUse(), 10);
+}

@@ -1,0 +1,200 @@
+#include "dsp/AutoTimingDetector.h"
+#include "dsp/EnvelopeDetector.h"
+#include "dsp/OnePoleSmoother.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace
+{
+constexpr double twoPi = 2.0 * 3.141592653589793;
+const double sampleRates[] = { 8000.0, 44100.0, 48000.0, 96000.0, 192000.0, 384000.0 };
+
+std::vector<float> sine (double sampleRate, double frequency, double seconds, double amplitude = 1.0)
+{
+    std::vector<float> samples (static_cast<size_t> (sampleRate * seconds));
+
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<float> (amplitude * std::sin (twoPi * frequency * static_cast<double> (i) / sampleRate));
+
+    return samples;
+}
+} // namespace
+
+TEST (EnvelopeDetectorTest, AttackAndReleaseTakeTheirTimeAtEveryRate)
+{
+    // The coefficient exp (-2 pi 1000 / (fs t)) makes a step settle to 1 - exp (-2 pi) (99.8 %)
+    // after t milliseconds, whatever the rate.
+    for (const auto rate : sampleRates)
+    {
+        EnvelopeDetector<double> detector;
+        detector.prepare (rate, 1);
+        detector.setAttackTime (10.0);
+        detector.setReleaseTime (40.0);
+
+        const auto attackSamples = static_cast<int> (std::lround (rate * 0.010));
+        double envelope = 0.0;
+
+        for (int i = 0; i < attackSamples; ++i)
+            envelope = detector.processSample (0, i % 2 == 0 ? 1.0 : -1.0);
+
+        EXPECT_NEAR (envelope, 1.0 - std::exp (-twoPi * attackSamples / (rate * 0.010)), 1e-9) << rate;
+        EXPECT_NEAR (envelope, 1.0 - std::exp (-twoPi), 2e-3) << rate;
+        EXPECT_FALSE (detector.isReleasing());
+
+        const auto releaseSamples = static_cast<int> (std::lround (rate * 0.040));
+        const auto peak = envelope;
+
+        for (int i = 0; i < releaseSamples; ++i)
+            envelope = detector.processSample (0, 0.0);
+
+        EXPECT_NEAR (envelope / peak, std::exp (-twoPi * releaseSamples / (rate * 0.040)), 1e-9) << rate;
+        EXPECT_TRUE (detector.isReleasing());
+    }
+}
+
+TEST (EnvelopeDetectorTest, FloatVersionTracksTheDoubleOne)
+{
+    EnvelopeDetector<float> single;
+    EnvelopeDetector<double> twin;
+    single.prepare (48000.0, 2);
+    twin.prepare (48000.0, 2);
+    single.setAttackTime (2.0f);
+    single.setReleaseTime (50.0f);
+    twin.setAttackTime (2.0);
+    twin.setReleaseTime (50.0);
+
+    const auto input = sine (48000.0, 300.0, 0.1, 0.7);
+
+    for (const auto x : input)
+        EXPECT_NEAR (single.processSample (1, x), twin.processSample (1, x), 1e-5);
+
+    EXPECT_EQ (single.getEnvelope (0), 0.0f);
+}
+
+TEST (EnvelopeDetectorTest, EqualCoefficientsCountAsReleasing)
+{
+    EnvelopeDetector<float> detector;
+    detector.prepare (44100.0, 1);
+    detector.setAttackTime (0.0f);
+    detector.setReleaseTime (0.0f);
+
+    EXPECT_EQ (detector.processSample (0, -0.5f), 0.5f);
+    EXPECT_TRUE (detector.isReleasing());
+}
+
+TEST (AutoTimingDetectorTest, ProposesTimesFromTheCrestFactor)
+{
+    struct Case
+    {
+        const char* name;
+        bool isSine;
+        double expectedAttack, expectedRelease;
+    };
+
+    // A steady sine has a power ratio of 2, a constant signal a ratio of 1.
+    const Case cases[] = {
+        { "sine", true, 0.08, 0.92 },
+        { "constant", false, 0.16, 1.84 },
+    };
+
+    for (const auto& c : cases)
+    {
+        for (const auto rate : sampleRates)
+        {
+            AutoTimingDetector detector;
+            detector.setSampleRate (rate);
+
+            const auto signal = c.isSine ? sine (rate, 1000.0, 3.0, 0.5) : std::vector<float> (static_cast<size_t> (rate * 3.0), 0.5f);
+            const auto blockSize = 512;
+
+            for (size_t start = 0; start + blockSize <= signal.size(); start += blockSize)
+                detector.processBlock (signal.data() + start, blockSize);
+
+            EXPECT_NEAR (detector.getAttackTime(), c.expectedAttack, c.expectedAttack * 0.03) << c.name << " " << rate;
+            EXPECT_NEAR (detector.getReleaseTime(), c.expectedRelease, c.expectedRelease * 0.03) << c.name << " " << rate;
+        }
+    }
+}
+
+TEST (AutoTimingDetectorTest, EmptyBlocksKeepUsableTimes)
+{
+    AutoTimingDetector detector;
+    EXPECT_EQ (detector.getAttackTime(), 0.0);
+    EXPECT_EQ (detector.getReleaseTime(), 0.14);
+
+    detector.processBlock (nullptr, 0);
+    EXPECT_EQ (detector.getAttackTime(), 0.0);
+    EXPECT_EQ (detector.getReleaseTime(), 0.14);
+
+    detector.setSampleRate (48000.0);
+    const auto signal = sine (48000.0, 500.0, 1.0);
+    detector.processBlock (signal.data(), static_cast<int> (signal.size()));
+    const auto attack = detector.getAttackTime();
+    const auto release = detector.getReleaseTime();
+    ASSERT_GT (attack, 0.0);
+
+    for (const auto count : { 0, -1, -512 })
+    {
+        detector.processBlock (signal.data(), count);
+        EXPECT_EQ (detector.getAttackTime(), attack) << count;
+        EXPECT_EQ (detector.getReleaseTime(), release) << count;
+    }
+}
+
+TEST (AutoTimingDetectorTest, SilenceAddsNothingButCounts)
+{
+    AutoTimingDetector detector;
+    detector.setSampleRate (44100.0);
+
+    // On silence the ratio is not a number, so it reads as 0: the sums stay 0, the averages 0.
+    const std::vector<float> silence (256, 0.0f);
+    detector.processBlock (silence.data(), static_cast<int> (silence.size()));
+    EXPECT_EQ (detector.getPowerRatio(), 0.0);
+    EXPECT_EQ (detector.getAttackTime(), 0.0);
+    EXPECT_EQ (detector.getReleaseTime(), 0.0);
+    EXPECT_FALSE (std::isnan (detector.getAttackTime()));
+}
+
+TEST (AutoTimingDetectorTest, SmoothingFollowsTheRate)
+{
+    // After a settled power of 1, a jump to power 4 lifts the peak at once while the mean
+    // approaches it with a 0.2 s time constant: 4 - 3/e after 0.2 s, whatever the rate.
+    for (const auto rate : sampleRates)
+    {
+        AutoTimingDetector detector;
+        detector.setSampleRate (rate);
+        EXPECT_EQ (detector.getSampleRate(), rate);
+
+        const std::vector<float> ones (static_cast<size_t> (rate * 0.5), 1.0f);
+        detector.processBlock (ones.data(), static_cast<int> (ones.size()));
+        EXPECT_NEAR (detector.getPowerRatio(), 1.0, 1e-9) << rate;
+
+        const std::vector<float> twos (static_cast<size_t> (std::lround (rate * 0.2)), 2.0f);
+        detector.processBlock (twos.data(), static_cast<int> (twos.size()));
+        EXPECT_NEAR (detector.getPowerRatio(), 4.0 / (4.0 - 3.0 * std::exp (-1.0)), 1e-3) << rate;
+    }
+}
+
+TEST (OnePoleSmootherTest, StartsAtItsFirstInputAndFollowsIt)
+{
+    OnePoleSmoother smoother;
+    EXPECT_EQ (smoother.getState(), 0.0);
+
+    smoother.prepare (48000.0);
+    EXPECT_EQ (smoother.getSampleRate(), 48000.0);
+
+    const double inputs[] = { 0.08, 0.05, 0.2, 0.0 };
+
+    for (const auto x : inputs)
+    {
+        EXPECT_EQ (smoother.process (x), x);
+        EXPECT_EQ (smoother.getState(), x);
+    }
+
+    // A new rate does not restart it.
+    smoother.prepare (96000.0);
+    EXPECT_EQ (smoother.process (0.3), 0.3);
+}

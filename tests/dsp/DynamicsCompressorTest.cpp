@@ -1,0 +1,381 @@
+#include "dsp/DynamicsCompressor.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <iterator>
+#include <vector>
+
+namespace
+{
+double toDecibels (double gain)
+{
+    return 20.0 * std::log10 (gain);
+}
+
+double toGain (double decibels)
+{
+    return std::pow (10.0, decibels / 20.0);
+}
+
+// The textbook static curve: above the threshold the output rises 1/ratio dB per input dB.
+double staticCurve (double thresholdDb, double ratio, double levelDb)
+{
+    return levelDb < thresholdDb ? levelDb : thresholdDb + (levelDb - thresholdDb) / ratio;
+}
+
+template <typename SampleType>
+void setUpInstantCompressor (DynamicsCompressor<SampleType>& compressor, double thresholdDb, double ratio)
+{
+    // Times below 0.001 ms make the envelope follow the level at once.
+    compressor.setThreshold (static_cast<SampleType> (thresholdDb));
+    compressor.setRatio (static_cast<SampleType> (ratio));
+    compressor.setAttack (SampleType (0));
+    compressor.setRelease (SampleType (0));
+    compressor.update();
+}
+
+template <typename SampleType>
+class DynamicsCompressorTypedTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { compressor.prepare ({ 48000.0, 64, 2 }); }
+
+    // Processes a constant level on both channels and returns the last output of each channel.
+    std::vector<SampleType> processConstant (SampleType value, size_t numSamples = 64)
+    {
+        juce::AudioBuffer<SampleType> buffer (2, static_cast<int> (numSamples));
+
+        for (int channel = 0; channel < 2; ++channel)
+            juce::FloatVectorOperations::fill (buffer.getWritePointer (channel), channel == 0 ? value : -value, static_cast<int> (numSamples));
+
+        juce::dsp::AudioBlock<SampleType> block (buffer);
+        compressor.process (juce::dsp::ProcessContextReplacing<SampleType> (block));
+        return { buffer.getSample (0, static_cast<int> (numSamples) - 1), buffer.getSample (1, static_cast<int> (numSamples) - 1) };
+    }
+
+    DynamicsCompressor<SampleType> compressor;
+};
+
+using SampleTypes = ::testing::Types<float, double>;
+TYPED_TEST_SUITE (DynamicsCompressorTypedTest, SampleTypes);
+} // namespace
+
+TYPED_TEST (DynamicsCompressorTypedTest, ConstructionDefaults)
+{
+    DynamicsCompressor<TypeParam> fresh;
+    EXPECT_EQ (fresh.getLastGain(), 0.0f);
+    EXPECT_EQ (fresh.getThreshold(), TypeParam (0));
+    EXPECT_EQ (fresh.getRatio(), TypeParam (1));
+    EXPECT_EQ (fresh.getAttack(), TypeParam (1));
+    EXPECT_EQ (fresh.getRelease(), TypeParam (100));
+    EXPECT_EQ (fresh.getLinearThreshold(), TypeParam (1));
+    EXPECT_EQ (fresh.getInverseRatio(), TypeParam (1));
+    EXPECT_EQ (fresh.getSampleRate(), 44100.0);
+    EXPECT_EQ (fresh.getDetector().getTimeBase(), -0.142);
+    EXPECT_NEAR (fresh.getDetector().getAttackCoefficient(), 0.86762126, 1e-7);
+    EXPECT_NEAR (fresh.getDetector().getReleaseCoefficient(), 0.99858101, 1e-7);
+    EXPECT_EQ (fresh.getDetector().getNumChannels(), 0);
+}
+
+TYPED_TEST (DynamicsCompressorTypedTest, HardKneeStaticCurve)
+{
+    struct Case
+    {
+        double thresholdDb, ratio, levelDb;
+    };
+
+    const Case cases[] = {
+        { -20.0, 4.0, -30.0 },
+        { -20.0, 4.0, -8.0 },
+        { -20.0, 4.0, 0.0 },
+        { -10.0, 2.0, -4.0 },
+        { -30.0, 80.0, 0.0 },
+        { -50.0, 5000.0, -20.0 },
+        { 0.0, 10.0, -3.0 },
+        { -6.0, 3.0, 6.0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        setUpInstantCompressor (this->compressor, c.thresholdDb, c.ratio);
+        const auto input = static_cast<TypeParam> (toGain (c.levelDb));
+        const auto outputs = this->processConstant (input);
+        const auto expectedDb = staticCurve (c.thresholdDb, c.ratio, c.levelDb);
+
+        EXPECT_NEAR (toDecibels (outputs[0]), expectedDb, 1e-3) << c.thresholdDb << " " << c.ratio << " " << c.levelDb;
+        EXPECT_NEAR (toDecibels (-outputs[1]), expectedDb, 1e-3);
+        EXPECT_NEAR (toDecibels (this->compressor.getLastGain()), expectedDb - c.levelDb, 1e-3);
+    }
+}
+
+TYPED_TEST (DynamicsCompressorTypedTest, RatioOneAndEnvelopeAtThresholdKeepUnityGain)
+{
+    setUpInstantCompressor (this->compressor, -40.0, 1.0);
+    EXPECT_EQ (this->compressor.getInverseRatio() - TypeParam (1), TypeParam (0));
+
+    for (const auto value : { TypeParam (0.001), TypeParam (0.5), TypeParam (3) })
+        EXPECT_EQ (this->processConstant (value)[0], value);
+
+    // An envelope exactly at the linear threshold counts as above it: (1)^(1/ratio - 1) = 1.
+    setUpInstantCompressor (this->compressor, 0.0, 10.0);
+    EXPECT_EQ (this->compressor.getLinearThreshold(), TypeParam (1));
+    EXPECT_EQ (this->processConstant (TypeParam (1))[0], TypeParam (1));
+    EXPECT_EQ (this->compressor.getLastGain(), 1.0f);
+}
+
+TYPED_TEST (DynamicsCompressorTypedTest, BypassCopiesInputToOutput)
+{
+    setUpInstantCompressor (this->compressor, -40.0, 10.0);
+    juce::AudioBuffer<TypeParam> input (2, 16), output (2, 16);
+
+    for (int i = 0; i < 16; ++i)
+    {
+        input.setSample (0, i, TypeParam (0.9));
+        input.setSample (1, i, TypeParam (-0.9));
+    }
+
+    output.clear();
+    juce::dsp::AudioBlock<TypeParam> inBlock (input), outBlock (output);
+    juce::dsp::ProcessContextNonReplacing<TypeParam> context (inBlock, outBlock);
+    context.isBypassed = true;
+    this->compressor.process (context);
+
+    EXPECT_EQ (output.getSample (0, 15), TypeParam (0.9));
+    EXPECT_EQ (output.getSample (1, 0), TypeParam (-0.9));
+}
+
+TYPED_TEST (DynamicsCompressorTypedTest, TimesBelowOneMicrosecondActAtOnce)
+{
+    const auto timeBase = -6283.185307179586 / 48000.0;
+    EXPECT_EQ (this->compressor.getDetector().getTimeBase(), timeBase);
+
+    struct Case
+    {
+        TypeParam milliseconds;
+        double expected;
+    };
+
+    const Case cases[] = {
+        { TypeParam (0.0009), 0.0 },
+        { TypeParam (-5), 0.0 },
+        { TypeParam (0.001), std::exp (timeBase / static_cast<double> (TypeParam (0.001))) },
+        { TypeParam (10), std::exp (timeBase / 10.0) },
+    };
+
+    for (const auto& c : cases)
+    {
+        this->compressor.setAttack (c.milliseconds);
+        this->compressor.setRelease (c.milliseconds);
+        this->compressor.update();
+        EXPECT_EQ (this->compressor.getDetector().getAttackCoefficient(), static_cast<TypeParam> (c.expected)) << c.milliseconds;
+        EXPECT_EQ (this->compressor.getDetector().getReleaseCoefficient(), static_cast<TypeParam> (c.expected));
+        EXPECT_EQ (this->compressor.getDetector().getAttackTime(), c.milliseconds);
+    }
+}
+
+TYPED_TEST (DynamicsCompressorTypedTest, ThresholdAtMinusInfinityKeepsSilenceSilent)
+{
+    setUpInstantCompressor (this->compressor, -200.0, 4.0);
+    EXPECT_EQ (this->compressor.getLinearThreshold(), TypeParam (0));
+
+    this->compressor.reset();
+    const auto silent = this->processConstant (TypeParam (0));
+    EXPECT_EQ (silent[0], TypeParam (0));
+    EXPECT_EQ (this->compressor.getLastGain(), 1.0f);
+
+    const auto loud = this->processConstant (TypeParam (0.5));
+    EXPECT_TRUE (std::isfinite (loud[0]));
+}
+
+TYPED_TEST (DynamicsCompressorTypedTest, PrepareSizesAndClearsEnvelopesAtEveryRate)
+{
+    for (const auto rate : { 8000.0, 44100.0, 96000.0, 192000.0, 384000.0 })
+    {
+        this->compressor.setAttack (TypeParam (5));
+        this->compressor.setRelease (TypeParam (50));
+        this->compressor.prepare ({ rate, 32, 3 });
+
+        EXPECT_EQ (this->compressor.getSampleRate(), rate);
+        EXPECT_EQ (this->compressor.getDetector().getNumChannels(), 3);
+        EXPECT_EQ (this->compressor.getDetector().getTimeBase(), -2.0 * 3.141592653589793 * 1000.0 / rate);
+        EXPECT_EQ (this->compressor.getDetector().getTiming().getSampleRate(), rate);
+
+        for (int channel = 0; channel < 3; ++channel)
+            EXPECT_EQ (this->compressor.getDetector().getEnvelope (channel), TypeParam (0));
+
+        this->compressor.getDetector().processSample (1, TypeParam (0.5));
+        EXPECT_GT (this->compressor.getDetector().getEnvelope (1), TypeParam (0));
+        this->compressor.reset();
+        EXPECT_EQ (this->compressor.getDetector().getEnvelope (1), TypeParam (0));
+    }
+}
+
+TEST (DynamicsCompressorKneeTest, InterpolateKneeIsTheLineThroughBothKnots)
+{
+    EXPECT_FLOAT_EQ (DynamicsCompressor<float>::interpolateKnee (-25.0f, 0.0f, -15.0f, -0.75f, -20.0f), -0.375f);
+    EXPECT_FLOAT_EQ (DynamicsCompressor<float>::interpolateKnee (0.0f, 1.0f, 2.0f, 5.0f, 1.0f), 3.0f);
+    EXPECT_DOUBLE_EQ (DynamicsCompressor<double>::interpolateKnee (1.0, 2.0, 3.0, 2.0, 7.0), 2.0);
+}
+
+namespace
+{
+class KneeTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        compressor.prepare ({ 48000.0, 64, 1 });
+        setUpInstantCompressor (compressor, -20.0, 4.0);
+    }
+
+    // Gain in dB applied to a constant level, with adaptive release off.
+    double gainDbAt (double levelDb, float kneeDb, float rangeDb, int& flag)
+    {
+        const auto x = static_cast<float> (toGain (levelDb));
+        float y = 0.0f;
+
+        for (int i = 0; i < 4; ++i)
+            y = compressor.processSampleWithKnee (0, x, x, kneeDb, rangeDb, &flag, 1);
+
+        return toDecibels (y / x);
+    }
+
+    DynamicsCompressor<float> compressor;
+};
+} // namespace
+
+TEST_F (KneeTest, SoftKneeIsAStraightDecibelLineUpToTheHardCurve)
+{
+    // Threshold -20 dB, ratio 4, knee 10 dB: from 0 dB at -25 dB the gain falls 0.375 dB per dB
+    // and meets the hard curve (-0.75 dB per dB above -20 dB) at -15 dB.
+    struct Case
+    {
+        double levelDb, expectedGainDb;
+    };
+
+    const Case cases[] = {
+        { -40.0, 0.0 },
+        { -25.5, 0.0 },
+        { -24.0, -0.375 },
+        { -22.0, -1.125 },
+        { -20.0, -1.875 },
+        { -17.0, -3.0 },
+        { -15.5, -3.5625 },
+        { -14.0, -4.5 },
+        { -5.0, -11.25 },
+        { 0.0, -15.0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        int flag = -1;
+        EXPECT_NEAR (gainDbAt (c.levelDb, 10.0f, 60.0f, flag), c.expectedGainDb, 2e-3) << c.levelDb;
+        EXPECT_EQ (flag, 0);
+    }
+}
+
+TEST_F (KneeTest, ZeroKneeOrUnityRatioTakesTheHardCurve)
+{
+    int flag = -1;
+
+    for (const auto levelDb : { -24.0, -20.0, -17.0, -6.0 })
+        EXPECT_NEAR (gainDbAt (levelDb, 0.0f, 60.0f, flag), staticCurve (-20.0, 4.0, levelDb) - levelDb, 2e-3) << levelDb;
+
+    setUpInstantCompressor (compressor, -20.0, 1.0);
+
+    for (const auto levelDb : { -24.0, -20.0, -6.0 })
+        EXPECT_NEAR (gainDbAt (levelDb, 10.0f, 60.0f, flag), 0.0, 1e-4) << levelDb;
+}
+
+TEST_F (KneeTest, RangeHoldsTheGainAtItsFloor)
+{
+    // Ratio 100 at -40 dB pulls a 0 dB signal down by 39.6 dB.
+    setUpInstantCompressor (compressor, -40.0, 100.0);
+
+    struct Case
+    {
+        float rangeDb;
+        double expectedGainDb;
+        int expectedFlag;
+    };
+
+    const Case cases[] = {
+        { 20.0f, -20.2, 1 },
+        { 30.0f, -30.2, 1 },
+        { 50.0f, -39.6, 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        int flag = -1;
+        EXPECT_NEAR (gainDbAt (0.0, 0.0f, c.rangeDb, flag), c.expectedGainDb, 2e-3) << c.rangeDb;
+        EXPECT_EQ (flag, c.expectedFlag) << c.rangeDb;
+        EXPECT_NEAR (toDecibels (compressor.getLastGain()), c.expectedGainDb, 2e-3);
+    }
+}
+
+TEST_F (KneeTest, KeyAndAudioAreSeparate)
+{
+    // A loud key pulls a quiet audio sample down by the key's gain; the output never gains.
+    int flag = -1;
+    const auto y = compressor.processSampleWithKnee (0, 1.0f, 0.01f, 0.0f, 60.0f, &flag, 1);
+    EXPECT_NEAR (toDecibels (y / 0.01f), -15.0, 2e-3);
+
+    compressor.setThreshold (0.0f);
+    compressor.update();
+    EXPECT_EQ (compressor.processSampleWithKnee (0, 0.0f, 0.25f, 0.0f, 60.0f, &flag, 1), 0.25f);
+    EXPECT_EQ (compressor.processSampleWithKnee (0, 0.0f, 0.25f, 0.0f, 60.0f, nullptr, 1), 0.25f);
+}
+
+TEST (AdaptiveReleaseTest, DoublesOnceJustAboveThresholdAndHalvesOnAttack)
+{
+    DynamicsCompressor<float> compressor;
+    compressor.prepare ({ 48000.0, 64, 1 });
+    compressor.setThreshold (-20.0f);
+    compressor.setRatio (4.0f);
+    compressor.setAttack (0.0f);
+    compressor.setRelease (100.0f);
+    compressor.update();
+
+    const auto quiet = static_cast<float> (toGain (-19.0)); // 1 dB above the threshold
+    const auto loud = static_cast<float> (toGain (-10.0));
+
+    struct Step
+    {
+        float key;
+        float expectedRelease;
+        bool expectedActive;
+    };
+
+    // First sample attacks; the second holds (releasing) within 3 dB above the threshold.
+    const Step steps[] = {
+        { quiet, 100.0f, false },
+        { quiet, 200.0f, true },
+        { quiet, 200.0f, true },
+        { loud, 100.0f, false },
+        { loud, 100.0f, false }, // releasing 10 dB above the threshold: outside the window
+    };
+
+    int flag = 0;
+
+    for (size_t i = 0; i < std::size (steps); ++i)
+    {
+        compressor.processSampleWithKnee (0, steps[i].key, steps[i].key, 0.0f, 60.0f, &flag, 0);
+
+        EXPECT_EQ (compressor.getRelease(), steps[i].expectedRelease) << i;
+        EXPECT_EQ (compressor.isAutoReleaseActive(), steps[i].expectedActive) << i;
+    }
+
+    const auto timeBase = compressor.getDetector().getTimeBase();
+    EXPECT_EQ (compressor.getDetector().getReleaseCoefficient(), static_cast<float> (std::exp (timeBase / 100.0)));
+
+    // With the adaptive release off nothing changes.
+    compressor.reset();
+
+    for (const auto key : { quiet, quiet, quiet, loud })
+    {
+        compressor.processSampleWithKnee (0, key, key, 0.0f, 60.0f, &flag, 1);
+        EXPECT_EQ (compressor.getRelease(), 100.0f);
+    }
+}
