@@ -105,14 +105,23 @@ namespace
 
 //==============================================================================
 CorvaneAudioProcessor::CorvaneAudioProcessor()
+    : CorvaneAudioProcessor (Folders {})
+{
+}
+
+CorvaneAudioProcessor::CorvaneAudioProcessor (const Folders& folders)
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withInput ("sidechain", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
     , valueTreeState (*this, &undoManager, "Corvane", createParameterLayout())
+    , presetFileManager (folders.presetFolder)
+    , systemConfig (std::make_unique<SystemConfig> (folders.settingsFolder))
 {
     for (const auto& row : parameterTable)
         valueTreeState.addParameterListener (row.id, this);
+
+    loadStartupPreset();
 
     wrapperTypeName = getWrapperTypeName (wrapperType);
     operatingSystemName = juce::SystemStats::getOperatingSystemName();
@@ -122,6 +131,25 @@ CorvaneAudioProcessor::~CorvaneAudioProcessor()
 {
     for (const auto& row : parameterTable)
         valueTreeState.removeParameterListener (row.id, this);
+}
+
+void CorvaneAudioProcessor::loadStartupPreset()
+{
+    // Opening an instance puts the preset folder in order: every file gets its number and name rewritten.
+    presetFiles = presetFileManager.findPresetFiles ({});
+    presetFiles = presetFileManager.moveDefaultToFront (presetFiles);
+    presetFiles = presetFileManager.sortByName (presetFiles);
+    presetFiles = presetFileManager.renumberPresets (presetFiles);
+    presetFileManager.updatePresetNames (presetFiles);
+
+    // "patch" still holds its default here, so this is the first file: "Default" when there is one.
+    // An empty block (no preset, unreadable file) leaves the parameter defaults in place.
+    const auto data = presetFileManager.loadPresetData (presetFiles, (int) presetIndex.load());
+    setStateInformation (data.getData(), (int) data.getSize());
+
+    getStateInformation (stateSlotA);
+    getStateInformation (stateSlotB);
+    stateSlotAActive = 1;
 }
 
 juce::AudioProcessorValueTreeState::ParameterLayout CorvaneAudioProcessor::createParameterLayout()

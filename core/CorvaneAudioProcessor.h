@@ -1,8 +1,12 @@
 #pragma once
 
+#include "core/PresetFileManager.h"
+#include "core/SystemConfig.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <memory>
 
 /** The plug-in's audio processor: buses, the 52 parameters with their mirrors, the state, and the
     signal-chain members. One instance per plug-in instance, created by the format wrapper. */
@@ -11,7 +15,19 @@ class CorvaneAudioProcessor : public juce::AudioProcessor
     , public juce::MultiTimer
 {
 public:
+    /** Where an instance keeps its presets and its settings file. */
+    struct Folders
+    {
+        juce::File presetFolder = PresetFileManager::getDefaultPresetFolder();
+        juce::File settingsFolder = SystemConfig::getDefaultSettingsFolder();
+    };
+
+    /** Uses the shared preset folder and the user's settings folder. */
     CorvaneAudioProcessor();
+
+    /** Uses the given folders, so that an instance can be built without touching the machine's own. */
+    explicit CorvaneAudioProcessor (const Folders& folders);
+
     ~CorvaneAudioProcessor() override;
 
     //==============================================================================
@@ -89,8 +105,18 @@ public:
     juce::UndoManager undoManager;
     juce::AudioProcessorValueTreeState valueTreeState;
 
+    PresetFileManager presetFileManager;
+    juce::Array<juce::File> presetFiles; // the ordered preset list, shared with the preset bar
+
+    // The A/B compare slots, each a binary state block; both hold the start-up state at first.
+    juce::MemoryBlock stateSlotA, stateSlotB;
+    int stateSlotAActive = 0;
+
     // Editor values that outlive any one editor.
     float editorWidth = 839.0f, editorHeight = 563.0f;
+
+    std::unique_ptr<SystemConfig> systemConfig;
+
     int editorSampleRate = 44100;
 
     int sampleRateHz = 44100, blockSize = 1024;
@@ -99,6 +125,7 @@ public:
 
 private:
     juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+    void loadStartupPreset();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CorvaneAudioProcessor)
 };

@@ -1,6 +1,7 @@
 #include "common/ParameterCases.h"
 #include "core/CorvaneAudioProcessor.h"
 #include "core/ParameterIDs.h"
+#include "ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +32,8 @@ namespace
             return processor.getValueTreeState().getRawParameterValue (id)->load();
         }
 
-        CorvaneAudioProcessor processor;
+        ScratchFolder scratch;
+        CorvaneAudioProcessor processor { scratch.getProcessorFolders() };
     };
 } // namespace
 
@@ -180,7 +182,7 @@ TEST_F (ProcessorTest, StateRoundTripKeepsParametersSectionsAndUnknownChildren)
     const auto saved = saveState();
     const auto savedNp1 = plainValue ("np1");
 
-    CorvaneAudioProcessor other;
+    CorvaneAudioProcessor other { scratch.getProcessorFolders() };
     other.setStateInformation (saved.getData(), (int) saved.getSize());
 
     EXPECT_EQ (other.getValueTreeState().getRawParameterValue ("np1")->load(), savedNp1);
