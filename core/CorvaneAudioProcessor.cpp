@@ -268,6 +268,17 @@ void CorvaneAudioProcessor::setStateInformation (const void* data, int sizeInByt
             child.removeProperty ("value", nullptr);
     }
 
+    // The framework binds each parameter to the last child whose "id" is the parameter's identifier,
+    // whatever its tag. A section whose "id" names a parameter (a preset called "mix") must not take
+    // that parameter over, so such sections move in front of the "PARAM" elements.
+    for (int index = 0, sectionsMoved = 0; index < newState.getNumChildren(); ++index)
+    {
+        const auto child = newState.getChild (index);
+
+        if (! child.hasType ("PARAM") && valueTreeState.getParameter (child.getProperty ("id").toString()) != nullptr)
+            newState.moveChild (index, sectionsMoved++, nullptr);
+    }
+
     valueTreeState.replaceState (newState);
 }
 

@@ -233,3 +233,20 @@ TEST_F (ProcessorTest, NonFiniteValuesLeaveTheirParameterAsItWas)
     EXPECT_TRUE (std::isfinite (processor.moutvol.load()));
     EXPECT_TRUE (std::isfinite (processor.drive.load()));
 }
+
+TEST_F (ProcessorTest, SectionNamedLikeAParameterDoesNotTakeItOver)
+{
+    restoreText ("<Corvane><PARAM id=\"mix\" value=\"0.25\"/><PRESETNAME id=\"mix\" value=\"0\"/></Corvane>");
+
+    EXPECT_EQ (plainValue ("mix"), 0.25f);
+    EXPECT_EQ (processor.mix.load(), 0.25f);
+
+    const auto preset = processor.getValueTreeState().state.getChildWithName ("PRESETNAME");
+    EXPECT_EQ (preset.getProperty ("id").toString(), "mix");
+    EXPECT_EQ ((int) preset.getProperty ("value"), 0);
+
+    processor.getValueTreeState().getParameter ("mix")->setValueNotifyingHost (0.75f);
+    juce::MemoryBlock saved;
+    processor.getStateInformation (saved);
+    EXPECT_EQ ((int) processor.getValueTreeState().state.getChildWithName ("PRESETNAME").getProperty ("value"), 0);
+}
