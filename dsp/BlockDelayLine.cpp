@@ -30,7 +30,9 @@ void BlockDelayLine::setDelaySamples (int samples)
 void BlockDelayLine::resizeAndClear()
 {
     size = delaySamples + (int) spec.maximumBlockSize;
-    delayBuffer.setSize ((int) spec.numChannels, size);
+    // Keeps its allocation when it is large enough: the oversampling switches re-prepare the line
+    // while the plug-in runs, and the processor sizes it for the longest latency in advance.
+    delayBuffer.setSize ((int) spec.numChannels, size, false, false, true);
     delayBuffer.clear();
     writePosition = 0;
 }
@@ -48,7 +50,8 @@ void BlockDelayLine::process (juce::AudioBuffer<float>& buffer) noexcept
         return;
 
     const auto numChannels = juce::jmin (buffer.getNumChannels(), delayBuffer.getNumChannels());
-    const auto wrap = [this] (int position) { return (position < 0 ? position + size : position) % size; };
+    const auto wrap = [this] (int position)
+    { return (position < 0 ? position + size : position) % size; };
     const auto writeStart = wrap (writePosition);
     const auto readStart = wrap (writePosition - delaySamples);
     const auto firstWrite = juce::jmin (numSamples, size - writeStart);

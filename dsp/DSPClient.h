@@ -12,7 +12,10 @@ class DSPContext;
 class DSPClient
 {
 public:
-    explicit DSPClient (DSPContext& owningContext) noexcept : context (&owningContext) {}
+    explicit DSPClient (DSPContext& owningContext) noexcept
+        : context (&owningContext)
+    {
+    }
     virtual ~DSPClient() = 0;
 
     DSPClient (const DSPClient&) = delete;

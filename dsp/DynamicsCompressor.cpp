@@ -50,12 +50,12 @@ void DynamicsCompressor<SampleType>::update() noexcept
 
 template <>
 float DynamicsCompressor<float>::processSampleWithKnee (int channel,
-                                                       float detectorInput,
-                                                       float audioInput,
-                                                       float kneeDb,
-                                                       float rangeDb,
-                                                       int* limitFlag,
-                                                       int adaptiveReleaseOff) noexcept
+                                                        float detectorInput,
+                                                        float audioInput,
+                                                        float kneeDb,
+                                                        float rangeDb,
+                                                        int* limitFlag,
+                                                        int adaptiveReleaseOff) noexcept
 {
     const auto envelope = detector.processSample (channel, detectorInput);
     const auto levelDb = gainToDecibels (envelope);

@@ -7,23 +7,20 @@ namespace
 // The exact Blackman window: 3969/9304, 4620/9304 and 715/9304.
 constexpr double blackmanTerms[] = { 0.4265907136715391, 0.4965606190885641, 0.07684866723989682 };
 
-// Adds the single-precision products of a and b to sum, in double precision and in index order.
-double accumulateProducts (double sum, const float* a, const float* b, size_t n) noexcept
+// Single-precision products summed in double precision, four partial sums at a time.
+float dotProduct (const float* a, const float* b, size_t n) noexcept
 {
+    double sum[4] = {};
     size_t k = 0;
 
     for (; k + 4 <= n; k += 4)
-    {
-        sum += (double) (a[k] * b[k]);
-        sum += (double) (a[k + 1] * b[k + 1]);
-        sum += (double) (a[k + 2] * b[k + 2]);
-        sum += (double) (a[k + 3] * b[k + 3]);
-    }
+        for (size_t lane = 0; lane < 4; ++lane)
+            sum[lane] += (double) (a[k + lane] * b[k + lane]);
 
     for (; k < n; ++k)
-        sum += (double) (a[k] * b[k]);
+        sum[0] += (double) (a[k] * b[k]);
 
-    return sum;
+    return (float) ((sum[0] + sum[1]) + (sum[2] + sum[3]));
 }
 } // namespace
 
@@ -71,7 +68,9 @@ void FirDecimator::design (double newSampleRate, double cutoff, int newFactor, i
     for (auto i = (size_t) pad; i < numTaps; ++i)
         coefficients[i] *= scale;
 
-    history.assign (numTaps, 0.0f);
+    // Every sample is stored twice, one history length apart, so the taps always read one
+    // contiguous run starting at the oldest sample.
+    history.assign (2 * numTaps, 0.0f);
     writePosition = 0;
 }
 
@@ -90,6 +89,7 @@ void FirDecimator::process (const float* input, float* output, int numOutputSamp
     for (int i = 0; i < numOutputSamples; ++i)
     {
         std::copy (input, input + step, hist + writePosition);
+        std::copy (input, input + step, hist + writePosition + numTaps);
         input += step;
         writePosition += step;
 
@@ -97,8 +97,6 @@ void FirDecimator::process (const float* input, float* output, int numOutputSamp
             writePosition = 0;
 
         // Coefficient 0 meets the oldest sample, which sits at the write position.
-        const auto firstPart = numTaps - writePosition;
-        const auto sum = accumulateProducts (0.0, coeffs, hist + writePosition, firstPart);
-        output[i] = (float) accumulateProducts (sum, coeffs + firstPart, hist, writePosition);
+        output[i] = dotProduct (coeffs, hist + writePosition, numTaps);
     }
 }

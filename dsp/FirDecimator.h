@@ -29,7 +29,7 @@ private:
     int factor = 1;
     std::vector<float> coefficients;
     size_t numTaps = 0;
-    std::vector<float> history;
+    std::vector<float> history; // two copies of the last numTaps samples
     size_t writePosition = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FirDecimator)

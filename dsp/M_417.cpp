@@ -73,11 +73,12 @@ float M_417::softClipCurve (float u) noexcept
 {
     auto y = static_cast<float> (std::clamp (static_cast<double> (u), -1.0, 1.0));
 
-    // Each pass maps +-1 onto itself; the square stays single precision, the rest is double.
+    // Each pass maps +-1 onto itself; the square stays single precision, the rest is double
+    // (y * 1.5 is exact there, the same as y * 3 * 0.5).
     for (int pass = 0; pass < 3; ++pass)
     {
         const auto square = y * y;
-        y = static_cast<float> ((1.0 - static_cast<double> (square) / 3.0) * (static_cast<double> (y) * 3.0 * 0.5));
+        y = static_cast<float> ((1.0 - static_cast<double> (square) / 3.0) * (static_cast<double> (y) * 1.5));
     }
 
     return y * softClipOutputGain;

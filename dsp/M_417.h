@@ -50,7 +50,7 @@ public:
 
     const OnePoleLP& getDcFilter() const noexcept { return dcFilter; }
 
-    static const float softClipOutputGain;  // 10^-0.2, -4 dB
+    static const float softClipOutputGain; // 10^-0.2, -4 dB
     static const float sineCurveOutputGain; // 10^0.2, +4 dB
 
 private:
@@ -59,10 +59,16 @@ private:
     using CurveOperation = float (*) (M_417&, float) noexcept;
 
     template <void (M_417::*operation) (float&) noexcept>
-    static void callSample (M_417& module, float& sample) noexcept { (module.*operation) (sample); }
+    static void callSample (M_417& module, float& sample) noexcept
+    {
+        (module.*operation) (sample);
+    }
 
     template <float (M_417::*curve) (float) noexcept>
-    static float callCurve (M_417& module, float u) noexcept { return (module.*curve) (u); }
+    static float callCurve (M_417& module, float u) noexcept
+    {
+        return (module.*curve) (u);
+    }
 
     /** The nested sines before DC removal, in single precision. */
     static float sineShape (float u) noexcept;

@@ -1,5 +1,5 @@
-#include "dsp/DSPClient.h"
 #include "dsp/DSPContext.h"
+#include "dsp/DSPClient.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,9 @@ class RecordingClient : public stk::DSPClient
 {
 public:
     RecordingClient (stk::DSPContext& context, int clientId, std::vector<Notification>& journal)
-        : stk::DSPClient (context), id (clientId), log (journal)
+        : stk::DSPClient (context)
+        , id (clientId)
+        , log (journal)
     {
     }
 

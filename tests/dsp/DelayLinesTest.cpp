@@ -8,7 +8,7 @@ namespace
 {
 // Runs a ramp 1, 2, 3, ... through process() in blocks of the given sizes (cycled) and returns it.
 template <typename Process>
-std::vector<float> runRamp (Process&& process, int numChannels, int totalSamples, std::initializer_list<int> blockSizes)
+std::vector<float> runRamp (Process&& process, int numChannels, int totalSamples, const std::vector<int>& blockSizes)
 {
     std::vector<float> output;
     auto sizeIt = blockSizes.begin();
@@ -49,7 +49,7 @@ struct BlockDelayCase
 {
     int delay;
     int maxBlock;
-    std::initializer_list<int> blocks;
+    std::vector<int> blocks;
 };
 
 class BlockDelayPositions : public ::testing::TestWithParam<BlockDelayCase>
@@ -65,7 +65,12 @@ TEST_P (BlockDelayPositions, OutputIsInputDelayedByWholeSamples)
     line.setDelaySamples (c.delay);
     ASSERT_FALSE (line.isBypassed());
 
-    expectDelayedRamp (runRamp ([&] (auto& b) { line.process (b); }, 2, 400, c.blocks), c.delay);
+    expectDelayedRamp (runRamp ([&] (auto& b)
+                                { line.process (b); },
+                                2,
+                                400,
+                                c.blocks),
+                       c.delay);
 }
 
 INSTANTIATE_TEST_SUITE_P (BlockSizes,
@@ -92,7 +97,12 @@ TEST (BlockDelayLine, ZeroDelayBypassesTheLine)
             line.setDelaySamples (0);
 
         EXPECT_TRUE (line.isBypassed());
-        expectDelayedRamp (runRamp ([&] (auto& b) { line.process (b); }, 1, 64, { 32 }), 0);
+        expectDelayedRamp (runRamp ([&] (auto& b)
+                                    { line.process (b); },
+                                    1,
+                                    64,
+                                    { 32 }),
+                           0);
     }
 }
 
@@ -103,18 +113,33 @@ TEST (BlockDelayLine, DelayInSecondsIsTruncatedToWholeSamples)
     line.setDelaySeconds (0.001f);
 
     EXPECT_EQ (line.getDelaySamples(), 44);
-    expectDelayedRamp (runRamp ([&] (auto& b) { line.process (b); }, 1, 200, { 64 }), 44);
+    expectDelayedRamp (runRamp ([&] (auto& b)
+                                { line.process (b); },
+                                1,
+                                200,
+                                { 64 }),
+                       44);
 }
 
 TEST (LookaheadStage, DelaysByOneMillisecondOnlyWhenEnabled)
 {
     LookaheadStage stage;
     stage.prepare ({ 48000.0, 64, 2 });
-    expectDelayedRamp (runRamp ([&] (auto& b) { stage.process (b); }, 2, 128, { 64 }), 0);
+    expectDelayedRamp (runRamp ([&] (auto& b)
+                                { stage.process (b); },
+                                2,
+                                128,
+                                { 64 }),
+                       0);
 
     stage.enableLookahead();
     stage.prepare ({ 48000.0, 64, 2 });
-    expectDelayedRamp (runRamp ([&] (auto& b) { stage.process (b); }, 2, 256, { 64, 13 }), 48);
+    expectDelayedRamp (runRamp ([&] (auto& b)
+                                { stage.process (b); },
+                                2,
+                                256,
+                                { 64, 13 }),
+                       48);
 }
 
 namespace

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <iterator>
+#include <thread>
 #include <vector>
 
 namespace
@@ -220,7 +222,7 @@ TEST (DynamicsCompressorKneeTest, InterpolateKneeIsTheLineThroughBothKnots)
 
 namespace
 {
-class KneeTest : public ::testing::Test
+class SoftKneeTest : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -245,7 +247,7 @@ protected:
 };
 } // namespace
 
-TEST_F (KneeTest, SoftKneeIsAStraightDecibelLineUpToTheHardCurve)
+TEST_F (SoftKneeTest, SoftKneeIsAStraightDecibelLineUpToTheHardCurve)
 {
     // Threshold -20 dB, ratio 4, knee 10 dB: from 0 dB at -25 dB the gain falls 0.375 dB per dB
     // and meets the hard curve (-0.75 dB per dB above -20 dB) at -15 dB.
@@ -275,7 +277,7 @@ TEST_F (KneeTest, SoftKneeIsAStraightDecibelLineUpToTheHardCurve)
     }
 }
 
-TEST_F (KneeTest, ZeroKneeOrUnityRatioTakesTheHardCurve)
+TEST_F (SoftKneeTest, ZeroKneeOrUnityRatioTakesTheHardCurve)
 {
     int flag = -1;
 
@@ -288,7 +290,7 @@ TEST_F (KneeTest, ZeroKneeOrUnityRatioTakesTheHardCurve)
         EXPECT_NEAR (gainDbAt (levelDb, 10.0f, 60.0f, flag), 0.0, 1e-4) << levelDb;
 }
 
-TEST_F (KneeTest, RangeHoldsTheGainAtItsFloor)
+TEST_F (SoftKneeTest, RangeHoldsTheGainAtItsFloor)
 {
     // Ratio 100 at -40 dB pulls a 0 dB signal down by 39.6 dB.
     setUpInstantCompressor (compressor, -40.0, 100.0);
@@ -315,7 +317,7 @@ TEST_F (KneeTest, RangeHoldsTheGainAtItsFloor)
     }
 }
 
-TEST_F (KneeTest, KeyAndAudioAreSeparate)
+TEST_F (SoftKneeTest, KeyAndAudioAreSeparate)
 {
     // A loud key pulls a quiet audio sample down by the key's gain; the output never gains.
     int flag = -1;
@@ -378,4 +380,48 @@ TEST (AdaptiveReleaseTest, DoublesOnceJustAboveThresholdAndHalvesOnAttack)
         compressor.processSampleWithKnee (0, key, key, 0.0f, 60.0f, &flag, 1);
         EXPECT_EQ (compressor.getRelease(), 100.0f);
     }
+}
+
+TEST (DynamicsCompressorThreadTest, SettingsWrittenWhileAudioRunsStayConsistent)
+{
+    // The envelope followers' settings arrive from the parameter thread while audio runs.
+    DynamicsCompressor<double> compressor;
+    compressor.prepare ({ 48000.0, 256, 2 });
+    std::atomic<bool> running { true };
+
+    auto changeSettings = [&compressor, &running]
+    {
+        for (int i = 0; running.load(); ++i)
+        {
+            compressor.setThreshold ((i % 2) == 0 ? -50.0 : -10.0);
+            compressor.setAttack ((i % 3) == 0 ? 1.0 : 1999.0);
+            compressor.setRelease ((i % 5) == 0 ? 0.0 : 300.0);
+            compressor.update();
+        }
+    };
+
+    std::thread setter (changeSettings);
+    juce::AudioBuffer<double> buffer (2, 256);
+    int badSamples = 0;
+
+    for (int block = 0; block < 400; ++block)
+    {
+        for (int i = 0; i < 256; ++i)
+        {
+            const auto x = 0.8 * std::sin (0.05 * (block * 256 + i));
+            buffer.setSample (0, i, x);
+            buffer.setSample (1, i, -x);
+        }
+
+        juce::dsp::AudioBlock<double> audio (buffer);
+        compressor.process (juce::dsp::ProcessContextReplacing<double> (audio));
+
+        for (int i = 0; i < 256; ++i)
+            if (! std::isfinite (buffer.getSample (0, i)) || std::abs (buffer.getSample (0, i)) > 0.8)
+                ++badSamples;
+    }
+
+    running = false;
+    setter.join();
+    EXPECT_EQ (badSamples, 0);
 }

@@ -1,5 +1,5 @@
-#include "dsp/DSPContext.h"
 #include "dsp/M_417.h"
+#include "dsp/DSPContext.h"
 #include "dsp/OnePoleLP.h"
 
 #include <gtest/gtest.h>
@@ -233,25 +233,32 @@ TEST_F (M_417Test, SelectingTheSameCurveTwiceChangesNothing)
 
 TEST_F (M_417Test, SettingsChangedFromAnotherThreadNeverCorruptTheOutput)
 {
+    // Run under ThreadSanitizer (CORVANE_TSAN) this also proves the hand-over race-free.
     std::atomic<bool> running { true };
-    std::thread setter ([this, &running]
-                        {
-                            for (int i = 0; running.load(); ++i)
-                            {
-                                module.setDrive ((i % 2) == 0 ? 0.0f : 0.8f);
-                                module.setSineCurve ((i % 3) == 0);
-                            }
-                        });
+
+    auto changeSettings = [this, &running]
+    {
+        for (int i = 0; running.load(); ++i)
+        {
+            module.setDrive ((i % 2) == 0 ? 0.0f : 0.8f);
+            module.setSineCurve ((i % 3) == 0);
+        }
+    };
+
+    std::thread setter (changeSettings);
+    int badSamples = 0;
 
     for (int i = 0; i < 200000; ++i)
     {
         const auto y = process (module, std::sin (static_cast<float> (i) * 0.01f));
-        ASSERT_TRUE (std::isfinite (y)) << i;
-        ASSERT_LE (std::abs (y), 5.0f) << i;
+
+        if (! std::isfinite (y) || std::abs (y) > 5.0f)
+            ++badSamples;
     }
 
     running = false;
     setter.join();
+    EXPECT_EQ (badSamples, 0);
 }
 
 TEST (OnePoleLPTest, BlendsInputAndStateWithTheCoefficient)

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 namespace
 {
@@ -180,4 +182,52 @@ TEST_F (TwoStageLimiterTest, EmptyBlocksAreHarmless)
     juce::AudioBuffer<float> empty (2, 0);
     limiter.process (empty);
     SUCCEED();
+}
+
+TEST_F (TwoStageLimiterTest, SettingsChangedWhileAudioRunsStayConsistent)
+{
+    // The compressor circuit updates its limiter from the parameter thread while audio runs.
+    prepare (48000.0);
+    std::atomic<bool> running { true };
+
+    auto changeSettings = [this, &running]
+    {
+        for (int i = 0; running.load(); ++i)
+        {
+            limiter.setThreshold ((i % 2) == 0 ? -0.5f : -12.0f);
+            limiter.setRelease ((i % 3) == 0 ? 1.0f : 10.0f);
+            limiter.update (1000.0f);
+        }
+    };
+
+    std::thread setter (changeSettings);
+    juce::AudioBuffer<float> buffer (2, 256);
+    int phase = 0;
+    int badSamples = 0;
+
+    for (int block = 0; block < 400; ++block)
+    {
+        fillSine (buffer, 48000.0, 2.0, phase);
+        limiter.process (buffer);
+
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            if (! std::isfinite (buffer.getSample (0, i)) || std::abs (buffer.getSample (0, i)) > 8.0f)
+                ++badSamples;
+    }
+
+    running = false;
+    setter.join();
+    EXPECT_EQ (badSamples, 0);
+
+    // Once the settings rest, the make-up ramp settles on their target (the stages' envelopes
+    // are cleared so that only the make-up gain acts on the probe).
+    limiter.setThreshold (-0.5f);
+    limiter.update (1000.0f);
+    limiter.getFirstStage().reset();
+    limiter.getSecondStage().reset();
+    buffer.clear();
+    limiter.process (buffer);
+    buffer.setSample (0, 0, 0.001f);
+    limiter.process (buffer);
+    EXPECT_FLOAT_EQ (buffer.getSample (0, 0) / 0.001f, static_cast<float> (toGain (4.25)));
 }
