@@ -3,7 +3,22 @@
 #include "core/PresetFileManager.h"
 #include "core/SystemConfig.h"
 
+#include "dsp/BlockDelayLine.h"
+#include "dsp/DSPContext.h"
+#include "dsp/DryWetStage.h"
+#include "dsp/DynamicsCompressor.h"
+#include "dsp/FilterCascade.h"
+#include "dsp/GainDipRamp.h"
+#include "dsp/M_417.h"
+#include "dsp/MemberFactories.h"
+#include "dsp/Oversampler2x.h"
+#include "dsp/PeakFilter.h"
+#include "dsp/SmoothedDelayLine.h"
+#include "dsp/SmoothedGain.h"
+#include "dsp/TwoStageLimiter.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_dsp/juce_dsp.h>
 
 #include <atomic>
 #include <memory>
@@ -71,9 +86,70 @@ public:
     static juce::String getWrapperTypeName (juce::AudioProcessor::WrapperType type);
 
     //==============================================================================
+    // Signal chain functions (on the audio thread unless stated otherwise).
+    void processChain (juce::AudioBuffer<float>& wet);
+
+    void updateOversampling();
+    void configureSaturationCircuit1 (int sampleRate, int samplesPerBlock);
+    void configureSaturationCircuit2 (int sampleRate, int samplesPerBlock);
+    void configureSaturationCircuit3 (int sampleRate, int samplesPerBlock);
+    void configureSaturationCircuit4 (int sampleRate, int samplesPerBlock);
+    void configureCompressorCircuit (int sampleRate, int samplesPerBlock);
+
+    void processEnvelopeFollower (juce::AudioBuffer<double>& detector, DynamicsCompressor<double>& dynamics, float& level);
+    double snapHpfToStep (double frequency) const;
+    double snapLpfToStep (double frequency) const;
+    void updateRampLengths (int sampleRate);
+
+    // Read by the editor's LED rings on the message thread; they only read.
+    float getHpfDisplayPosition() const;
+    float getLpfDisplayPosition() const;
+    float getNp1DisplayPosition() const;
+    float getNp2DisplayPosition() const;
+    float getDriveDisplayValue() const;
+
+    void processDriveStage (juce::AudioBuffer<float>& buffer);
+    void updateDriveSpread (float newDrive);
+    void updateHarmonicDrive();
+    void resetHarmonicShapers();
+    void addHarmonicDifference (juce::AudioBuffer<float>& buffer);
+    void runShaperStageA (juce::AudioBuffer<float>& buffer);
+    void runShaperStageA (juce::dsp::AudioBlock<float>& block);
+    void runShaperStageB (juce::AudioBuffer<float>& buffer);
+    void runShaperStageB (juce::dsp::AudioBlock<float>& block);
+    void processShaperStageA (juce::AudioBuffer<float>& buffer);
+    void processShaperStageB (juce::AudioBuffer<float>& buffer);
+    void processFilterSaturation (juce::AudioBuffer<float>& buffer);
+    void processCrossfeedShaper (juce::AudioBuffer<float>& buffer);
+    void processOutputDelay (juce::AudioBuffer<float>& buffer);
+    void invertPolarity (juce::AudioBuffer<float>& buffer);
+    /** a := a + b + c + d over a's channels and length (in place: the audio thread must not allocate). */
+    void sumFourBuffers (juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b, const juce::AudioBuffer<float>& c, const juce::AudioBuffer<float>& d);
+    void setHpfPairCutoff (float frequency);
+    void setLpfPairCutoff (float frequency);
+    void prepareHpfPair (int sampleRate, int samplesPerBlock);
+    void prepareLpfPair (int sampleRate, int samplesPerBlock);
+    void prepareFixedFilters (int sampleRate, int samplesPerBlock);
+    void processHpfPair (juce::AudioBuffer<float>& buffer);
+    void processLpfPair (juce::AudioBuffer<float>& buffer);
+    void processHpfSingle (juce::AudioBuffer<float>& buffer);
+    void processLpfSingle (juce::AudioBuffer<float>& buffer);
+    void updateHpfResonance (int sampleRate, float frequency);
+    void updateLpfResonance (int sampleRate, float frequency);
+    void prepareHpfResonance (int sampleRate, int samplesPerBlock, int channels);
+    void prepareLpfResonance (int sampleRate, int samplesPerBlock, int channels);
+    void applyComponentDrift();
+
+    //==============================================================================
     // Ranges of the resonance parameters, read when the layout is built.
     float lpfResRangeStart = 0.3f, lpfResRangeEnd = 10.0f;
     float hpfResRangeStart = 0.3f, hpfResRangeEnd = 10.0f;
+
+    // Ramp lengths of the frequency smoothers, in seconds.
+    const float fastRampSeconds = 0.0001f, followerRampSeconds = 0.002f, muRampSeconds = 0.0023f;
+
+    // The sample-rate context of every drive module the processor owns; it outlives them.
+    stk::DSPContext dspContext;
 
     std::atomic<int> parameterChangeCount { 0 };
 
@@ -102,6 +178,15 @@ public:
     float np1MinFrequency = 20.0f, np1MaxFrequency = 20000.0f;
     float np2MinFrequency = 20.0f, np2MaxFrequency = 20000.0f;
 
+    // Cutoff and band frequencies: smoothed (one step per block), as set by the parameters, and as
+    // last applied to the filters.
+    juce::SmoothedValue<float> hpfFrequencySmoother { 0.0f }, lpfFrequencySmoother { 0.0f };
+    juce::SmoothedValue<float> np1FrequencySmoother { 0.0f }, np2FrequencySmoother { 0.0f };
+    std::atomic<float> lpfBaseFrequency { 20000.0f }, hpfBaseFrequency { 20.0f };
+    std::atomic<float> np1BaseFrequency { 1000.0f }, np2BaseFrequency { 1000.0f };
+    float appliedHpfFrequency = -1.0f, appliedLpfFrequency = -1.0f;
+    float appliedNp1Frequency = -1.0f, appliedNp2Frequency = -1.0f;
+
     juce::UndoManager undoManager;
     juce::AudioProcessorValueTreeState valueTreeState;
 
@@ -111,6 +196,7 @@ public:
     // The A/B compare slots, each a binary state block; both hold the start-up state at first.
     juce::MemoryBlock stateSlotA, stateSlotB;
     int stateSlotAActive = 0;
+    GainDipRamp abSwitchRamp;
 
     // Editor values that outlive any one editor.
     float editorWidth = 839.0f, editorHeight = 563.0f;
@@ -121,11 +207,128 @@ public:
 
     int sampleRateHz = 44100, blockSize = 1024;
 
+    //==============================================================================
+    juce::AudioBuffer<float> sidechainBuffer;
+    float driftAmount = 0.0f;
+    juce::uint32 lastDriftTime = 0;
+    int lastDriftWhole = 0;
+
+    std::unique_ptr<DryWetStage> dryWetStage = createDryWetStage();
+    FilterCascade notchPeakFilters;
+
+    juce::AudioBuffer<float> dryInputBuffer;
+
+    std::unique_ptr<M_417> stageAShaper = createM_417 (dspContext);
+    std::array<std::unique_ptr<M_417>, 2> stageBShapers { createM_417 (dspContext), createM_417 (dspContext) };
+    const std::array<float, 2> stageBShaperDrives { 0.1f, 0.022f };
+    std::unique_ptr<M_417> filterSaturationShaper = createM_417 (dspContext);
+    const float filterSaturationDrive = 1.0f;
+    std::unique_ptr<M_417> resonanceShaper = createM_417 (dspContext);
+    std::array<std::unique_ptr<M_417>, 6> driveShapers { createM_417 (dspContext), createM_417 (dspContext), createM_417 (dspContext),
+                                                         createM_417 (dspContext), createM_417 (dspContext), createM_417 (dspContext) };
+
+    juce::SmoothedValue<float> driveLevelSmoother;
+    float driveStageGain = 1.0f;
+    juce::AudioBuffer<float> filterSaturationBuffer, dryBleedBuffer;
+
+    std::array<juce::dsp::StateVariableTPTFilter<float>, 2> hpfFilters, lpfFilters;
+    float np1Q = 1.0f, np2Q = 1.0f;
+    std::atomic<int> np1CurveType { 0 }, np2CurveType { 0 };
+
+    std::unique_ptr<SmoothedGain> wetOutputGain = createSmoothedGain();
+    TwoStageLimiter outputLimiter;
+
+    // 2x, 4x and 8x for shaper stages A and B.
+    std::array<std::unique_ptr<juce::dsp::Oversampling<float>>, 3> oversamplersA = createOversamplers();
+    std::array<std::unique_ptr<juce::dsp::Oversampling<float>>, 3> oversamplersB = createOversamplers();
+
+    BlockDelayLine latencyDelayA, latencyDelayB;
+
+    int ef1Direction = 0, ef2Direction = 1;
+    float ef1Level = 0.0f, ef2Level = 0.0f;
+    juce::AudioBuffer<double> ef1DetectorBuffer, ef2DetectorBuffer;
+    std::unique_ptr<DynamicsCompressor<double>> ef1Limiter = createDynamicsCompressor(), ef2Limiter = createDynamicsCompressor();
+    std::unique_ptr<DynamicsCompressor<double>> ef1Dynamics = createDynamicsCompressor(), ef2Dynamics = createDynamicsCompressor();
+
+    juce::dsp::StateVariableTPTFilter<float> crossfeedLowPass, crossfeedHighPass;
+    std::unique_ptr<M_417> crossfeedShaper = createM_417 (dspContext);
+    juce::AudioBuffer<float> crossfeedBuffer;
+
+    std::unique_ptr<Oversampler2x> ownOversamplerA = createOversampler2x();
+    juce::AudioBuffer<float> ownOversampledBufferA;
+    std::unique_ptr<Oversampler2x> ownOversamplerB = createOversampler2x();
+    juce::AudioBuffer<float> ownOversampledBufferB;
+
+    SmoothedDelayLine outputDelay { 44100 };
+
+    std::unique_ptr<PeakFilter> hpfResonance = createPeakFilter(), lpfResonance = createPeakFilter();
+    juce::AudioBuffer<float> harmonicBufferA, harmonicBufferB;
+
+    std::array<std::unique_ptr<M_417>, 4> harmonicShapers { createM_417 (dspContext), createM_417 (dspContext), createM_417 (dspContext), createM_417 (dspContext) };
+    float harmonicDriveA = 0.0f, harmonicDriveB = 0.0f;
+    const float harmonicGain = 1.0f;
+
     juce::String wrapperTypeName, operatingSystemName;
 
 private:
+    struct ParameterHandler
+    {
+        const juce::String& id;
+        void (*handle) (CorvaneAudioProcessor&, float);
+    };
+
+    static const ParameterHandler parameterHandlers[52];
+
+    // Which oversampler, if any, the shaper stages run through; the dry-path delay follows it.
+    enum class OversamplingPath
+    {
+        none,
+        own,
+        juce2x,
+        juce4x,
+        juce8x
+    };
+
+    static constexpr int ownOversamplerLatency = 20;
+
+    OversamplingPath getOversamplingPath() const noexcept;
+    void processBlockSection (juce::AudioBuffer<float>& buffer, int startSample, int numSamples);
+    void advanceFrequencies();
+    void processEnvelopeFollowers();
+
+    template <typename RunOnBuffer, typename RunOnBlock>
+    void processShaperStage (juce::AudioBuffer<float>& buffer,
+                             std::array<std::unique_ptr<juce::dsp::Oversampling<float>>, 3>& oversamplers,
+                             Oversampler2x& ownOversampler,
+                             juce::AudioBuffer<float>& ownOversampledBuffer,
+                             RunOnBuffer&& runOnBuffer,
+                             RunOnBlock&& runOnBlock);
+
     juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+    std::array<std::unique_ptr<juce::dsp::Oversampling<float>>, 3> createOversamplers() const;
+    void applyInitialSignalSettings();
     void loadStartupPreset();
+
+    void redeliver (const juce::String& parameterID);
+    void raiseChangeCount() noexcept { ++parameterChangeCount; }
+    void applyNotchPeakCurve (int band, float value);
+    void applyResonanceShaperDrive (float resonance, float rangeEnd);
+    void applyDriveSettings (float value);
+    void setLatencyDelay (BlockDelayLine& line, int samples);
+    void updateEnvelopeTargets (int numSamples);
+    void processDriveBlock (juce::AudioBuffer<float>& buffer);
+    void prepareBlockBuffers (int numChannels, int numSamples);
+
+    // Block-sized work buffers, sized in prepareToPlay (and again only for a longer block).
+    juce::AudioBuffer<float> workBuffer, fadeBuffer;
+    std::array<juce::AudioBuffer<float>, 3> circuitBuffers;
+
+    // The smoothers' current values as the audio thread last left them, for the LED rings.
+    std::atomic<float> hpfDisplayFrequency { 20.0f }, lpfDisplayFrequency { 20000.0f };
+    std::atomic<float> np1DisplayFrequency { 1000.0f }, np2DisplayFrequency { 1000.0f };
+
+    // The drift draws come from the processor's own generator: the shared one is not thread-safe.
+    juce::Random driftRandom { juce::Random::getSystemRandom().nextInt64() };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CorvaneAudioProcessor)
 };

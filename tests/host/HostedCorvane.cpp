@@ -1,5 +1,7 @@
 #include "HostedCorvane.h"
 
+#include "common/ParameterCases.h"
+
 HostedCorvane::HostedCorvane (double sampleRate, int blockSize)
     : preparedBlockSize (blockSize)
 {
@@ -52,7 +54,18 @@ void HostedCorvane::setPlainValue (const juce::String& parameterID, float plainV
     if (parameter == nullptr)
         throw std::runtime_error ("unknown parameter " + parameterID.toStdString());
 
-    parameter->setValueNotifyingHost (parameter->getValueForText (juce::String (plainValue, 6)));
+    // The host side only knows normalised values: map through the parameter's known range.
+    for (const auto& c : parameterCases)
+    {
+        if (parameterID == c.id)
+        {
+            const juce::NormalisableRange<float> range (c.start, c.end, c.interval, c.skew, false);
+            parameter->setValueNotifyingHost (range.convertTo0to1 (plainValue));
+            return;
+        }
+    }
+
+    throw std::runtime_error ("no range known for " + parameterID.toStdString());
 }
 
 void HostedCorvane::process (juce::AudioBuffer<float>& buffer, const juce::AudioBuffer<float>* sidechain) const

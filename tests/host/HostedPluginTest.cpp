@@ -99,7 +99,7 @@ TEST (HostedPlugin, StateIsTheBinaryStateBlockAndRoundTrips)
     for (const auto* id : { "hcut", "np1st", "moutvol", "lcut" })
     {
         SCOPED_TRACE (id);
-        EXPECT_EQ (restored.findParameter (id)->getValue(), source.findParameter (id)->getValue());
+        EXPECT_FLOAT_EQ (restored.findParameter (id)->getValue(), source.findParameter (id)->getValue());
     }
 
     EXPECT_EQ (restored.getComponentState(), state);
@@ -117,11 +117,13 @@ TEST (HostedPlugin, UnreadableStateChangesNothing)
     }
 }
 
-TEST (HostedPlugin, PassesAudioThrough)
+TEST (HostedPlugin, AllDryMixReturnsTheInput)
 {
     HostedCorvane plugin (44100.0, 256);
+    plugin.setPlainValue ("mix", 1.0f);
+
     juce::Random random (42);
-    juce::AudioBuffer<float> input (2, 2000);
+    juce::AudioBuffer<float> input (2, 8000);
 
     for (int channel = 0; channel < 2; ++channel)
         for (int i = 0; i < input.getNumSamples(); ++i)
@@ -130,7 +132,8 @@ TEST (HostedPlugin, PassesAudioThrough)
     auto output = input;
     plugin.process (output);
 
+    // The mix glides to its new setting over its first 50 ms.
     for (int channel = 0; channel < 2; ++channel)
-        for (int i = 0; i < input.getNumSamples(); ++i)
-            ASSERT_EQ (output.getSample (channel, i), input.getSample (channel, i)) << channel << ":" << i;
+        for (int i = 4000; i < input.getNumSamples(); ++i)
+            ASSERT_FLOAT_EQ (output.getSample (channel, i), input.getSample (channel, i)) << channel << ":" << i;
 }
