@@ -795,9 +795,8 @@ void CorvaneAudioProcessor::processBlockSection (juce::AudioBuffer<float>& buffe
     for (int channel = 0; channel < inputChannels; ++channel)
         workBuffer.copyFrom (channel, 0, buffer, channel, startSample, n);
 
-    const auto layout = getBusesLayout();
-    const auto sidechainChannels = layout.inputBuses.size() > 1
-                                       ? juce::jmin (layout.inputBuses[1].size(), buffer.getNumChannels() - inputChannels)
+    const auto sidechainChannels = getBusCount (true) > 1
+                                       ? juce::jmin (getChannelCountOfBus (true, 1), buffer.getNumChannels() - inputChannels)
                                        : 0;
 
     sidechainBuffer.setSize (juce::jmax (0, sidechainChannels), n, false, false, true);

@@ -1,0 +1,28 @@
+#include <gtest/gtest.h>
+#include <juce_events/juce_events.h>
+
+#include <cstdlib>
+
+// Processors read and write their settings file under the user's home folder (the framework finds the
+// application data folder from HOME): point it at a scratch folder, so no test touches the user's own.
+// The processors' parameter trees need a message manager.
+int main (int argc, char** argv)
+{
+    ::testing::InitGoogleTest (&argc, argv);
+
+    char homeFolder[] = "/tmp/corvane-aax-home-XXXXXX";
+
+    if (mkdtemp (homeFolder) == nullptr)
+        return 1;
+
+    setenv ("HOME", homeFolder, 1);
+
+    int result = 0;
+    {
+        juce::ScopedJuceInitialiser_GUI juceInitialiser;
+        result = RUN_ALL_TESTS();
+    }
+
+    juce::File (homeFolder).deleteRecursively();
+    return result;
+}
