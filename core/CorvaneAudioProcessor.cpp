@@ -562,7 +562,11 @@ void CorvaneAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBloc
     sampleRateHz = (int) sampleRate;
     blockSize = samplesPerBlock;
 
-    // CIRCUITS: configure
+    configureSaturationCircuit1 (sampleRateHz, blockSize);
+    configureCompressorCircuit (sampleRateHz, blockSize);
+    configureSaturationCircuit2 (sampleRateHz, blockSize);
+    configureSaturationCircuit3 (sampleRateHz, blockSize);
+    configureSaturationCircuit4 (sampleRateHz, blockSize);
 
     // The low-pass cutoff stays below the Nyquist frequency (20000 Hz at 44100 Hz).
     const auto nyquistLimit = getSampleRate() / (double) 2.205f;
@@ -586,13 +590,13 @@ void CorvaneAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBloc
     prepareFixedFilters (sampleRateHz, blockSize);
 
     notchPeakFilters.prepare (sampleRate, blockSize, inputChannels);
-    notchPeakFilters.setHighPass (lcut.load());
+    notchPeakFilters.setHighPass (limitBelowNyquist (lcut.load()));
     setHpfPairCutoff (lcut.load());
-    notchPeakFilters.setLowPass (hcut.load());
+    notchPeakFilters.setLowPass (limitBelowNyquist (hcut.load()));
     setLpfPairCutoff (hcut.load());
 
-    notchPeakFilters.setNotchPeak1 (np1.load(), (unsigned int) np1CurveType.load(), 5.0f, (int) peaktype1.load() != 0, (int) mubtn.load() != 0);
-    notchPeakFilters.setNotchPeak2 (np2.load(), (unsigned int) np2CurveType.load(), 5.0f, (int) peaktype2.load() != 0, (int) mubtn.load() != 0);
+    notchPeakFilters.setNotchPeak1 (limitBelowNyquist (np1.load()), (unsigned int) np1CurveType.load(), 5.0f, (int) peaktype1.load() != 0, (int) mubtn.load() != 0);
+    notchPeakFilters.setNotchPeak2 (limitBelowNyquist (np2.load()), (unsigned int) np2CurveType.load(), 5.0f, (int) peaktype2.load() != 0, (int) mubtn.load() != 0);
     notchPeakFilters.setNotchPeak1Bypassed (rio1.load() < 0.5f);
     notchPeakFilters.setNotchPeak2Bypassed (rio2.load() < 0.5f);
 
@@ -702,6 +706,119 @@ void CorvaneAudioProcessor::prepareBlockBuffers (int numChannels, int numSamples
 }
 
 //==============================================================================
+std::unique_ptr<SaturationCircuit> CorvaneAudioProcessor::createSaturationCircuit() const
+{
+    return std::make_unique<SaturationCircuit> (44100, getMainBusNumInputChannels(), getMainBusNumOutputChannels());
+}
+
+void CorvaneAudioProcessor::configureSaturationCircuit (SaturationCircuit& circuit, size_t index, int sampleRate, int samplesPerBlock)
+{
+    const auto inputChannels = getMainBusNumInputChannels();
+    const auto outputChannels = getMainBusNumOutputChannels();
+
+    circuit.setSampleRate (sampleRate);
+    circuit.setNumChannels (outputChannels);
+    circuit.setBlockSize (samplesPerBlock);
+    circuit.prepare (sampleRate, samplesPerBlock, inputChannels, outputChannels);
+
+    const auto g = [] (float exponent) { return std::pow (10.0f, exponent); };
+    const auto s = g (-0.95f);
+    const auto l = g (0.3f) - s;
+    const auto d = drive.load(), m = mix.load();
+
+    // "store" writes a key's setting without applying it, "set" applies it; circuit 4 works in mid/side.
+    enum Kind
+    {
+        skip,
+        store,
+        set
+    };
+
+    struct Setting
+    {
+        const char* key;
+        std::array<Kind, 4> kinds;
+        std::array<float, 4> values;
+    };
+
+    constexpr std::array<Kind, 4> stored { store, store, store, store }, applied { set, set, set, set };
+
+    // clang-format off
+    const Setting settings[] {
+        { "midside",   { skip, skip, skip, set }, { 0.0f, 0.0f, 0.0f, 2.0f } },
+        { "insatlog",  stored,  { 1.0f, 1.0f, 1.0f, 1.0f } },
+        { "phase",     stored,  { 1.0f, 0.0f, 1.0f, 0.0f } },
+        { "revbtn",    stored,  { 1.0f, 1.0f, 1.0f, 1.0f } },
+        { "satorder",  stored,  { 1.0f, 0.0f, 0.0f, 0.0f } },
+        { "lpbtn",     applied, { 0.0f, 0.0f, 0.0f, 0.0f } },
+        { "hpbtn",     applied, { 1.0f, 0.0f, 0.0f, 0.0f } },
+        { "dihp",      applied, { 71.0f, 71.0f, 71.0f, 71.0f } },
+        { "hshbtn",    stored,  { 1.0f, 1.0f, 1.0f, 1.0f } },
+        { "lshbtn",    stored,  { 0.0f, 0.0f, 0.0f, 0.0f } },
+        { "hpfreq",    applied, { 361.0f, 150.0f, 150.0f, 150.0f } },
+        { "hpgain",    applied, { l * 0.74f / 10.0f + s, l * 9.05f / 10.0f + s, l * 9.05f / 10.0f + s, l * 9.05f / 10.0f + s } },
+        { "sechpbtn",  stored,  { 1.0f, 1.0f, 1.0f, 1.0f } },
+        { "sechpfreq", applied, { 5000.0f, 5000.0f, 5000.0f, 5000.0f } },
+        { "sechpgain", applied, { l * 0.0f / 10.0f + s, l * 10.0f / 10.0f + s, l * 6.2f / 10.0f + s, l * 10.0f / 10.0f + s } },
+        { "classAB",   applied, { d * 0.8f + 0.7f, 0.978f, 0.723f, 1.5f } },
+        { "trim",      applied, { g (0.6f), g (0.6f), g (0.2855f), g (0.296f) } },
+        { "outvol",    applied, { g (-0.934f), g (-1.2f), g (-1.2f), g (-1.2f) } },
+        { "mix",       applied, { m, m, m, m } },
+    };
+    // clang-format on
+
+    for (const auto& setting : settings)
+    {
+        if (setting.kinds[index] == store)
+            circuit.storeParameter (setting.key, setting.values[index]);
+        else if (setting.kinds[index] == set)
+            circuit.setParameter (setting.key, setting.values[index]);
+    }
+}
+
+void CorvaneAudioProcessor::configureSaturationCircuit1 (int sampleRate, int samplesPerBlock) { configureSaturationCircuit (*saturationCircuit1, 0, sampleRate, samplesPerBlock); }
+void CorvaneAudioProcessor::configureSaturationCircuit2 (int sampleRate, int samplesPerBlock) { configureSaturationCircuit (*saturationCircuit2, 1, sampleRate, samplesPerBlock); }
+void CorvaneAudioProcessor::configureSaturationCircuit3 (int sampleRate, int samplesPerBlock) { configureSaturationCircuit (*saturationCircuit3, 2, sampleRate, samplesPerBlock); }
+void CorvaneAudioProcessor::configureSaturationCircuit4 (int sampleRate, int samplesPerBlock) { configureSaturationCircuit (*saturationCircuit4, 3, sampleRate, samplesPerBlock); }
+
+void CorvaneAudioProcessor::configureCompressorCircuit (int sampleRate, int samplesPerBlock)
+{
+    auto& circuit = *compressorCircuit;
+    const auto inputChannels = getMainBusNumInputChannels();
+    const auto outputChannels = getMainBusNumOutputChannels();
+
+    circuit.setSampleRate (sampleRate);
+    circuit.setNumInputChannels (inputChannels);
+    circuit.setNumOutputChannels (outputChannels);
+    circuit.setBlockSize (samplesPerBlock);
+    circuit.prepare (sampleRate, samplesPerBlock, inputChannels, outputChannels);
+
+    const auto g = [] (float exponent) { return std::pow (10.0f, exponent); };
+    const auto d = drive.load();
+
+    circuit.setParameter ("link", 1.0f);
+    circuit.reapplyFilterCutoffs();
+
+    const std::pair<const char*, float> settings[] {
+        { "rls", d * 0.000989f + 0.000011f },
+        { "attck", 0.001083f - (d * 0.001539f + 0.000361f) },
+        { "knee", 13.3f - d * 13.3f },
+        { "ratio", 20.0f },
+        { "trshld", -50.0f },
+        { "invol", g (0.6f) },
+        { "inclass", 2.0f },
+        { "outvol", g (0.82f) },
+        { "outclass", 1.0f },
+        { "masvol", g (-0.385f) },
+        { "clipper", 0.0f },
+        { "mix", 0.0f },
+    };
+
+    for (const auto& [key, value] : settings)
+        circuit.setParameter (key, value);
+}
+
+//==============================================================================
 CorvaneAudioProcessor::OversamplingPath CorvaneAudioProcessor::getOversamplingPath() const noexcept
 {
     if (x2.load() == 0.0f)
@@ -725,6 +842,14 @@ CorvaneAudioProcessor::OversamplingPath CorvaneAudioProcessor::getOversamplingPa
     }
 
     return OversamplingPath::none;
+}
+
+float CorvaneAudioProcessor::limitBelowNyquist (float frequency) const noexcept
+{
+    // Every frequency that reaches a filter stays below the Nyquist frequency, with the margin the
+    // low-pass setting gets at preparation (20000 Hz at 44100 Hz): a state-variable or biquad filter
+    // tuned above it turns unstable. Settings, smoothers and displays keep their own values.
+    return juce::jmin (frequency, (float) (sampleRateHz / (double) 2.205f));
 }
 
 void CorvaneAudioProcessor::setLatencyDelay (BlockDelayLine& line, int samples)
@@ -855,7 +980,7 @@ void CorvaneAudioProcessor::advanceFrequencies()
     if (hpf != appliedHpfFrequency)
     {
         const auto f = juce::jlimit (hpfMinFrequency, hpfMaxFrequency, hpf);
-        notchPeakFilters.setHighPass (f);
+        notchPeakFilters.setHighPass (limitBelowNyquist (f));
         setHpfPairCutoff (f);
         updateHpfResonance (sampleRateHz, f);
         appliedHpfFrequency = f;
@@ -866,7 +991,7 @@ void CorvaneAudioProcessor::advanceFrequencies()
     if (lpf != appliedLpfFrequency)
     {
         const auto f = juce::jlimit (lpfMinFrequency, lpfMaxFrequency, lpf);
-        notchPeakFilters.setLowPass (f);
+        notchPeakFilters.setLowPass (limitBelowNyquist (f));
         setLpfPairCutoff (f);
         updateLpfResonance (sampleRateHz, f);
         appliedLpfFrequency = f;
@@ -876,7 +1001,7 @@ void CorvaneAudioProcessor::advanceFrequencies()
 
     if (np1Frequency != appliedNp1Frequency)
     {
-        notchPeakFilters.setNotchPeak1 (np1Frequency, (unsigned int) np1CurveType.load(), np1Q, (int) peaktype1.load() != 0, (int) mubtn.load() != 0);
+        notchPeakFilters.setNotchPeak1 (limitBelowNyquist (np1Frequency), (unsigned int) np1CurveType.load(), np1Q, (int) peaktype1.load() != 0, (int) mubtn.load() != 0);
         appliedNp1Frequency = np1Frequency;
     }
 
@@ -884,7 +1009,7 @@ void CorvaneAudioProcessor::advanceFrequencies()
 
     if (np2Frequency != appliedNp2Frequency)
     {
-        notchPeakFilters.setNotchPeak2 (np2Frequency, (unsigned int) np2CurveType.load(), np2Q, (int) peaktype2.load() != 0, (int) mubtn.load() != 0);
+        notchPeakFilters.setNotchPeak2 (limitBelowNyquist (np2Frequency), (unsigned int) np2CurveType.load(), np2Q, (int) peaktype2.load() != 0, (int) mubtn.load() != 0);
         appliedNp2Frequency = np2Frequency;
     }
 
@@ -1003,9 +1128,15 @@ void CorvaneAudioProcessor::processDriveBlock (juce::AudioBuffer<float>& buffer)
 {
     if (overdrv.load() != 0.0f)
     {
-        // CIRCUITS: process
+        saturationCircuit1->process (buffer);
+        compressorCircuit->process (buffer);
+
         for (auto& copy : circuitBuffers)
             copy.makeCopyOf (buffer, true);
+
+        saturationCircuit2->process (circuitBuffers[0]);
+        saturationCircuit3->process (circuitBuffers[1]);
+        saturationCircuit4->process (circuitBuffers[2]);
 
         sumFourBuffers (buffer, circuitBuffers[0], circuitBuffers[1], circuitBuffers[2]);
     }
@@ -1522,13 +1653,13 @@ void CorvaneAudioProcessor::sumFourBuffers (juce::AudioBuffer<float>& a, const j
 void CorvaneAudioProcessor::setHpfPairCutoff (float frequency)
 {
     for (auto& filter : hpfFilters)
-        filter.setCutoffFrequency (frequency);
+        filter.setCutoffFrequency (limitBelowNyquist (frequency));
 }
 
 void CorvaneAudioProcessor::setLpfPairCutoff (float frequency)
 {
     for (auto& filter : lpfFilters)
-        filter.setCutoffFrequency (frequency);
+        filter.setCutoffFrequency (limitBelowNyquist (frequency));
 }
 
 void CorvaneAudioProcessor::prepareHpfPair (int sampleRate, int samplesPerBlock)
@@ -1598,12 +1729,12 @@ namespace
 
 void CorvaneAudioProcessor::updateHpfResonance (int sampleRate, float frequency)
 {
-    tuneResonancePeak (*hpfResonance, sampleRate, frequency, lcutres.load(), hpfResRangeStart, hpfResRangeEnd);
+    tuneResonancePeak (*hpfResonance, sampleRate, limitBelowNyquist (frequency), lcutres.load(), hpfResRangeStart, hpfResRangeEnd);
 }
 
 void CorvaneAudioProcessor::updateLpfResonance (int sampleRate, float frequency)
 {
-    tuneResonancePeak (*lpfResonance, sampleRate, juce::jlimit (lpfMinFrequency, lpfMaxFrequency, frequency), hcutres.load(), lpfResRangeStart, lpfResRangeEnd);
+    tuneResonancePeak (*lpfResonance, sampleRate, limitBelowNyquist (juce::jlimit (lpfMinFrequency, lpfMaxFrequency, frequency)), hcutres.load(), lpfResRangeStart, lpfResRangeEnd);
 }
 
 void CorvaneAudioProcessor::prepareHpfResonance (int sampleRate, int samplesPerBlock, int channels)
@@ -1611,7 +1742,7 @@ void CorvaneAudioProcessor::prepareHpfResonance (int sampleRate, int samplesPerB
     hpfResonance->setFrequency (lcut.load());
     hpfResonance->prepare (sampleRate, samplesPerBlock, channels);
     hpfResonance->setQ (3.0f);
-    tuneResonancePeak (*hpfResonance, sampleRate, lcut.load(), lcutres.load(), hpfResRangeStart, hpfResRangeEnd);
+    tuneResonancePeak (*hpfResonance, sampleRate, limitBelowNyquist (lcut.load()), lcutres.load(), hpfResRangeStart, hpfResRangeEnd);
 }
 
 void CorvaneAudioProcessor::prepareLpfResonance (int sampleRate, int samplesPerBlock, int channels)
@@ -1619,7 +1750,7 @@ void CorvaneAudioProcessor::prepareLpfResonance (int sampleRate, int samplesPerB
     lpfResonance->setFrequency (hcut.load());
     lpfResonance->prepare (sampleRate, samplesPerBlock, channels);
     lpfResonance->setQ (3.0f);
-    tuneResonancePeak (*lpfResonance, sampleRate, hcut.load(), hcutres.load(), lpfResRangeStart, lpfResRangeEnd);
+    tuneResonancePeak (*lpfResonance, sampleRate, limitBelowNyquist (hcut.load()), hcutres.load(), lpfResRangeStart, lpfResRangeEnd);
 }
 
 void CorvaneAudioProcessor::applyComponentDrift()
@@ -1641,7 +1772,7 @@ void CorvaneAudioProcessor::applyComponentDrift()
         const auto d = ((hcutres.load() - lpfResRangeStart) * 0.01f / (lpfResRangeEnd - lpfResRangeStart)) * f0 * (float) s + f0;
         const auto u = juce::jlimit (lpfMinFrequency, lpfMaxFrequency, d);
 
-        notchPeakFilters.setLowPass (u);
+        notchPeakFilters.setLowPass (limitBelowNyquist (u));
         setLpfPairCutoff (u);
         updateLpfResonance (sampleRateHz, u);
 
@@ -1658,7 +1789,7 @@ void CorvaneAudioProcessor::applyComponentDrift()
         for (size_t i = 0; i < driveShapers.size(); ++i)
             driveShapers[i]->setDrive (g * (drive.load() * driveSpreadFactors[i] + 0.001f));
 
-        // CIRCUITS: compressorCircuit->applyReleaseDrift (g);
+        compressorCircuit->applyReleaseDrift (g);
     }
 
     lastDriftWhole = (int) driftAmount;
@@ -1830,11 +1961,10 @@ void CorvaneAudioProcessor::applyDriveSettings (float value)
     updateDriveSpread (value);
     updateHarmonicDrive();
 
-    // CIRCUITS: compressorCircuit->setParameter ("rls", d * 0.000989f + 0.000011f);
-    // CIRCUITS: compressorCircuit->setParameter ("attck", 0.001083f - (d * 0.001539f + 0.000361f));
-    // CIRCUITS: compressorCircuit->setParameter ("knee", 13.3f - d * 13.3f);
-    // CIRCUITS: saturationCircuit1->setParameter ("classAB", d * 0.8f + 0.7f);
-    juce::ignoreUnused (d);
+    compressorCircuit->setParameter ("rls", d * 0.000989f + 0.000011f);
+    compressorCircuit->setParameter ("attck", 0.001083f - (d * 0.001539f + 0.000361f));
+    compressorCircuit->setParameter ("knee", 13.3f - d * 13.3f);
+    saturationCircuit1->setParameter ("classAB", d * 0.8f + 0.7f);
 }
 
 void CorvaneAudioProcessor::timerCallback (int) {}

@@ -4,6 +4,7 @@
 #include "core/SystemConfig.h"
 
 #include "dsp/BlockDelayLine.h"
+#include "dsp/CompressorCircuit.h"
 #include "dsp/DSPContext.h"
 #include "dsp/DryWetStage.h"
 #include "dsp/DynamicsCompressor.h"
@@ -13,6 +14,7 @@
 #include "dsp/MemberFactories.h"
 #include "dsp/Oversampler2x.h"
 #include "dsp/PeakFilter.h"
+#include "dsp/SaturationCircuit.h"
 #include "dsp/SmoothedDelayLine.h"
 #include "dsp/SmoothedGain.h"
 #include "dsp/TwoStageLimiter.h"
@@ -259,6 +261,13 @@ public:
     std::unique_ptr<Oversampler2x> ownOversamplerB = createOversampler2x();
     juce::AudioBuffer<float> ownOversampledBufferB;
 
+    // The drive circuits that run when "overdrv" is on.
+    std::unique_ptr<SaturationCircuit> saturationCircuit1 = createSaturationCircuit();
+    std::unique_ptr<CompressorCircuit> compressorCircuit = std::make_unique<CompressorCircuit> (44100, getMainBusNumInputChannels(), getMainBusNumOutputChannels());
+    std::unique_ptr<SaturationCircuit> saturationCircuit2 = createSaturationCircuit();
+    std::unique_ptr<SaturationCircuit> saturationCircuit3 = createSaturationCircuit();
+    std::unique_ptr<SaturationCircuit> saturationCircuit4 = createSaturationCircuit();
+
     SmoothedDelayLine outputDelay { 44100 };
 
     std::unique_ptr<PeakFilter> hpfResonance = createPeakFilter(), lpfResonance = createPeakFilter();
@@ -292,6 +301,7 @@ private:
     static constexpr int ownOversamplerLatency = 20;
 
     OversamplingPath getOversamplingPath() const noexcept;
+    float limitBelowNyquist (float frequency) const noexcept;
     void processBlockSection (juce::AudioBuffer<float>& buffer, int startSample, int numSamples);
     void advanceFrequencies();
     void processEnvelopeFollowers();
@@ -306,6 +316,8 @@ private:
 
     juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
     std::array<std::unique_ptr<juce::dsp::Oversampling<float>>, 3> createOversamplers() const;
+    std::unique_ptr<SaturationCircuit> createSaturationCircuit() const;
+    void configureSaturationCircuit (SaturationCircuit& circuit, size_t index, int sampleRate, int samplesPerBlock);
     void applyInitialSignalSettings();
     void loadStartupPreset();
 

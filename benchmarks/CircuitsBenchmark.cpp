@@ -1,0 +1,180 @@
+// Cost of the drive circuits per second of 48 kHz stereo audio in 512-sample blocks, each set up with
+// the processor's fixed settings. The counter "core_percent" is the share of one core that real-time
+// processing needs.
+
+#include "dsp/CompressorCircuit.h"
+#include "dsp/SaturationCircuit.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+namespace
+{
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 512;
+constexpr int numChannels = 2;
+constexpr float drive = 0.5f;
+
+float g (float x)
+{
+    return std::pow (10.0f, x);
+}
+
+void configure (CompressorCircuit& circuit)
+{
+    circuit.prepare (sampleRate, blockSize, numChannels, numChannels);
+    circuit.setParameter ("link", 1.0f);
+    circuit.reapplyFilterCutoffs();
+    circuit.setParameter ("rls", drive * 0.000989f + 0.000011f);
+    circuit.setParameter ("attck", 0.001083f - (drive * 0.001539f + 0.000361f));
+    circuit.setParameter ("knee", 13.3f - drive * 13.3f);
+    circuit.setParameter ("ratio", 20.0f);
+    circuit.setParameter ("trshld", -50.0f);
+    circuit.setParameter ("invol", g (0.6f));
+    circuit.setParameter ("inclass", 2.0f);
+    circuit.setParameter ("outvol", g (0.82f));
+    circuit.setParameter ("outclass", 1.0f);
+    circuit.setParameter ("masvol", g (-0.385f));
+    circuit.setParameter ("clipper", 0.0f);
+    circuit.setParameter ("mix", 0.0f);
+}
+
+void configure (SaturationCircuit& circuit, int index)
+{
+    const auto i = (std::size_t) (index - 1);
+    const auto L = g (0.3f) - g (-0.95f), S = g (-0.95f);
+
+    circuit.prepare (sampleRate, blockSize, numChannels, numChannels);
+
+    if (index == 4)
+        circuit.setParameter ("midside", 2.0f);
+
+    circuit.storeParameter ("insatlog", 1.0f);
+    circuit.storeParameter ("phase", std::array<float, 4> { 1.0f, 0.0f, 1.0f, 0.0f }[i]);
+    circuit.storeParameter ("revbtn", 1.0f);
+    circuit.storeParameter ("satorder", index == 1 ? 1.0f : 0.0f);
+    circuit.setParameter ("lpbtn", 0.0f);
+    circuit.setParameter ("hpbtn", index == 1 ? 1.0f : 0.0f);
+    circuit.setParameter ("dihp", 71.0f);
+    circuit.storeParameter ("hshbtn", 1.0f);
+    circuit.storeParameter ("lshbtn", 0.0f);
+    circuit.setParameter ("hpfreq", index == 1 ? 361.0f : 150.0f);
+    circuit.setParameter ("hpgain", index == 1 ? L * 0.74f / 10.0f + S : L * 9.05f / 10.0f + S);
+    circuit.storeParameter ("sechpbtn", 1.0f);
+    circuit.setParameter ("sechpfreq", 5000.0f);
+    circuit.setParameter ("sechpgain", std::array<float, 4> { S, L + S, L * 6.2f / 10.0f + S, L + S }[i]);
+    circuit.setParameter ("classAB", std::array<float, 4> { drive * 0.8f + 0.7f, 0.978f, 0.723f, 1.5f }[i]);
+    circuit.setParameter ("trim", std::array<float, 4> { g (0.6f), g (0.6f), g (0.2855f), g (0.296f) }[i]);
+    circuit.setParameter ("outvol", index == 1 ? g (-0.934f) : g (-1.2f));
+    circuit.setParameter ("mix", 0.0f);
+}
+
+juce::AudioBuffer<float> makeSecond()
+{
+    juce::AudioBuffer<float> buffer (numChannels, (int) sampleRate);
+
+    for (int ch = 0; ch < numChannels; ++ch)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            buffer.setSample (ch, i, (float) (0.5 * std::sin (2.0 * 3.141592653589793 * 220.0 * (i + 13 * ch) / sampleRate)));
+
+    return buffer;
+}
+
+void countCorePercent (benchmark::State& state)
+{
+    // Each iteration is one second of audio: 100 x seconds per iteration is the share of a core.
+    state.counters["core_percent"] = benchmark::Counter ((double) state.iterations() / 100.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+template <typename ProcessBlock>
+void runOneSecond (benchmark::State& state, ProcessBlock&& processBlock)
+{
+    const auto input = makeSecond();
+    juce::AudioBuffer<float> block (numChannels, blockSize);
+
+    for (auto _ : state)
+    {
+        for (int start = 0; start < input.getNumSamples(); start += blockSize)
+        {
+            const auto length = juce::jmin (blockSize, input.getNumSamples() - start);
+            block.setSize (numChannels, length, false, false, true);
+
+            for (int ch = 0; ch < numChannels; ++ch)
+                block.copyFrom (ch, 0, input, ch, start, length);
+
+            processBlock (block);
+            benchmark::DoNotOptimize (block.getReadPointer (0));
+        }
+    }
+
+    countCorePercent (state);
+}
+
+void BM_CompressorCircuit (benchmark::State& state)
+{
+    CompressorCircuit circuit (44100, numChannels, numChannels);
+    configure (circuit);
+    runOneSecond (state, [&] (juce::AudioBuffer<float>& block)
+                  { circuit.process (block); });
+}
+
+void BM_SaturationCircuit (benchmark::State& state)
+{
+    SaturationCircuit circuit (44100, numChannels, numChannels);
+    configure (circuit, (int) state.range (0));
+
+    // Second argument: oversampling off (-1) or the "oversampletype" to run.
+    if (state.range (1) >= 0)
+    {
+        circuit.setParameter ("oversample", 1.0f);
+        circuit.setParameter ("oversampletype", (float) state.range (1));
+    }
+
+    runOneSecond (state, [&] (juce::AudioBuffer<float>& block)
+                  { circuit.process (block); });
+}
+
+// The drive block with "overdrv" on: circuit 1 and the compressor on the block, circuits 2 to 4 on three
+// copies of it, then the four summed.
+void BM_DriveBlock (benchmark::State& state)
+{
+    CompressorCircuit compressor (44100, numChannels, numChannels);
+    std::array<std::unique_ptr<SaturationCircuit>, 4> circuits;
+
+    for (int i = 0; i < 4; ++i)
+    {
+        circuits[(size_t) i] = std::make_unique<SaturationCircuit> (44100, numChannels, numChannels);
+
+        if (i == 1)
+            configure (compressor);
+
+        configure (*circuits[(size_t) i], i + 1);
+    }
+
+    std::array<juce::AudioBuffer<float>, 3> copies;
+
+    for (auto& copy : copies)
+        copy.setSize (numChannels, blockSize);
+
+    runOneSecond (state, [&] (juce::AudioBuffer<float>& block)
+                  {
+                      circuits[0]->process (block);
+                      compressor.process (block);
+
+                      for (size_t i = 0; i < copies.size(); ++i)
+                      {
+                          copies[i].makeCopyOf (block, true);
+                          circuits[i + 1]->process (copies[i]);
+                      }
+
+                      for (auto& copy : copies)
+                          for (int ch = 0; ch < numChannels; ++ch)
+                              block.addFrom (ch, 0, copy, ch, 0, block.getNumSamples()); });
+}
+} // namespace
+
+BENCHMARK (BM_CompressorCircuit)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_SaturationCircuit)->ArgsProduct ({ { 1, 2, 3, 4 }, { -1 } })->ArgNames ({ "circuit", "type" })->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_SaturationCircuit)->ArgsProduct ({ { 1 }, { 0, 1, 2 } })->ArgNames ({ "circuit", "type" })->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_DriveBlock)->Unit (benchmark::kMillisecond);

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "ScratchFolder.h"
+#include "core/CorvaneAudioProcessor.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <cmath>
+#include <cstring>
+
+/** A processor on a scratch folder, prepared the way a host wrapper prepares it. */
+struct ChainTestProcessor
+{
+    explicit ChainTestProcessor (double sampleRate = 44100.0, int blockSize = 512, int channels = 2, bool withSidechain = true)
+    {
+        prepare (sampleRate, blockSize, channels, withSidechain);
+    }
+
+    void prepare (double sampleRate, int blockSize, int channels = 2, bool withSidechain = true)
+    {
+        const auto set = juce::AudioChannelSet::canonicalChannelSet (channels);
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses = { set, withSidechain ? set : juce::AudioChannelSet::disabled() };
+        layout.outputBuses = { set };
+
+        if (! processor.setBusesLayout (layout))
+            throw std::runtime_error ("layout refused");
+
+        processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
+        processor.prepareToPlay (sampleRate, blockSize);
+    }
+
+    /** Delivers a change the way the parameter tree does. */
+    void set (const juce::String& id, float value) { processor.parameterChanged (id, value); }
+
+    /** Keeps the slow random drift from touching the chain for the next second, so that two
+        processors given the same input give the same output. */
+    void holdDrift() { processor.lastDriftTime = juce::Time::getMillisecondCounter(); }
+
+    /** Runs a buffer (main channels first, then sidechain channels) in blocks of the given size. */
+    void process (juce::AudioBuffer<float>& buffer, int block)
+    {
+        juce::MidiBuffer midi;
+
+        for (int start = 0; start < buffer.getNumSamples(); start += block)
+        {
+            const auto length = juce::jmin (block, buffer.getNumSamples() - start);
+            juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start, length);
+            processor.processBlock (view, midi);
+        }
+    }
+
+    int totalChannels() const { return processor.getTotalNumInputChannels(); }
+
+    ScratchFolder scratch;
+    CorvaneAudioProcessor processor { scratch.getProcessorFolders() };
+};
+
+/** Uniform noise in [-level, level], reproducible from the seed. */
+inline juce::AudioBuffer<float> makeNoise (int channels, int samples, float level, juce::int64 seed = 1)
+{
+    juce::Random random (seed);
+    juce::AudioBuffer<float> buffer (channels, samples);
+
+    for (int channel = 0; channel < channels; ++channel)
+        for (int i = 0; i < samples; ++i)
+            buffer.setSample (channel, i, (random.nextFloat() * 2.0f - 1.0f) * level);
+
+    return buffer;
+}
+
+inline bool allFinite (const juce::AudioBuffer<float>& buffer)
+{
+    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            if (! std::isfinite (buffer.getSample (channel, i)))
+                return false;
+
+    return true;
+}
+
+/** True when both buffers have the same shape and every sample is bit-identical. */
+inline bool sameSamples (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
+        return false;
+
+    for (int channel = 0; channel < a.getNumChannels(); ++channel)
+        if (std::memcmp (a.getReadPointer (channel), b.getReadPointer (channel), sizeof (float) * (size_t) a.getNumSamples()) != 0)
+            return false;
+
+    return true;
+}
+
+/** The number of steps a linear smoother takes to reach a new target from its current ramp length. */
+inline int countRampSteps (juce::SmoothedValue<float>& smoother)
+{
+    smoother.setTargetValue (smoother.getCurrentValue() + 1000.0f);
+    int steps = 0;
+
+    while (smoother.isSmoothing() && steps < 1000000)
+    {
+        smoother.getNextValue();
+        ++steps;
+    }
+
+    return steps;
+}
