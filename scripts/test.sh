@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test with CTest under a virtual X display.
 #   scripts/test.sh          Release build in build/, all tests
-#   scripts/test.sh --tsan   ThreadSanitizer build in build-tsan/, the host tests
+#   scripts/test.sh --tsan   ThreadSanitizer build in build-tsan/: the tests that load the plug-in, the
+#                            parameter race test and the circuits' thread tests
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -14,7 +15,8 @@ if [ "${1:-}" = "--tsan" ]; then
     cmake -S "$root" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVANE_TSAN=ON
     cmake --build "$build_dir" -j "$jobs"
     export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
-    xvfb-run -a ctest --test-dir "$build_dir" --output-on-failure -L host -j 2
+    xvfb-run -a ctest --test-dir "$build_dir" --output-on-failure -j "$jobs" -L host
+    ctest --test-dir "$build_dir" --output-on-failure -j "$jobs" -R "ParameterRace|Thread|Concurrent"
 else
     build_dir="${CORVANE_BUILD_DIR:-$root/build}"
     cmake -S "$root" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release
