@@ -32,7 +32,7 @@ class ScratchProcessorFolders
 {
 public:
     ScratchProcessorFolders()
-        : root (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("corvane-aax-test", {}, false))
+        : root (juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("corvane-aax-test-" + juce::Uuid().toString()))
     {
         root.createDirectory();
     }

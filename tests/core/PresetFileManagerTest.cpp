@@ -173,7 +173,7 @@ protected:
         return names;
     }
 
-    const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("corvane-presets-test", {}, false);
+    const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("corvane-presets-test-" + juce::Uuid().toString());
     const PresetFileManager manager { folder };
 };
 } // namespace
@@ -188,7 +188,7 @@ TEST (PresetFileManager, DefaultFolderIsTheSharedDocumentsPresetFolder)
 
 TEST (PresetFileManager, MissingFolderGivesAnEmptyListAndEmptyData)
 {
-    const PresetFileManager manager (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("corvane-missing", {}, false));
+    const PresetFileManager manager (juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("corvane-missing-" + juce::Uuid().toString()));
     const auto files = manager.findPresetFiles ({});
 
     EXPECT_TRUE (files.isEmpty());

@@ -10,7 +10,7 @@ class ScratchFolder
 {
 public:
     explicit ScratchFolder (const juce::String& prefix = "corvane-test")
-        : root (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile (prefix, {}, false))
+        : root (juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile (prefix + "-" + juce::Uuid().toString()))
     {
         root.createDirectory();
     }

@@ -78,7 +78,7 @@ protected:
         ASSERT_TRUE (settingsFile.appendData (content.getData(), content.getSize()));
     }
 
-    const juce::File root = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("corvane-settings-test", {}, false);
+    const juce::File root = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("corvane-settings-test-" + juce::Uuid().toString());
     const juce::File folder = root.getChildFile ("Vandrell").getChildFile ("CorvaneSystem");
     const juce::File settingsFile = folder.getChildFile (".config");
     const juce::BlowFish machineCipher = makeMachineCipher();

@@ -16,7 +16,7 @@ class ScopedHomeFolder
 {
 public:
     ScopedHomeFolder()
-        : home (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("corvane-home", {}, false))
+        : home (juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("corvane-home-" + juce::Uuid().toString()))
     {
         if (const char* previous = std::getenv ("HOME"))
             previousHome = previous;
