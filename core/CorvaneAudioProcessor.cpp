@@ -1162,8 +1162,17 @@ void CorvaneAudioProcessor::processEnvelopeFollowers()
         ef2Limiter->process (juce::dsp::ProcessContextReplacing<double> (block2));
     }
 
-    processEnvelopeFollower (ef1DetectorBuffer, *ef1Dynamics, ef1Level);
-    processEnvelopeFollower (ef2DetectorBuffer, *ef2Dynamics, ef2Level);
+    // A follower that is off moves no cutoff, so its level is not measured; its detector still runs,
+    // so that it is where it would be when the follower is switched on.
+    if (env1onoff.load() != 0.0f)
+        processEnvelopeFollower (ef1DetectorBuffer, *ef1Dynamics, ef1Level);
+    else
+        runEnvelopeDetector (ef1DetectorBuffer, *ef1Dynamics);
+
+    if (env2onoff.load() != 0.0f)
+        processEnvelopeFollower (ef2DetectorBuffer, *ef2Dynamics, ef2Level);
+    else
+        runEnvelopeDetector (ef2DetectorBuffer, *ef2Dynamics);
 }
 
 void CorvaneAudioProcessor::processEnvelopeFollower (juce::AudioBuffer<double>& detector, DynamicsCompressor<double>& dynamics, float& level)
@@ -1197,6 +1206,23 @@ void CorvaneAudioProcessor::processEnvelopeFollower (juce::AudioBuffer<double>& 
     }
 
     level = soundingChannels > 0 && numSamples > 0 ? (float) (-sum / (numSamples * soundingChannels)) : 0.0f;
+}
+
+void CorvaneAudioProcessor::runEnvelopeDetector (juce::AudioBuffer<double>& detector, DynamicsCompressor<double>& dynamics)
+{
+    auto& envelopeDetector = dynamics.getDetector();
+    const auto numSamples = detector.getNumSamples();
+
+    for (int channel = 0; channel < juce::jmin (detector.getNumChannels(), envelopeDetector.getNumChannels()); ++channel)
+    {
+        if (detector.hasBeenCleared() || ! (detector.getMagnitude (channel, 0, numSamples) > 0.0))
+            continue;
+
+        const auto* samples = detector.getReadPointer (channel);
+
+        for (int i = 0; i < numSamples; ++i)
+            envelopeDetector.processSample (channel, samples[i]);
+    }
 }
 
 void CorvaneAudioProcessor::updateEnvelopeTargets (int numSamples)
@@ -1391,14 +1417,11 @@ void CorvaneAudioProcessor::processDriveStage (juce::AudioBuffer<float>& buffer)
 
     const auto inLevel = sumOfRmsLevels();
 
+    // Each shaper sees its samples in the same order whether they are passed one by one through the
+    // series or channel by channel through one shaper after another.
     for (int channel = 0; channel < numChannels; ++channel)
-    {
-        auto* samples = buffer.getWritePointer (channel);
-
-        for (int i = 0; i < n; ++i)
-            for (auto& shaper : driveShapers)
-                shaper->processSample (samples[i]);
-    }
+        for (auto& shaper : driveShapers)
+            shaper->process (buffer.getWritePointer (channel), n);
 
     const auto outLevel = sumOfRmsLevels();
     auto endGain = 1.0f;
@@ -1481,16 +1504,23 @@ void CorvaneAudioProcessor::addHarmonicDifference (juce::AudioBuffer<float>& buf
     harmonicBufferB.makeCopyOf (buffer, true);
 
     const auto numChannels = buffer.getNumChannels();
+    const auto numSamples = buffer.getNumSamples();
 
-    for (int i = 0; i < buffer.getNumSamples(); ++i)
+    // The soft-clip shapers (0 and 1) keep no state, so they may run channel by channel; the sine
+    // shapers (2 and 3) carry state from sample to sample and see the samples frame by frame.
+    for (int channel = 0; channel < numChannels; ++channel)
+    {
+        harmonicShapers[1]->process (harmonicBufferA.getWritePointer (channel), numSamples);
+        harmonicShapers[0]->process (harmonicBufferB.getWritePointer (channel), numSamples);
+    }
+
+    for (int i = 0; i < numSamples; ++i)
     {
         for (int channel = 0; channel < numChannels; ++channel)
         {
             auto& a = harmonicBufferA.getWritePointer (channel)[i];
             auto& b = harmonicBufferB.getWritePointer (channel)[i];
-            harmonicShapers[1]->processSample (a);
             harmonicShapers[3]->processSample (a);
-            harmonicShapers[0]->processSample (b);
             harmonicShapers[2]->processSample (b);
             buffer.getWritePointer (channel)[i] += (a - b) * harmonicGain;
         }
@@ -1500,11 +1530,7 @@ void CorvaneAudioProcessor::addHarmonicDifference (juce::AudioBuffer<float>& buf
 void CorvaneAudioProcessor::runShaperStageA (juce::AudioBuffer<float>& buffer)
 {
     for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
-    {
-        auto* samples = buffer.getWritePointer (channel);
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
-            stageAShaper->processSample (samples[i]);
-    }
+        stageAShaper->process (buffer.getWritePointer (channel), buffer.getNumSamples());
 }
 
 void CorvaneAudioProcessor::runShaperStageA (juce::dsp::AudioBlock<float>& block)
@@ -1517,18 +1543,23 @@ void CorvaneAudioProcessor::runShaperStageA (juce::dsp::AudioBlock<float>& block
 void CorvaneAudioProcessor::runShaperStageB (juce::AudioBuffer<float>& buffer)
 {
     for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
-    {
-        auto* samples = buffer.getWritePointer (channel);
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
-        {
-            stageBShapers[0]->processSample (samples[i]);
-            stageBShapers[1]->processSample (samples[i]);
-        }
-    }
+        for (auto& shaper : stageBShapers)
+            shaper->process (buffer.getWritePointer (channel), buffer.getNumSamples());
 }
 
 void CorvaneAudioProcessor::runShaperStageB (juce::dsp::AudioBlock<float>& block)
 {
+    // Soft-clip shapers keep no state from sample to sample, so the order in which they see the
+    // channels does not matter and they can take whole runs.
+    if (! stageBShapers[0]->isSineCurve() && ! stageBShapers[1]->isSineCurve())
+    {
+        for (size_t channel = 0; channel < block.getNumChannels(); ++channel)
+            for (auto& shaper : stageBShapers)
+                shaper->process (block.getChannelPointer (channel), (int) block.getNumSamples());
+
+        return;
+    }
+
     for (size_t i = 0; i < block.getNumSamples(); ++i)
     {
         for (size_t channel = 0; channel < block.getNumChannels(); ++channel)
@@ -1599,23 +1630,15 @@ void CorvaneAudioProcessor::processFilterSaturation (juce::AudioBuffer<float>& b
 {
     for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
     {
-        auto* samples = buffer.getWritePointer (channel);
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
-        {
-            filterSaturationShaper->processSample (samples[i]);
-            resonanceShaper->processSample (samples[i]);
-        }
+        filterSaturationShaper->process (buffer.getWritePointer (channel), buffer.getNumSamples());
+        resonanceShaper->process (buffer.getWritePointer (channel), buffer.getNumSamples());
     }
 }
 
 void CorvaneAudioProcessor::processCrossfeedShaper (juce::AudioBuffer<float>& buffer)
 {
     for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
-    {
-        auto* samples = buffer.getWritePointer (channel);
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
-            crossfeedShaper->processSample (samples[i]);
-    }
+        crossfeedShaper->process (buffer.getWritePointer (channel), buffer.getNumSamples());
 }
 
 void CorvaneAudioProcessor::processOutputDelay (juce::AudioBuffer<float>& buffer)

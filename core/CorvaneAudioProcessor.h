@@ -305,6 +305,7 @@ private:
     void processBlockSection (juce::AudioBuffer<float>& buffer, int startSample, int numSamples);
     void advanceFrequencies();
     void processEnvelopeFollowers();
+    void runEnvelopeDetector (juce::AudioBuffer<double>& detector, DynamicsCompressor<double>& dynamics);
 
     template <typename RunOnBuffer, typename RunOnBlock>
     void processShaperStage (juce::AudioBuffer<float>& buffer,

@@ -8,6 +8,26 @@
 const float M_417::softClipOutputGain = std::pow (10.0f, -0.2f);
 const float M_417::sineCurveOutputGain = std::pow (10.0f, 0.2f);
 
+namespace
+{
+    // The soft clipper, a cubic applied three times. Each pass maps +-1 onto itself; the square stays
+    // single precision, the rest is double (y * 1.5 is exact there, the same as y * 3 * 0.5). Kept
+    // inline so that runs of samples vectorise.
+    inline float softClip (float u) noexcept
+    {
+        // The same as std::clamp to [-1, 1] (NaN included), written so that it needs no branch.
+        const auto y0 = static_cast<float> (std::min (std::max (static_cast<double> (u), -1.0), 1.0));
+
+        const auto pass = [] (float y)
+        {
+            const auto square = y * y;
+            return static_cast<float> ((1.0 - static_cast<double> (square) / 3.0) * (static_cast<double> (y) * 1.5));
+        };
+
+        return pass (pass (pass (y0))) * M_417::softClipOutputGain;
+    }
+} // namespace
+
 M_417::M_417 (stk::DSPContext& context)
     : AbsModule (context)
     , dcFilter (context)
@@ -65,23 +85,33 @@ void M_417::renderSample (float& sample) noexcept
     const auto u = amount * dry;
 
     // Calling the common soft clipper directly lets it inline into the per-sample path.
-    const auto shaped = curve == &callCurve<&M_417::softClipCurve> ? softClipCurve (u) : curve (*this, u);
+    const auto shaped = curve == &callCurve<&M_417::softClipCurve> ? softClip (u) : curve (*this, u);
     sample = shaped + (1.0f - amount) * dry;
+}
+
+void M_417::process (float* samples, int numSamples) noexcept
+{
+    if (isBypassed())
+        return;
+
+    const auto amount = drive.load (std::memory_order_acquire);
+    const auto keep = 1.0f - amount;
+
+    if (curveOperation.load (std::memory_order_acquire) == &callCurve<&M_417::softClipCurve>)
+    {
+        for (int i = 0; i < numSamples; ++i)
+            samples[i] = softClip (amount * samples[i]) + keep * samples[i];
+    }
+    else
+    {
+        for (int i = 0; i < numSamples; ++i)
+            samples[i] = sineCurve (amount * samples[i]) + keep * samples[i];
+    }
 }
 
 float M_417::softClipCurve (float u) noexcept
 {
-    auto y = static_cast<float> (std::clamp (static_cast<double> (u), -1.0, 1.0));
-
-    // Each pass maps +-1 onto itself; the square stays single precision, the rest is double
-    // (y * 1.5 is exact there, the same as y * 3 * 0.5).
-    for (int pass = 0; pass < 3; ++pass)
-    {
-        const auto square = y * y;
-        y = static_cast<float> ((1.0 - static_cast<double> (square) / 3.0) * (static_cast<double> (y) * 1.5));
-    }
-
-    return y * softClipOutputGain;
+    return softClip (u);
 }
 
 float M_417::sineCurve (float u) noexcept

@@ -33,6 +33,10 @@ public:
     /** Processes one sample in place with the operation the drive selected. */
     void processSample (float& sample) noexcept { sampleOperation.load (std::memory_order_acquire) (*this, sample); }
 
+    /** Processes a run of samples in place, in order: the same as processSample on each of them, with
+        the drive and curve read once for the run. */
+    void process (float* samples, int numSamples) noexcept;
+
     /** Blends the curve with the dry sample under the drive. */
     void renderSample (float& sample) noexcept;
 
