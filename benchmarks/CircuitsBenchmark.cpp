@@ -2,8 +2,7 @@
 // the processor's fixed settings. The counter "core_percent" is the share of one core that real-time
 // processing needs.
 
-#include "dsp/CompressorCircuit.h"
-#include "dsp/SaturationCircuit.h"
+#include "dsp/CircuitTestSignals.h"
 
 #include <benchmark/benchmark.h>
 
@@ -15,60 +14,6 @@ constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
 constexpr int numChannels = 2;
 constexpr float drive = 0.5f;
-
-float g (float x)
-{
-    return std::pow (10.0f, x);
-}
-
-void configure (CompressorCircuit& circuit)
-{
-    circuit.prepare (sampleRate, blockSize, numChannels, numChannels);
-    circuit.setParameter ("link", 1.0f);
-    circuit.reapplyFilterCutoffs();
-    circuit.setParameter ("rls", drive * 0.000989f + 0.000011f);
-    circuit.setParameter ("attck", 0.001083f - (drive * 0.001539f + 0.000361f));
-    circuit.setParameter ("knee", 13.3f - drive * 13.3f);
-    circuit.setParameter ("ratio", 20.0f);
-    circuit.setParameter ("trshld", -50.0f);
-    circuit.setParameter ("invol", g (0.6f));
-    circuit.setParameter ("inclass", 2.0f);
-    circuit.setParameter ("outvol", g (0.82f));
-    circuit.setParameter ("outclass", 1.0f);
-    circuit.setParameter ("masvol", g (-0.385f));
-    circuit.setParameter ("clipper", 0.0f);
-    circuit.setParameter ("mix", 0.0f);
-}
-
-void configure (SaturationCircuit& circuit, int index)
-{
-    const auto i = (std::size_t) (index - 1);
-    const auto L = g (0.3f) - g (-0.95f), S = g (-0.95f);
-
-    circuit.prepare (sampleRate, blockSize, numChannels, numChannels);
-
-    if (index == 4)
-        circuit.setParameter ("midside", 2.0f);
-
-    circuit.storeParameter ("insatlog", 1.0f);
-    circuit.storeParameter ("phase", std::array<float, 4> { 1.0f, 0.0f, 1.0f, 0.0f }[i]);
-    circuit.storeParameter ("revbtn", 1.0f);
-    circuit.storeParameter ("satorder", index == 1 ? 1.0f : 0.0f);
-    circuit.setParameter ("lpbtn", 0.0f);
-    circuit.setParameter ("hpbtn", index == 1 ? 1.0f : 0.0f);
-    circuit.setParameter ("dihp", 71.0f);
-    circuit.storeParameter ("hshbtn", 1.0f);
-    circuit.storeParameter ("lshbtn", 0.0f);
-    circuit.setParameter ("hpfreq", index == 1 ? 361.0f : 150.0f);
-    circuit.setParameter ("hpgain", index == 1 ? L * 0.74f / 10.0f + S : L * 9.05f / 10.0f + S);
-    circuit.storeParameter ("sechpbtn", 1.0f);
-    circuit.setParameter ("sechpfreq", 5000.0f);
-    circuit.setParameter ("sechpgain", std::array<float, 4> { S, L + S, L * 6.2f / 10.0f + S, L + S }[i]);
-    circuit.setParameter ("classAB", std::array<float, 4> { drive * 0.8f + 0.7f, 0.978f, 0.723f, 1.5f }[i]);
-    circuit.setParameter ("trim", std::array<float, 4> { g (0.6f), g (0.6f), g (0.2855f), g (0.296f) }[i]);
-    circuit.setParameter ("outvol", index == 1 ? g (-0.934f) : g (-1.2f));
-    circuit.setParameter ("mix", 0.0f);
-}
 
 juce::AudioBuffer<float> makeSecond()
 {
@@ -114,7 +59,7 @@ void runOneSecond (benchmark::State& state, ProcessBlock&& processBlock)
 void BM_CompressorCircuit (benchmark::State& state)
 {
     CompressorCircuit circuit (44100, numChannels, numChannels);
-    configure (circuit);
+    circuit_test::configureCompressorLikeProcessor (circuit, sampleRate, blockSize, numChannels, drive);
     runOneSecond (state, [&] (juce::AudioBuffer<float>& block)
                   { circuit.process (block); });
 }
@@ -122,7 +67,7 @@ void BM_CompressorCircuit (benchmark::State& state)
 void BM_SaturationCircuit (benchmark::State& state)
 {
     SaturationCircuit circuit (44100, numChannels, numChannels);
-    configure (circuit, (int) state.range (0));
+    circuit_test::configureSaturationLikeProcessor (circuit, (int) state.range (0), sampleRate, blockSize, numChannels, drive);
 
     // Second argument: oversampling off (-1) or the "oversampletype" to run.
     if (state.range (1) >= 0)
@@ -147,9 +92,9 @@ void BM_DriveBlock (benchmark::State& state)
         circuits[(size_t) i] = std::make_unique<SaturationCircuit> (44100, numChannels, numChannels);
 
         if (i == 1)
-            configure (compressor);
+            circuit_test::configureCompressorLikeProcessor (compressor, sampleRate, blockSize, numChannels, drive);
 
-        configure (*circuits[(size_t) i], i + 1);
+        circuit_test::configureSaturationLikeProcessor (*circuits[(size_t) i], i + 1, sampleRate, blockSize, numChannels, drive);
     }
 
     std::array<juce::AudioBuffer<float>, 3> copies;

@@ -9,32 +9,32 @@
 
 namespace
 {
-    using namespace ParameterTextConversions;
+using namespace ParameterTextConversions;
 
-    using ValueToText = juce::String (*) (float, int);
-    using TextToValue = float (*) (const juce::String&);
-    using Mirror = std::atomic<float> CorvaneAudioProcessor::*;
-    using Limit = float CorvaneAudioProcessor::*;
+using ValueToText = juce::String (*) (float, int);
+using TextToValue = float (*) (const juce::String&);
+using Mirror = std::atomic<float> CorvaneAudioProcessor::*;
+using Limit = float CorvaneAudioProcessor::*;
 
-    /** One host parameter: its identifier, name, range, label, conversions and the mirror that holds
+/** One host parameter: its identifier, name, range, label, conversions and the mirror that holds
         its default at layout time and its last delivered value afterwards. Rows whose limits are
         processor members name them; the others give their limits here. */
-    struct ParameterRow
-    {
-        const juce::String& id;
-        const char* name;
-        float start, end, interval, skew;
-        const char* label;
-        ValueToText toText;
-        TextToValue fromText;
-        Mirror mirror;
-        Limit startMember = nullptr, endMember = nullptr;
-    };
+struct ParameterRow
+{
+    const juce::String& id;
+    const char* name;
+    float start, end, interval, skew;
+    const char* label;
+    ValueToText toText;
+    TextToValue fromText;
+    Mirror mirror;
+    Limit startMember = nullptr, endMember = nullptr;
+};
 
-    using P = CorvaneAudioProcessor;
-    namespace ID = ParameterIDs;
+using P = CorvaneAudioProcessor;
+namespace ID = ParameterIDs;
 
-    // clang-format off
+// clang-format off
     // The host lists the parameters in this order.
     const ParameterRow parameterTable[] {
         { ID::lcut,           "HPF",        20.0f,   7500.0f,  0.001f,    0.5f,  "",  frequencyToText,        frequencyFromText,        &P::lcut, &P::hpfMinFrequency, &P::hpfMaxFrequency },
@@ -90,54 +90,70 @@ namespace
         { ID::mubtn,          "Mu",         0.0f,    1.0f,     1.0f,      1.0f,  "",  muToText,               valueFromText,            &P::mubtn },
         { ID::delaypos,       "Delay @ :",  0.0f,    1.0f,     1.0f,      1.0f,  "",  delayPositionToText,    valueFromText,            &P::delaypos },
     };
-    // clang-format on
+// clang-format on
 
-    static_assert (std::size (parameterTable) == 52, "the host sees exactly 52 parameters");
+static_assert (std::size (parameterTable) == 52, "the host sees exactly 52 parameters");
 
-    const std::pair<juce::AudioProcessor::WrapperType, const char*> wrapperTypeNames[] {
-        { juce::AudioProcessor::wrapperType_Undefined, "Undefined" },
-        { juce::AudioProcessor::wrapperType_VST, "VST" },
-        { juce::AudioProcessor::wrapperType_VST3, "VST3" },
-        { juce::AudioProcessor::wrapperType_AudioUnit, "AU" },
-        { juce::AudioProcessor::wrapperType_AudioUnitv3, "AUv3" },
-        { juce::AudioProcessor::wrapperType_AAX, "AAX" },
-        { juce::AudioProcessor::wrapperType_Standalone, "Standalone" },
-        { juce::AudioProcessor::wrapperType_Unity, "Unity" },
-    };
-    // Notch and peak curves: the Q for each curve and slope of the neighbouring cutoff filter
-    // ("12dB", "24dB", "18dB"). A notch takes its first Q with the "BP" peak type, its second with "Bell".
-    struct CurveQ
-    {
-        float q, bellQ;
-    };
+const std::pair<juce::AudioProcessor::WrapperType, const char*> wrapperTypeNames[] {
+    { juce::AudioProcessor::wrapperType_Undefined, "Undefined" },
+    { juce::AudioProcessor::wrapperType_VST, "VST" },
+    { juce::AudioProcessor::wrapperType_VST3, "VST3" },
+    { juce::AudioProcessor::wrapperType_AudioUnit, "AU" },
+    { juce::AudioProcessor::wrapperType_AudioUnitv3, "AUv3" },
+    { juce::AudioProcessor::wrapperType_AAX, "AAX" },
+    { juce::AudioProcessor::wrapperType_Standalone, "Standalone" },
+    { juce::AudioProcessor::wrapperType_Unity, "Unity" },
+};
+// Notch and peak curves: the Q for each curve and slope of the neighbouring cutoff filter
+// ("12dB", "24dB", "18dB"). A notch takes its first Q with the "BP" peak type, its second with "Bell".
+struct CurveQ
+{
+    float q, bellQ;
+};
 
-    const CurveQ notchPeakCurves[6][3] {
-        { { 8.0f, 2.871f }, { 15.0f, 4.783f }, { 20.0f, 3.827f } },
-        { { 4.36f, 1.414f }, { 5.76f, 2.355f }, { 11.54f, 1.884f } },
-        { { 1.414f, 0.667f }, { 2.871f, 1.111f }, { 2.0f, 0.889f } },
-        { { 0.9f, 0.9f }, { 1.8f, 1.8f }, { 1.2f, 1.2f } },
-        { { 3.3f, 3.3f }, { 6.6f, 6.6f }, { 5.0f, 5.0f } },
-        { { 8.5f, 8.5f }, { 15.0f, 15.0f }, { 10.0f, 10.0f } },
-    };
+const CurveQ notchPeakCurves[6][3] {
+    { { 8.0f, 2.871f }, { 15.0f, 4.783f }, { 20.0f, 3.827f } },
+    { { 4.36f, 1.414f }, { 5.76f, 2.355f }, { 11.54f, 1.884f } },
+    { { 1.414f, 0.667f }, { 2.871f, 1.111f }, { 2.0f, 0.889f } },
+    { { 0.9f, 0.9f }, { 1.8f, 1.8f }, { 1.2f, 1.2f } },
+    { { 3.3f, 3.3f }, { 6.6f, 6.6f }, { 5.0f, 5.0f } },
+    { { 8.5f, 8.5f }, { 15.0f, 15.0f }, { 10.0f, 10.0f } },
+};
 
-    // The stepped cutoffs: a frequency below "below" snaps to "frequency".
-    struct Step
-    {
-        double below, frequency;
-    };
+// The stepped cutoffs: a frequency below "below" snaps to "frequency".
+struct Step
+{
+    double below, frequency;
+};
 
-    const Step hpfStepTable[] {
-        { 45.0, 20.0 }, { 85.0, 70.0 }, { 125.0, 100.0 }, { 200.0, 150.0 }, { 375.0, 250.0 }, { 750.0, 500.0 },
-        { 1500.0, 1000.0 }, { 2500.0, 2000.0 }, { 4000.0, 3000.0 }, { 6250.0, 5000.0 },
-    };
+const Step hpfStepTable[] {
+    { 45.0, 20.0 },
+    { 85.0, 70.0 },
+    { 125.0, 100.0 },
+    { 200.0, 150.0 },
+    { 375.0, 250.0 },
+    { 750.0, 500.0 },
+    { 1500.0, 1000.0 },
+    { 2500.0, 2000.0 },
+    { 4000.0, 3000.0 },
+    { 6250.0, 5000.0 },
+};
 
-    const Step lpfStepTable[] {
-        { 250.0, 250.0 }, { 750.0, 500.0 }, { 1500.0, 1000.0 }, { 2500.0, 2000.0 }, { 3500.0, 3000.0 },
-        { 4500.0, 4000.0 }, { 5500.0, 5000.0 }, { 6500.0, 6000.0 }, { 9000.0, 8000.0 }, { 15000.0, 10000.0 },
-    };
+const Step lpfStepTable[] {
+    { 250.0, 250.0 },
+    { 750.0, 500.0 },
+    { 1500.0, 1000.0 },
+    { 2500.0, 2000.0 },
+    { 3500.0, 3000.0 },
+    { 4500.0, 4000.0 },
+    { 5500.0, 5000.0 },
+    { 6500.0, 6000.0 },
+    { 9000.0, 8000.0 },
+    { 15000.0, 10000.0 },
+};
 
-    // Each drive shaper takes a share of the drive, so their curves spread.
-    const std::array<float, 6> driveSpreadFactors { 0.999f, 0.899f, 0.799f, 0.699f, 0.599f, 0.499f };
+// Each drive shaper takes a share of the drive, so their curves spread.
+const std::array<float, 6> driveSpreadFactors { 0.999f, 0.899f, 0.799f, 0.699f, 0.599f, 0.499f };
 } // namespace
 
 //==============================================================================
@@ -236,239 +252,291 @@ juce::String CorvaneAudioProcessor::getWrapperTypeName (juce::AudioProcessor::Wr
 // The change handlers in dispatch order. A mirror store is an atomic exchange; raiseChangeCount()
 // is a handler's own extra count, on top of the capped one every delivery makes.
 const CorvaneAudioProcessor::ParameterHandler CorvaneAudioProcessor::parameterHandlers[] {
-    { ID::lcut, [] (P& p, float v) {
-         p.lcut.exchange (v);
-         if (p.stepped.load() == 0.0f)
-             p.hpfFrequencySmoother.setTargetValue (v);
-         else
-             p.hpfFrequencySmoother.setCurrentAndTargetValue (v);
-         p.hpfBaseFrequency = v;
-     } },
-    { ID::lcutstpslr, [] (P& p, float v) { p.lcutstpslr.exchange (v); } },
-    { ID::hcutstpslr, [] (P& p, float v) { p.hcutstpslr.exchange (v); } },
-    { ID::hcut, [] (P& p, float v) {
-         const auto f = juce::jmin (p.lpfMaxFrequency, v);
-         p.hcut.exchange (f);
-         if (p.stepped.load() == 0.0f)
-             p.lpfFrequencySmoother.setTargetValue (f);
-         else
-             p.lpfFrequencySmoother.setCurrentAndTargetValue (f);
-         p.lpfBaseFrequency = f;
-     } },
-    { ID::np1, [] (P& p, float v) {
-         p.np1.exchange (v);
-         p.np1FrequencySmoother.setTargetValue (v);
-         p.np1BaseFrequency = v;
-     } },
-    { ID::np2, [] (P& p, float v) {
-         p.np2.exchange (v);
-         p.np2FrequencySmoother.setTargetValue (v);
-         p.np2BaseFrequency = v;
-     } },
-    { ID::onoff, [] (P& p, float v) {
-         p.activeState.exchange (v);
-         p.raiseChangeCount();
-         p.redeliver (ID::oversampletype);
-     } },
-    { ID::rio1, [] (P& p, float v) {
-         p.rio1.exchange (v);
-         p.notchPeakFilters.setNotchPeak1Bypassed (v < 0.5f);
-         p.raiseChangeCount();
-     } },
-    { ID::rio2, [] (P& p, float v) {
-         p.rio2.exchange (v);
-         p.notchPeakFilters.setNotchPeak2Bypassed (v < 0.5f);
-         p.raiseChangeCount();
-     } },
-    { ID::range1, [] (P& p, float v) {
-         p.range1.exchange (v);
-         p.raiseChangeCount();
-         p.redeliver (ID::np1);
-         p.np1BaseFrequency = p.np1.load();
-     } },
-    { ID::range2, [] (P& p, float v) {
-         p.range2.exchange (v);
-         p.raiseChangeCount();
-         p.redeliver (ID::np2);
-         p.np2BaseFrequency = p.np2.load();
-     } },
-    { ID::np1st, [] (P& p, float v) { p.applyNotchPeakCurve (1, v); } },
-    { ID::np2st, [] (P& p, float v) { p.applyNotchPeakCurve (2, v); } },
-    { ID::patch, [] (P& p, float v) {
-         p.presetIndex.exchange (v);
-         p.raiseChangeCount();
-     } },
-    { ID::mix, [] (P& p, float v) {
-         p.raiseChangeCount();
-         p.mix.exchange (v);
-         setDryMix (*p.dryWetStage, v);
-     } },
-    { ID::lcutres, [] (P& p, float v) {
-         p.raiseChangeCount();
-         p.lcutres.exchange (v);
-         for (auto& filter : p.hpfFilters)
-             filter.setResonance (v);
-         p.updateHpfResonance (p.sampleRateHz, p.hpfBaseFrequency);
-         p.applyResonanceShaperDrive (v, p.hpfResRangeEnd);
-     } },
-    { ID::hcutres, [] (P& p, float v) {
-         p.raiseChangeCount();
-         p.hcutres.exchange (v);
-         for (auto& filter : p.lpfFilters)
-             filter.setResonance (v);
-         p.lpfBaseFrequency = juce::jlimit (p.lpfMinFrequency, p.lpfMaxFrequency, p.lpfBaseFrequency.load());
-         p.updateLpfResonance (p.sampleRateHz, p.lpfBaseFrequency);
-         p.applyResonanceShaperDrive (v, p.lpfResRangeEnd);
-     } },
-    { ID::moutvol, [] (P& p, float v) {
-         p.moutvol.exchange (v);
-         p.wetOutputGain->setGain (juce::Decibels::decibelsToGain (v, -100.0f));
-     } },
-    { ID::x2, [] (P& p, float v) {
-         p.raiseChangeCount();
-         p.x2.exchange (v);
-         p.updateOversampling();
-     } },
-    { ID::oversampletype, [] (P& p, float v) {
-         p.raiseChangeCount();
-         p.oversampletype.exchange (v);
-         p.updateOversampling();
-     } },
-    { ID::drive, [] (P& p, float v) { p.applyDriveSettings (v); } },
-    { ID::attack, [] (P& p, float v) {
-         p.attack.exchange (v);
-         p.ef1Dynamics->setAttack (2000.0 - v);
-         p.ef1Dynamics->update();
-     } },
-    { ID::release, [] (P& p, float v) {
-         p.release.exchange (v);
-         p.ef1Dynamics->setRelease (v);
-         p.ef1Dynamics->update();
-     } },
-    { ID::amount, [] (P& p, float v) {
-         p.amount.exchange (v);
-         p.ef1Direction = v > 0.0f ? 1 : -1;
-         p.ef1Dynamics->setThreshold (-50.0);
-         p.ef1Dynamics->update();
-     } },
-    { ID::attack2, [] (P& p, float v) {
-         p.attack2.exchange (v);
-         p.ef2Dynamics->setAttack (3000.0 - v);
-         p.ef2Dynamics->update();
-     } },
-    { ID::release2, [] (P& p, float v) {
-         p.release2.exchange (v);
-         p.ef2Dynamics->setRelease (v);
-         p.ef2Dynamics->update();
-     } },
-    { ID::amount2, [] (P& p, float v) {
-         p.amount2.exchange (v);
-         p.ef2Direction = v > 0.0f ? 1 : -1;
-         p.ef2Dynamics->setThreshold (-50.0);
-         p.ef2Dynamics->update();
-     } },
-    { ID::envtunehighcut, [] (P& p, float v) { p.envtunehighcut.exchange (v); } },
-    { ID::envtunelowcut, [] (P& p, float v) { p.envtunelowcut.exchange (v); } },
-    { ID::envsw, [] (P& p, float v) {
-         p.envsw.exchange (v);
-         p.hpfFrequencySmoother.setCurrentAndTargetValue (p.lcut.load());
-         p.np1FrequencySmoother.setCurrentAndTargetValue (p.np1.load());
-         p.redeliver (p.envsw.load() == 0.0f ? ID::lcut : ID::np1);
-         p.updateRampLengths (p.sampleRateHz);
-     } },
-    { ID::envsw2, [] (P& p, float v) {
-         p.envsw2.exchange (v);
-         p.np2FrequencySmoother.setCurrentAndTargetValue (p.np2.load());
-         p.lpfFrequencySmoother.setCurrentAndTargetValue (p.hcut.load());
-         p.redeliver (p.envsw2.load() == 0.0f ? ID::hcut : ID::np2);
-         p.updateRampLengths (p.sampleRateHz);
-     } },
-    { ID::lconoff, [] (P& p, float v) {
-         p.lconoff.exchange (v);
-         p.redeliver (ID::lcslope);
-     } },
-    { ID::hconoff, [] (P& p, float v) {
-         p.hconoff.exchange (v);
-         p.redeliver (ID::hcslope);
-     } },
-    { ID::envsp1, [] (P& p, float v) {
-         p.envsp1.exchange (v);
-         p.updateRampLengths ((int) p.getSampleRate());
-     } },
-    { ID::envsp2, [] (P& p, float v) {
-         p.envsp2.exchange (v);
-         p.updateRampLengths ((int) p.getSampleRate());
-     } },
-    { ID::dphase, [] (P& p, float v) {
-         p.raiseChangeCount();
-         p.dphase.exchange (v);
-     } },
-    { ID::wphase, [] (P& p, float v) {
-         p.raiseChangeCount();
-         p.wphase.exchange (v);
-     } },
-    { ID::lcslope, [] (P& p, float v) {
-         p.raiseChangeCount();
-         p.lcslope.exchange (v);
-         p.notchPeakFilters.setHighPassBypassed (! (p.lconoff.load() != 0.0f && p.lcslope.load() == 2.0f));
-         p.redeliver (ID::np1st);
-     } },
-    { ID::hcslope, [] (P& p, float v) {
-         p.raiseChangeCount();
-         p.hcslope.exchange (v);
-         p.updateHpfResonance (p.sampleRateHz, p.hpfBaseFrequency);
-         p.updateLpfResonance (p.sampleRateHz, p.lpfBaseFrequency);
-         p.notchPeakFilters.setLowPassBypassed (! (p.hconoff.load() != 0.0f && p.hcslope.load() == 2.0f));
-         p.redeliver (ID::np2st);
-     } },
-    { ID::drvpos, [] (P& p, float v) { p.drvpos.exchange (v); } },
-    { ID::range1sw, [] (P& p, float v) { p.range1sw.exchange (v); } },
-    { ID::range2sw, [] (P& p, float v) { p.range2sw.exchange (v); } },
-    { ID::overdrv, [] (P& p, float v) { p.overdrv.exchange (v); } },
-    { ID::wetdly, [] (P& p, float v) {
-         p.wetdly.exchange (v);
-         p.outputDelay.setDelay (p.sampleRateHz * (v / 1000.0f));
-     } },
-    { ID::sidechain, [] (P& p, float v) {
-         p.raiseChangeCount();
-         p.sidechain.exchange (v);
-     } },
-    { ID::stepped, [] (P& p, float v) {
-         p.raiseChangeCount();
-         p.stepped.exchange (v);
-         p.redeliver (ID::lcut);
-     } },
-    { ID::env1onoff, [] (P& p, float v) {
-         p.raiseChangeCount();
-         p.env1onoff.exchange (v);
-         p.updateRampLengths (p.sampleRateHz);
-     } },
-    { ID::env2onoff, [] (P& p, float v) {
-         p.raiseChangeCount();
-         p.env2onoff.exchange (v);
-         p.updateRampLengths (p.sampleRateHz);
-     } },
-    { ID::peaktype1, [] (P& p, float v) {
-         p.raiseChangeCount();
-         p.peaktype1.exchange (v);
-         p.redeliver (ID::np1st);
-     } },
-    { ID::peaktype2, [] (P& p, float v) {
-         p.raiseChangeCount();
-         p.peaktype2.exchange (v);
-         p.redeliver (ID::np2st);
-     } },
-    { ID::mubtn, [] (P& p, float v) {
-         p.raiseChangeCount();
-         p.mubtn.exchange (v);
-         p.updateRampLengths ((int) p.getSampleRate());
-         p.redeliver (ID::np1st);
-         p.redeliver (ID::np2st);
-     } },
-    { ID::delaypos, [] (P& p, float v) {
-         p.raiseChangeCount();
-         p.delaypos.exchange (v);
-     } },
+    { ID::lcut, [] (P& p, float v)
+      {
+          p.lcut.exchange (v);
+          if (p.stepped.load() == 0.0f)
+              p.hpfFrequencySmoother.setTargetValue (v);
+          else
+              p.hpfFrequencySmoother.setCurrentAndTargetValue (v);
+          p.hpfBaseFrequency = v;
+      } },
+    { ID::lcutstpslr, [] (P& p, float v)
+      { p.lcutstpslr.exchange (v); } },
+    { ID::hcutstpslr, [] (P& p, float v)
+      { p.hcutstpslr.exchange (v); } },
+    { ID::hcut, [] (P& p, float v)
+      {
+          const auto f = juce::jmin (p.lpfMaxFrequency, v);
+          p.hcut.exchange (f);
+          if (p.stepped.load() == 0.0f)
+              p.lpfFrequencySmoother.setTargetValue (f);
+          else
+              p.lpfFrequencySmoother.setCurrentAndTargetValue (f);
+          p.lpfBaseFrequency = f;
+      } },
+    { ID::np1, [] (P& p, float v)
+      {
+          p.np1.exchange (v);
+          p.np1FrequencySmoother.setTargetValue (v);
+          p.np1BaseFrequency = v;
+      } },
+    { ID::np2, [] (P& p, float v)
+      {
+          p.np2.exchange (v);
+          p.np2FrequencySmoother.setTargetValue (v);
+          p.np2BaseFrequency = v;
+      } },
+    { ID::onoff, [] (P& p, float v)
+      {
+          p.activeState.exchange (v);
+          p.raiseChangeCount();
+          p.redeliver (ID::oversampletype);
+      } },
+    { ID::rio1, [] (P& p, float v)
+      {
+          p.rio1.exchange (v);
+          p.notchPeakFilters.setNotchPeak1Bypassed (v < 0.5f);
+          p.raiseChangeCount();
+      } },
+    { ID::rio2, [] (P& p, float v)
+      {
+          p.rio2.exchange (v);
+          p.notchPeakFilters.setNotchPeak2Bypassed (v < 0.5f);
+          p.raiseChangeCount();
+      } },
+    { ID::range1, [] (P& p, float v)
+      {
+          p.range1.exchange (v);
+          p.raiseChangeCount();
+          p.redeliver (ID::np1);
+          p.np1BaseFrequency = p.np1.load();
+      } },
+    { ID::range2, [] (P& p, float v)
+      {
+          p.range2.exchange (v);
+          p.raiseChangeCount();
+          p.redeliver (ID::np2);
+          p.np2BaseFrequency = p.np2.load();
+      } },
+    { ID::np1st, [] (P& p, float v)
+      { p.applyNotchPeakCurve (1, v); } },
+    { ID::np2st, [] (P& p, float v)
+      { p.applyNotchPeakCurve (2, v); } },
+    { ID::patch, [] (P& p, float v)
+      {
+          p.presetIndex.exchange (v);
+          p.raiseChangeCount();
+      } },
+    { ID::mix, [] (P& p, float v)
+      {
+          p.raiseChangeCount();
+          p.mix.exchange (v);
+          setDryMix (*p.dryWetStage, v);
+      } },
+    { ID::lcutres, [] (P& p, float v)
+      {
+          p.raiseChangeCount();
+          p.lcutres.exchange (v);
+          for (auto& filter : p.hpfFilters)
+              filter.setResonance (v);
+          p.updateHpfResonance (p.sampleRateHz, p.hpfBaseFrequency);
+          p.applyResonanceShaperDrive (v, p.hpfResRangeEnd);
+      } },
+    { ID::hcutres, [] (P& p, float v)
+      {
+          p.raiseChangeCount();
+          p.hcutres.exchange (v);
+          for (auto& filter : p.lpfFilters)
+              filter.setResonance (v);
+          p.lpfBaseFrequency = juce::jlimit (p.lpfMinFrequency, p.lpfMaxFrequency, p.lpfBaseFrequency.load());
+          p.updateLpfResonance (p.sampleRateHz, p.lpfBaseFrequency);
+          p.applyResonanceShaperDrive (v, p.lpfResRangeEnd);
+      } },
+    { ID::moutvol, [] (P& p, float v)
+      {
+          p.moutvol.exchange (v);
+          p.wetOutputGain->setGain (juce::Decibels::decibelsToGain (v, -100.0f));
+      } },
+    { ID::x2, [] (P& p, float v)
+      {
+          p.raiseChangeCount();
+          p.x2.exchange (v);
+          p.updateOversampling();
+      } },
+    { ID::oversampletype, [] (P& p, float v)
+      {
+          p.raiseChangeCount();
+          p.oversampletype.exchange (v);
+          p.updateOversampling();
+      } },
+    { ID::drive, [] (P& p, float v)
+      { p.applyDriveSettings (v); } },
+    { ID::attack, [] (P& p, float v)
+      {
+          p.attack.exchange (v);
+          p.ef1Dynamics->setAttack (2000.0 - v);
+          p.ef1Dynamics->update();
+      } },
+    { ID::release, [] (P& p, float v)
+      {
+          p.release.exchange (v);
+          p.ef1Dynamics->setRelease (v);
+          p.ef1Dynamics->update();
+      } },
+    { ID::amount, [] (P& p, float v)
+      {
+          p.amount.exchange (v);
+          p.ef1Direction = v > 0.0f ? 1 : -1;
+          p.ef1Dynamics->setThreshold (-50.0);
+          p.ef1Dynamics->update();
+      } },
+    { ID::attack2, [] (P& p, float v)
+      {
+          p.attack2.exchange (v);
+          p.ef2Dynamics->setAttack (3000.0 - v);
+          p.ef2Dynamics->update();
+      } },
+    { ID::release2, [] (P& p, float v)
+      {
+          p.release2.exchange (v);
+          p.ef2Dynamics->setRelease (v);
+          p.ef2Dynamics->update();
+      } },
+    { ID::amount2, [] (P& p, float v)
+      {
+          p.amount2.exchange (v);
+          p.ef2Direction = v > 0.0f ? 1 : -1;
+          p.ef2Dynamics->setThreshold (-50.0);
+          p.ef2Dynamics->update();
+      } },
+    { ID::envtunehighcut, [] (P& p, float v)
+      { p.envtunehighcut.exchange (v); } },
+    { ID::envtunelowcut, [] (P& p, float v)
+      { p.envtunelowcut.exchange (v); } },
+    { ID::envsw, [] (P& p, float v)
+      {
+          p.envsw.exchange (v);
+          p.hpfFrequencySmoother.setCurrentAndTargetValue (p.lcut.load());
+          p.np1FrequencySmoother.setCurrentAndTargetValue (p.np1.load());
+          p.redeliver (p.envsw.load() == 0.0f ? ID::lcut : ID::np1);
+          p.updateRampLengths (p.sampleRateHz);
+      } },
+    { ID::envsw2, [] (P& p, float v)
+      {
+          p.envsw2.exchange (v);
+          p.np2FrequencySmoother.setCurrentAndTargetValue (p.np2.load());
+          p.lpfFrequencySmoother.setCurrentAndTargetValue (p.hcut.load());
+          p.redeliver (p.envsw2.load() == 0.0f ? ID::hcut : ID::np2);
+          p.updateRampLengths (p.sampleRateHz);
+      } },
+    { ID::lconoff, [] (P& p, float v)
+      {
+          p.lconoff.exchange (v);
+          p.redeliver (ID::lcslope);
+      } },
+    { ID::hconoff, [] (P& p, float v)
+      {
+          p.hconoff.exchange (v);
+          p.redeliver (ID::hcslope);
+      } },
+    { ID::envsp1, [] (P& p, float v)
+      {
+          p.envsp1.exchange (v);
+          p.updateRampLengths ((int) p.getSampleRate());
+      } },
+    { ID::envsp2, [] (P& p, float v)
+      {
+          p.envsp2.exchange (v);
+          p.updateRampLengths ((int) p.getSampleRate());
+      } },
+    { ID::dphase, [] (P& p, float v)
+      {
+          p.raiseChangeCount();
+          p.dphase.exchange (v);
+      } },
+    { ID::wphase, [] (P& p, float v)
+      {
+          p.raiseChangeCount();
+          p.wphase.exchange (v);
+      } },
+    { ID::lcslope, [] (P& p, float v)
+      {
+          p.raiseChangeCount();
+          p.lcslope.exchange (v);
+          p.notchPeakFilters.setHighPassBypassed (! (p.lconoff.load() != 0.0f && p.lcslope.load() == 2.0f));
+          p.redeliver (ID::np1st);
+      } },
+    { ID::hcslope, [] (P& p, float v)
+      {
+          p.raiseChangeCount();
+          p.hcslope.exchange (v);
+          p.updateHpfResonance (p.sampleRateHz, p.hpfBaseFrequency);
+          p.updateLpfResonance (p.sampleRateHz, p.lpfBaseFrequency);
+          p.notchPeakFilters.setLowPassBypassed (! (p.hconoff.load() != 0.0f && p.hcslope.load() == 2.0f));
+          p.redeliver (ID::np2st);
+      } },
+    { ID::drvpos, [] (P& p, float v)
+      { p.drvpos.exchange (v); } },
+    { ID::range1sw, [] (P& p, float v)
+      { p.range1sw.exchange (v); } },
+    { ID::range2sw, [] (P& p, float v)
+      { p.range2sw.exchange (v); } },
+    { ID::overdrv, [] (P& p, float v)
+      { p.overdrv.exchange (v); } },
+    { ID::wetdly, [] (P& p, float v)
+      {
+          p.wetdly.exchange (v);
+          p.outputDelay.setDelay (p.sampleRateHz * (v / 1000.0f));
+      } },
+    { ID::sidechain, [] (P& p, float v)
+      {
+          p.raiseChangeCount();
+          p.sidechain.exchange (v);
+      } },
+    { ID::stepped, [] (P& p, float v)
+      {
+          p.raiseChangeCount();
+          p.stepped.exchange (v);
+          p.redeliver (ID::lcut);
+      } },
+    { ID::env1onoff, [] (P& p, float v)
+      {
+          p.raiseChangeCount();
+          p.env1onoff.exchange (v);
+          p.updateRampLengths (p.sampleRateHz);
+      } },
+    { ID::env2onoff, [] (P& p, float v)
+      {
+          p.raiseChangeCount();
+          p.env2onoff.exchange (v);
+          p.updateRampLengths (p.sampleRateHz);
+      } },
+    { ID::peaktype1, [] (P& p, float v)
+      {
+          p.raiseChangeCount();
+          p.peaktype1.exchange (v);
+          p.redeliver (ID::np1st);
+      } },
+    { ID::peaktype2, [] (P& p, float v)
+      {
+          p.raiseChangeCount();
+          p.peaktype2.exchange (v);
+          p.redeliver (ID::np2st);
+      } },
+    { ID::mubtn, [] (P& p, float v)
+      {
+          p.raiseChangeCount();
+          p.mubtn.exchange (v);
+          p.updateRampLengths ((int) p.getSampleRate());
+          p.redeliver (ID::np1st);
+          p.redeliver (ID::np2st);
+      } },
+    { ID::delaypos, [] (P& p, float v)
+      {
+          p.raiseChangeCount();
+          p.delaypos.exchange (v);
+      } },
 };
 
 //==============================================================================
@@ -541,7 +609,11 @@ std::array<std::unique_ptr<juce::dsp::Oversampling<float>>, 3> CorvaneAudioProce
 
     for (size_t i = 0; i < oversamplers.size(); ++i)
         oversamplers[i] = std::make_unique<juce::dsp::Oversampling<float>> (
-            channels, i + 1, juce::dsp::Oversampling<float>::filterHalfBandFIREquiripple, true, false);
+            channels,
+            i + 1,
+            juce::dsp::Oversampling<float>::filterHalfBandFIREquiripple,
+            true,
+            false);
 
     return oversamplers;
 }
@@ -677,9 +749,7 @@ void CorvaneAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBloc
 
     updateHarmonicDrive();
 
-    for (const auto* id : { &ParameterIDs::hcut, &ParameterIDs::lcut, &ParameterIDs::np1, &ParameterIDs::np2,
-                            &ParameterIDs::envsw, &ParameterIDs::envsw2, &ParameterIDs::amount, &ParameterIDs::amount2,
-                            &ParameterIDs::np1st, &ParameterIDs::np2st, &ParameterIDs::lcslope, &ParameterIDs::hcslope })
+    for (const auto* id : { &ParameterIDs::hcut, &ParameterIDs::lcut, &ParameterIDs::np1, &ParameterIDs::np2, &ParameterIDs::envsw, &ParameterIDs::envsw2, &ParameterIDs::amount, &ParameterIDs::amount2, &ParameterIDs::np1st, &ParameterIDs::np2st, &ParameterIDs::lcslope, &ParameterIDs::hcslope })
         redeliver (*id);
 
     abSwitchRamp.prepare ({ (double) sampleRateHz, (juce::uint32) blockSize, (juce::uint32) inputChannels });
@@ -694,9 +764,7 @@ void CorvaneAudioProcessor::prepareBlockBuffers (int numChannels, int numSamples
 {
     const auto sidechainChannels = getBusCount (true) > 1 ? juce::jmax (0, getChannelCountOfBus (true, 1)) : 0;
 
-    for (auto* buffer : { &workBuffer, &fadeBuffer, &dryInputBuffer, &filterSaturationBuffer, &dryBleedBuffer,
-                          &crossfeedBuffer, &harmonicBufferA, &harmonicBufferB, &circuitBuffers[0], &circuitBuffers[1],
-                          &circuitBuffers[2] })
+    for (auto* buffer : { &workBuffer, &fadeBuffer, &dryInputBuffer, &filterSaturationBuffer, &dryBleedBuffer, &crossfeedBuffer, &harmonicBufferA, &harmonicBufferB, &circuitBuffers[0], &circuitBuffers[1], &circuitBuffers[2] })
         buffer->setSize (numChannels, numSamples, false, true, true);
 
     sidechainBuffer.setSize (juce::jmax (1, sidechainChannels), numSamples, false, true, true);
@@ -721,7 +789,8 @@ void CorvaneAudioProcessor::configureSaturationCircuit (SaturationCircuit& circu
     circuit.setBlockSize (samplesPerBlock);
     circuit.prepare (sampleRate, samplesPerBlock, inputChannels, outputChannels);
 
-    const auto g = [] (float exponent) { return std::pow (10.0f, exponent); };
+    const auto g = [] (float exponent)
+    { return std::pow (10.0f, exponent); };
     const auto s = g (-0.95f);
     const auto l = g (0.3f) - s;
     const auto d = drive.load(), m = mix.load();
@@ -793,7 +862,8 @@ void CorvaneAudioProcessor::configureCompressorCircuit (int sampleRate, int samp
     circuit.setBlockSize (samplesPerBlock);
     circuit.prepare (sampleRate, samplesPerBlock, inputChannels, outputChannels);
 
-    const auto g = [] (float exponent) { return std::pow (10.0f, exponent); };
+    const auto g = [] (float exponent)
+    { return std::pow (10.0f, exponent); };
     const auto d = drive.load();
 
     circuit.setParameter ("link", 1.0f);
@@ -854,8 +924,7 @@ float CorvaneAudioProcessor::limitBelowNyquist (float frequency) const noexcept
 
 void CorvaneAudioProcessor::setLatencyDelay (BlockDelayLine& line, int samples)
 {
-    const juce::dsp::ProcessSpec spec { (double) sampleRateHz, (juce::uint32) blockSize,
-                                        (juce::uint32) juce::jmax (0, getMainBusNumInputChannels()) };
+    const juce::dsp::ProcessSpec spec { (double) sampleRateHz, (juce::uint32) blockSize, (juce::uint32) juce::jmax (0, getMainBusNumInputChannels()) };
     line.prepareWithDelaySamples (spec, samples);
     line.setDelaySamples (samples);
 }
@@ -1039,10 +1108,17 @@ void CorvaneAudioProcessor::processChain (juce::AudioBuffer<float>& wet)
     {
         switch ((int) lcslope.load())
         {
-            case 0: processHpfSingle (wet); break;
-            case 1: processHpfPair (wet); break;
-            case 2: hpfResonance->process (wet); break;
-            default: break;
+            case 0:
+                processHpfSingle (wet);
+                break;
+            case 1:
+                processHpfPair (wet);
+                break;
+            case 2:
+                hpfResonance->process (wet);
+                break;
+            default:
+                break;
         }
     }
 
@@ -1052,10 +1128,17 @@ void CorvaneAudioProcessor::processChain (juce::AudioBuffer<float>& wet)
     {
         switch ((int) hcslope.load())
         {
-            case 0: processLpfSingle (wet); break;
-            case 1: processLpfPair (wet); break;
-            case 2: lpfResonance->process (wet); break;
-            default: break;
+            case 0:
+                processLpfSingle (wet);
+                break;
+            case 1:
+                processLpfPair (wet);
+                break;
+            case 2:
+                lpfResonance->process (wet);
+                break;
+            default:
+                break;
         }
     }
 
@@ -1328,7 +1411,8 @@ double CorvaneAudioProcessor::snapLpfToStep (double frequency) const
 
 void CorvaneAudioProcessor::updateRampLengths (int sampleRate)
 {
-    const auto steps = [sampleRate] (float seconds) { return (int) std::floor ((double) seconds * sampleRate); };
+    const auto steps = [sampleRate] (float seconds)
+    { return (int) std::floor ((double) seconds * sampleRate); };
     const auto ef1On = env1onoff.load() != 0.0f, ef2On = env2onoff.load() != 0.0f;
     const auto muOn = mubtn.load() != 0.0f;
     const auto ef1ToHpf = envsw.load() == 0.0f, ef2ToLpf = envsw2.load() != 0.0f;
@@ -1374,15 +1458,15 @@ float CorvaneAudioProcessor::getLpfDisplayPosition() const
 
 namespace
 {
-    // The band displays span the whole range, or one decade of it when the range switch is on.
-    float bandDisplayPosition (float frequency, float minimum, float maximum, bool decadeOn, float decade)
-    {
-        if (! decadeOn)
-            return (frequency - minimum) / (maximum - minimum);
+// The band displays span the whole range, or one decade of it when the range switch is on.
+float bandDisplayPosition (float frequency, float minimum, float maximum, bool decadeOn, float decade)
+{
+    if (! decadeOn)
+        return (frequency - minimum) / (maximum - minimum);
 
-        const auto low = decade == 0.0f ? 20.0f : (decade == 1.0f ? 200.0f : 2000.0f);
-        return (juce::jlimit (low, low * 10.0f, frequency) - low) / (low * 9.0f);
-    }
+    const auto low = decade == 0.0f ? 20.0f : (decade == 1.0f ? 200.0f : 2000.0f);
+    return (juce::jlimit (low, low * 10.0f, frequency) - low) / (low * 9.0f);
+}
 } // namespace
 
 float CorvaneAudioProcessor::getNp1DisplayPosition() const
@@ -1613,17 +1697,27 @@ void CorvaneAudioProcessor::processShaperStage (juce::AudioBuffer<float>& buffer
 void CorvaneAudioProcessor::processShaperStageA (juce::AudioBuffer<float>& buffer)
 {
     processShaperStage (
-        buffer, oversamplersA, *ownOversamplerA, ownOversampledBufferA,
-        [this] (juce::AudioBuffer<float>& b) { runShaperStageA (b); },
-        [this] (juce::dsp::AudioBlock<float>& b) { runShaperStageA (b); });
+        buffer,
+        oversamplersA,
+        *ownOversamplerA,
+        ownOversampledBufferA,
+        [this] (juce::AudioBuffer<float>& b)
+        { runShaperStageA (b); },
+        [this] (juce::dsp::AudioBlock<float>& b)
+        { runShaperStageA (b); });
 }
 
 void CorvaneAudioProcessor::processShaperStageB (juce::AudioBuffer<float>& buffer)
 {
     processShaperStage (
-        buffer, oversamplersB, *ownOversamplerB, ownOversampledBufferB,
-        [this] (juce::AudioBuffer<float>& b) { runShaperStageB (b); },
-        [this] (juce::dsp::AudioBlock<float>& b) { runShaperStageB (b); });
+        buffer,
+        oversamplersB,
+        *ownOversamplerB,
+        ownOversampledBufferB,
+        [this] (juce::AudioBuffer<float>& b)
+        { runShaperStageB (b); },
+        [this] (juce::dsp::AudioBlock<float>& b)
+        { runShaperStageB (b); });
 }
 
 void CorvaneAudioProcessor::processFilterSaturation (juce::AudioBuffer<float>& buffer)
@@ -1722,13 +1816,13 @@ void CorvaneAudioProcessor::prepareFixedFilters (int sampleRate, int samplesPerB
 
 namespace
 {
-    void processFilters (juce::dsp::StateVariableTPTFilter<float>* filters, size_t count, juce::AudioBuffer<float>& buffer)
-    {
-        juce::dsp::AudioBlock<float> block (buffer);
+void processFilters (juce::dsp::StateVariableTPTFilter<float>* filters, size_t count, juce::AudioBuffer<float>& buffer)
+{
+    juce::dsp::AudioBlock<float> block (buffer);
 
-        for (size_t i = 0; i < count; ++i)
-            filters[i].process (juce::dsp::ProcessContextReplacing<float> (block));
-    }
+    for (size_t i = 0; i < count; ++i)
+        filters[i].process (juce::dsp::ProcessContextReplacing<float> (block));
+}
 } // namespace
 
 void CorvaneAudioProcessor::processHpfPair (juce::AudioBuffer<float>& buffer) { processFilters (hpfFilters.data(), 2, buffer); }
@@ -1738,16 +1832,16 @@ void CorvaneAudioProcessor::processLpfSingle (juce::AudioBuffer<float>& buffer) 
 
 namespace
 {
-    // The resonance parameter sets the peak's gain factor (0.3 to 15); below unity it is a broad dip.
-    void tuneResonancePeak (PeakFilter& peak, int sampleRate, float frequency, float resonance, float rangeStart, float rangeEnd)
-    {
-        peak.setFrequency (frequency);
-        const auto p = juce::NormalisableRange<float> (rangeStart, rangeEnd, 0.001f, 1.6f).convertTo0to1 (resonance);
-        const auto gainFactor = p * 14.7f + 0.3f;
-        peak.setGainFactor (gainFactor);
-        peak.setQ (gainFactor < 1.0f ? 1.0f : 3.0f);
-        peak.setSampleRate (sampleRate);
-    }
+// The resonance parameter sets the peak's gain factor (0.3 to 15); below unity it is a broad dip.
+void tuneResonancePeak (PeakFilter& peak, int sampleRate, float frequency, float resonance, float rangeStart, float rangeEnd)
+{
+    peak.setFrequency (frequency);
+    const auto p = juce::NormalisableRange<float> (rangeStart, rangeEnd, 0.001f, 1.6f).convertTo0to1 (resonance);
+    const auto gainFactor = p * 14.7f + 0.3f;
+    peak.setGainFactor (gainFactor);
+    peak.setQ (gainFactor < 1.0f ? 1.0f : 3.0f);
+    peak.setSampleRate (sampleRate);
+}
 } // namespace
 
 void CorvaneAudioProcessor::updateHpfResonance (int sampleRate, float frequency)
@@ -1821,9 +1915,7 @@ void CorvaneAudioProcessor::applyComponentDrift()
 //==============================================================================
 const juce::String CorvaneAudioProcessor::getName() const { return "Corvane"; }
 
-
 void CorvaneAudioProcessor::releaseResources() {}
-
 
 double CorvaneAudioProcessor::getTailLengthSeconds() const { return 0.0; }
 bool CorvaneAudioProcessor::acceptsMidi() const { return false; }
@@ -1901,7 +1993,6 @@ bool CorvaneAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) 
 
     return layouts.getMainInputChannelSet() == mainOutput;
 }
-
 
 void CorvaneAudioProcessor::parameterChanged (const juce::String& parameterID, float newValue)
 {

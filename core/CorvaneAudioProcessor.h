@@ -226,8 +226,7 @@ public:
     std::unique_ptr<M_417> filterSaturationShaper = createM_417 (dspContext);
     const float filterSaturationDrive = 1.0f;
     std::unique_ptr<M_417> resonanceShaper = createM_417 (dspContext);
-    std::array<std::unique_ptr<M_417>, 6> driveShapers { createM_417 (dspContext), createM_417 (dspContext), createM_417 (dspContext),
-                                                         createM_417 (dspContext), createM_417 (dspContext), createM_417 (dspContext) };
+    std::array<std::unique_ptr<M_417>, 6> driveShapers { createM_417 (dspContext), createM_417 (dspContext), createM_417 (dspContext), createM_417 (dspContext), createM_417 (dspContext), createM_417 (dspContext) };
 
     juce::SmoothedValue<float> driveLevelSmoother;
     float driveStageGain = 1.0f;

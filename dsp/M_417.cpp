@@ -10,22 +10,22 @@ const float M_417::sineCurveOutputGain = std::pow (10.0f, 0.2f);
 
 namespace
 {
-    // The soft clipper, a cubic applied three times. Each pass maps +-1 onto itself; the square stays
-    // single precision, the rest is double (y * 1.5 is exact there, the same as y * 3 * 0.5). Kept
-    // inline so that runs of samples vectorise.
-    inline float softClip (float u) noexcept
+// The soft clipper, a cubic applied three times. Each pass maps +-1 onto itself; the square stays
+// single precision, the rest is double (y * 1.5 is exact there, the same as y * 3 * 0.5). Kept
+// inline so that runs of samples vectorise.
+inline float softClip (float u) noexcept
+{
+    // The same as std::clamp to [-1, 1] (NaN included), written so that it needs no branch.
+    const auto y0 = static_cast<float> (std::min (std::max (static_cast<double> (u), -1.0), 1.0));
+
+    const auto pass = [] (float y)
     {
-        // The same as std::clamp to [-1, 1] (NaN included), written so that it needs no branch.
-        const auto y0 = static_cast<float> (std::min (std::max (static_cast<double> (u), -1.0), 1.0));
+        const auto square = y * y;
+        return static_cast<float> ((1.0 - static_cast<double> (square) / 3.0) * (static_cast<double> (y) * 1.5));
+    };
 
-        const auto pass = [] (float y)
-        {
-            const auto square = y * y;
-            return static_cast<float> ((1.0 - static_cast<double> (square) / 3.0) * (static_cast<double> (y) * 1.5));
-        };
-
-        return pass (pass (pass (y0))) * M_417::softClipOutputGain;
-    }
+    return pass (pass (pass (y0))) * M_417::softClipOutputGain;
+}
 } // namespace
 
 M_417::M_417 (stk::DSPContext& context)

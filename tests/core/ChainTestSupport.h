@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ScratchFolder.h"
+#include "common/TestSignals.h"
 #include "core/CorvaneAudioProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -55,19 +56,6 @@ struct ChainTestProcessor
     ScratchFolder scratch;
     CorvaneAudioProcessor processor { scratch.getProcessorFolders() };
 };
-
-/** Uniform noise in [-level, level], reproducible from the seed. */
-inline juce::AudioBuffer<float> makeNoise (int channels, int samples, float level, juce::int64 seed = 1)
-{
-    juce::Random random (seed);
-    juce::AudioBuffer<float> buffer (channels, samples);
-
-    for (int channel = 0; channel < channels; ++channel)
-        for (int i = 0; i < samples; ++i)
-            buffer.setSample (channel, i, (random.nextFloat() * 2.0f - 1.0f) * level);
-
-    return buffer;
-}
 
 inline bool allFinite (const juce::AudioBuffer<float>& buffer)
 {

@@ -1,40 +1,40 @@
-#include "common/ParameterCases.h"
 #include "core/CorvaneAudioProcessor.h"
-#include "core/ParameterIDs.h"
 #include "ScratchFolder.h"
+#include "common/ParameterCases.h"
+#include "core/ParameterIDs.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-    class ProcessorTest : public ::testing::Test
+class ProcessorTest : public ::testing::Test
+{
+protected:
+    juce::MemoryBlock saveState()
     {
-    protected:
-        juce::MemoryBlock saveState()
-        {
-            juce::MemoryBlock block;
-            processor.getStateInformation (block);
-            return block;
-        }
+        juce::MemoryBlock block;
+        processor.getStateInformation (block);
+        return block;
+    }
 
-        void restoreText (const juce::String& xmlText)
-        {
-            juce::MemoryOutputStream out;
-            out.writeInt (0x21324356);
-            out.writeInt ((int) xmlText.getNumBytesAsUTF8());
-            out << xmlText;
-            out.writeByte (0);
-            processor.setStateInformation (out.getData(), (int) out.getDataSize());
-        }
+    void restoreText (const juce::String& xmlText)
+    {
+        juce::MemoryOutputStream out;
+        out.writeInt (0x21324356);
+        out.writeInt ((int) xmlText.getNumBytesAsUTF8());
+        out << xmlText;
+        out.writeByte (0);
+        processor.setStateInformation (out.getData(), (int) out.getDataSize());
+    }
 
-        float plainValue (const char* id)
-        {
-            return processor.getValueTreeState().getRawParameterValue (id)->load();
-        }
+    float plainValue (const char* id)
+    {
+        return processor.getValueTreeState().getRawParameterValue (id)->load();
+    }
 
-        ScratchFolder scratch;
-        CorvaneAudioProcessor processor { scratch.getProcessorFolders() };
-    };
+    ScratchFolder scratch;
+    CorvaneAudioProcessor processor { scratch.getProcessorFolders() };
+};
 } // namespace
 
 TEST_F (ProcessorTest, AnswersTheHostsQuestions)
@@ -159,9 +159,15 @@ TEST_F (ProcessorTest, WrapperTypeNames)
 {
     using A = juce::AudioProcessor;
     const std::pair<A::WrapperType, const char*> cases[] {
-        { A::wrapperType_Undefined, "Undefined" }, { A::wrapperType_VST, "VST" }, { A::wrapperType_VST3, "VST3" },
-        { A::wrapperType_AudioUnit, "AU" }, { A::wrapperType_AudioUnitv3, "AUv3" }, { A::wrapperType_AAX, "AAX" },
-        { A::wrapperType_Standalone, "Standalone" }, { A::wrapperType_Unity, "Unity" }, { A::wrapperType_LV2, "" },
+        { A::wrapperType_Undefined, "Undefined" },
+        { A::wrapperType_VST, "VST" },
+        { A::wrapperType_VST3, "VST3" },
+        { A::wrapperType_AudioUnit, "AU" },
+        { A::wrapperType_AudioUnitv3, "AUv3" },
+        { A::wrapperType_AAX, "AAX" },
+        { A::wrapperType_Standalone, "Standalone" },
+        { A::wrapperType_Unity, "Unity" },
+        { A::wrapperType_LV2, "" },
     };
 
     for (const auto& [type, name] : cases)

@@ -1,4 +1,5 @@
 #include "core/PresetFileManager.h"
+#include "common/TestSignals.h"
 
 #include <gtest/gtest.h>
 
@@ -70,23 +71,6 @@ juce::String textOf (const juce::MemoryBlock& block)
     const auto* text = static_cast<const char*> (block.getData()) + 8;
     const auto available = std::min ((size_t) lengthFieldOf (block), block.getSize() - 8);
     return juce::String::fromUTF8 (text, (int) strnlen (text, available));
-}
-
-juce::MemoryBlock readAll (const juce::File& file)
-{
-    juce::MemoryBlock data;
-    file.loadFileAsData (data);
-    return data;
-}
-
-juce::StringArray namesOf (const juce::Array<juce::File>& files)
-{
-    juce::StringArray names;
-
-    for (const auto& f : files)
-        names.add (f.getFileName());
-
-    return names;
 }
 
 // Makes a file unwritable even for root: read-only mode, plus the immutable flag when that is not enough.

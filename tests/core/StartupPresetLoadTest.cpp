@@ -1,5 +1,6 @@
 #include "ScratchFolder.h"
 #include "common/ParameterCases.h"
+#include "common/TestSignals.h"
 #include "core/CorvaneAudioProcessor.h"
 
 #include <gtest/gtest.h>
@@ -45,23 +46,6 @@ std::unique_ptr<juce::XmlElement> parseBlock (const juce::MemoryBlock& block)
 
     const auto* text = static_cast<const char*> (block.getData()) + 8;
     return juce::parseXML (juce::String::fromUTF8 (text, (int) strnlen (text, block.getSize() - 8)));
-}
-
-juce::MemoryBlock readAll (const juce::File& file)
-{
-    juce::MemoryBlock data;
-    file.loadFileAsData (data);
-    return data;
-}
-
-juce::StringArray namesOf (const juce::Array<juce::File>& files)
-{
-    juce::StringArray names;
-
-    for (const auto& f : files)
-        names.add (f.getFileName());
-
-    return names;
 }
 
 class StartupPresetLoadTest : public ::testing::Test

@@ -4,19 +4,19 @@
 
 namespace
 {
-    juce::MemoryBlock makeBlock (juce::uint32 magic, juce::uint32 length, const juce::String& text, bool terminate = true)
-    {
-        juce::MemoryOutputStream out;
-        out.writeInt ((int) magic);
-        out.writeInt ((int) length);
-        out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
-        if (terminate)
-            out.writeByte (0);
-        return out.getMemoryBlock();
-    }
+juce::MemoryBlock makeBlock (juce::uint32 magic, juce::uint32 length, const juce::String& text, bool terminate = true)
+{
+    juce::MemoryOutputStream out;
+    out.writeInt ((int) magic);
+    out.writeInt ((int) length);
+    out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    if (terminate)
+        out.writeByte (0);
+    return out.getMemoryBlock();
+}
 
-    constexpr juce::uint32 magic = 0x21324356;
-    const juce::String corvaneText = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <Corvane a=\"1\"/>";
+constexpr juce::uint32 magic = 0x21324356;
+const juce::String corvaneText = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <Corvane a=\"1\"/>";
 } // namespace
 
 TEST (StateBlock, WritesTheFrameworksBinaryForm)

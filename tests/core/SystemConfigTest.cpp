@@ -1,4 +1,5 @@
 #include "core/SystemConfig.h"
+#include "common/TestSignals.h"
 
 #include <gtest/gtest.h>
 #include <juce_product_unlocking/juce_product_unlocking.h>
@@ -54,13 +55,6 @@ juce::MemoryBlock encipher (juce::MemoryBlock plain, const juce::BlowFish& ciphe
 juce::String multiLineSettingsText (const juce::String& width, const juce::String& height)
 {
     return "{\r\n  \"windowWidth\": \"" + width + "\",\r\n  \"windowHeight\": \"" + height + "\"\r\n}";
-}
-
-juce::MemoryBlock readAll (const juce::File& file)
-{
-    juce::MemoryBlock data;
-    file.loadFileAsData (data);
-    return data;
 }
 
 class SettingsFolderTest : public ::testing::Test

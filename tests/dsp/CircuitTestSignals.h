@@ -94,10 +94,31 @@ juce::AudioBuffer<float> render (Circuit& circuit, const juce::AudioBuffer<float
 }
 } // namespace circuit_test
 
+#include "dsp/CompressorCircuit.h"
 #include "dsp/SaturationCircuit.h"
 
 namespace circuit_test
 {
+/** The fixed settings the processor gives the compressor circuit when it prepares (no dry mix). */
+inline void configureCompressorLikeProcessor (CompressorCircuit& circuit, double sampleRate, int blockSize, int channels, float drive = 0.5f)
+{
+    circuit.prepare (sampleRate, blockSize, channels, channels);
+    circuit.setParameter ("link", 1.0f);
+    circuit.reapplyFilterCutoffs();
+    circuit.setParameter ("rls", drive * 0.000989f + 0.000011f);
+    circuit.setParameter ("attck", 0.001083f - (drive * 0.001539f + 0.000361f));
+    circuit.setParameter ("knee", 13.3f - drive * 13.3f);
+    circuit.setParameter ("ratio", 20.0f);
+    circuit.setParameter ("trshld", -50.0f);
+    circuit.setParameter ("invol", 3.9810717f); // 10^0.6
+    circuit.setParameter ("inclass", 2.0f);
+    circuit.setParameter ("outvol", 6.6069345f); // 10^0.82
+    circuit.setParameter ("outclass", 1.0f);
+    circuit.setParameter ("masvol", 0.41209752f); // 10^-0.385
+    circuit.setParameter ("clipper", 0.0f);
+    circuit.setParameter ("mix", 0.0f);
+}
+
 /** The fixed settings the processor gives saturation circuit 1..4 when it prepares. */
 inline void configureSaturationLikeProcessor (SaturationCircuit& circuit, int index, double sampleRate, int blockSize, int channels, float drive = 0.5f, float mix = 0.0f)
 {

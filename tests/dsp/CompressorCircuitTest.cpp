@@ -11,26 +11,6 @@ using namespace circuit_test;
 
 namespace
 {
-// The fixed settings the processor gives the circuit when it prepares (at a drive of 0.5 and no dry mix).
-void configureLikeProcessor (CompressorCircuit& circuit, double sampleRate, int blockSize, int channels, float drive = 0.5f)
-{
-    circuit.prepare (sampleRate, blockSize, channels, channels);
-    circuit.setParameter ("link", 1.0f);
-    circuit.reapplyFilterCutoffs();
-    circuit.setParameter ("rls", drive * 0.000989f + 0.000011f);
-    circuit.setParameter ("attck", 0.001083f - (drive * 0.001539f + 0.000361f));
-    circuit.setParameter ("knee", 13.3f - drive * 13.3f);
-    circuit.setParameter ("ratio", 20.0f);
-    circuit.setParameter ("trshld", -50.0f);
-    circuit.setParameter ("invol", 3.9810717f); // 10^0.6
-    circuit.setParameter ("inclass", 2.0f);
-    circuit.setParameter ("outvol", 6.6069345f); // 10^0.82
-    circuit.setParameter ("outclass", 1.0f);
-    circuit.setParameter ("masvol", 0.41209752f); // 10^-0.385
-    circuit.setParameter ("clipper", 0.0f);
-    circuit.setParameter ("mix", 0.0f);
-}
-
 std::vector<float> allSlots (const CompressorCircuit& circuit)
 {
     std::vector<float> values;
@@ -313,7 +293,7 @@ TEST_P (CompressorCircuitRates, SineComesOutFiniteBoundedAndCompressed)
     auto levelFor = [sampleRate = sampleRate] (double amplitude)
     {
         CompressorCircuit circuit (44100, 2, 2);
-        configureLikeProcessor (circuit, sampleRate, 512, 2);
+        configureCompressorLikeProcessor (circuit, sampleRate, 512, 2);
         const auto samples = (int) sampleRate;
         const auto output = render (circuit, makeSine (2, samples, 1000.0, sampleRate, amplitude, 0.3), { 512 });
         EXPECT_TRUE (allFinite (output));
@@ -339,7 +319,7 @@ INSTANTIATE_TEST_SUITE_P (Rates,
 
 TEST_F (CompressorCircuitTest, MasterGainKeyScalesTheOutput)
 {
-    configureLikeProcessor (circuit, 48000.0, 480, 2);
+    configureCompressorLikeProcessor (circuit, 48000.0, 480, 2);
     const auto input = makeSine (2, 4800, 1000.0, 48000.0, 0.3);
 
     auto first = render (circuit, input, { 480 });
@@ -357,7 +337,7 @@ TEST_F (CompressorCircuitTest, SilenceGivesSilenceInMonoAndStereo)
     for (int channels : { 1, 2 })
     {
         CompressorCircuit fresh (44100, channels, channels);
-        configureLikeProcessor (fresh, 48000.0, 512, channels);
+        configureCompressorLikeProcessor (fresh, 48000.0, 512, channels);
         juce::AudioBuffer<float> silence (channels, 4096);
         silence.clear();
         const auto output = render (fresh, silence, { 512 });
@@ -370,8 +350,8 @@ TEST_F (CompressorCircuitTest, SilenceGivesSilenceInMonoAndStereo)
 TEST_F (CompressorCircuitTest, MonoCircuitNearlyMatchesEachChannelOfALinkedStereoCircuit)
 {
     CompressorCircuit mono (44100, 1, 1), stereo (44100, 2, 2);
-    configureLikeProcessor (mono, 48000.0, 512, 1);
-    configureLikeProcessor (stereo, 48000.0, 512, 2);
+    configureCompressorLikeProcessor (mono, 48000.0, 512, 1);
+    configureCompressorLikeProcessor (stereo, 48000.0, 512, 2);
     mono.setRandomSeed (7);
     stereo.setRandomSeed (7);
 
@@ -381,7 +361,7 @@ TEST_F (CompressorCircuitTest, MonoCircuitNearlyMatchesEachChannelOfALinkedStere
     for (int ch = 0; ch < 2; ++ch)
     {
         CompressorCircuit single (44100, 1, 1);
-        configureLikeProcessor (single, 48000.0, 512, 1);
+        configureCompressorLikeProcessor (single, 48000.0, 512, 1);
         single.setRandomSeed (7);
         juce::AudioBuffer<float> monoInput (1, 9600);
         monoInput.copyFrom (0, 0, stereoInput, ch, 0, 9600);
@@ -394,7 +374,7 @@ TEST_F (CompressorCircuitTest, MonoCircuitNearlyMatchesEachChannelOfALinkedStere
 
 TEST_F (CompressorCircuitTest, UnlinkedStereoDetectsBothChannelsFromTheSecond)
 {
-    configureLikeProcessor (circuit, 48000.0, 512, 2);
+    configureCompressorLikeProcessor (circuit, 48000.0, 512, 2);
     circuit.setParameter ("link", 0.0f);
 
     // A loud right channel compresses a quiet left one as if it were loud itself.
@@ -403,7 +383,7 @@ TEST_F (CompressorCircuitTest, UnlinkedStereoDetectsBothChannelsFromTheSecond)
     const auto output = render (circuit, input, { 512 });
 
     CompressorCircuit linked (44100, 2, 2);
-    configureLikeProcessor (linked, 48000.0, 512, 2);
+    configureCompressorLikeProcessor (linked, 48000.0, 512, 2);
     const auto linkedOutput = render (linked, input, { 512 });
 
     EXPECT_LT (rms (output, 0, 4800, 4800), 0.5 * rms (linkedOutput, 0, 4800, 4800));
@@ -417,7 +397,7 @@ TEST_F (CompressorCircuitTest, BlockSizesZeroOneAndOddGiveTheSameResult)
     auto renderWith = [&input] (std::initializer_list<int> sizes)
     {
         CompressorCircuit circuit (44100, 2, 2);
-        configureLikeProcessor (circuit, 48000.0, 512, 2);
+        configureCompressorLikeProcessor (circuit, 48000.0, 512, 2);
         circuit.setParameter ("clipper", -3.0f);
         circuit.setRandomSeed (99);
 
@@ -440,7 +420,7 @@ TEST_F (CompressorCircuitTest, BlockSizesZeroOneAndOddGiveTheSameResult)
 
 TEST_F (CompressorCircuitTest, DriftMovesTheLimiterThresholdWithinItsBounds)
 {
-    configureLikeProcessor (circuit, 48000.0, 256, 2);
+    configureCompressorLikeProcessor (circuit, 48000.0, 256, 2);
     circuit.setParameter ("clipper", -6.0f);
     render (circuit, makeSine (2, 2560, 100.0, 48000.0, 0.1), { 256 });
 
@@ -479,7 +459,7 @@ TEST_F (CompressorCircuitTest, ReleaseDriftStaysWithinItsBounds)
 
 TEST_F (CompressorCircuitTest, KeyWritesWhileProcessingKeepTheOutputFinite)
 {
-    configureLikeProcessor (circuit, 48000.0, 256, 2);
+    configureCompressorLikeProcessor (circuit, 48000.0, 256, 2);
     std::atomic<bool> done { false };
 
     std::thread writer ([this, &done]

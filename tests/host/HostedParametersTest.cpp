@@ -6,25 +6,25 @@
 
 namespace
 {
-    class HostedParameters : public ::testing::Test
+class HostedParameters : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { plugin = std::make_unique<HostedCorvane>(); }
+    static void TearDownTestSuite() { plugin.reset(); }
+
+    static juce::NormalisableRange<float> rangeOf (const ParameterCase& c)
     {
-    protected:
-        static void SetUpTestSuite() { plugin = std::make_unique<HostedCorvane>(); }
-        static void TearDownTestSuite() { plugin.reset(); }
+        return { c.start, c.end, c.interval, c.skew, false };
+    }
 
-        static juce::NormalisableRange<float> rangeOf (const ParameterCase& c)
-        {
-            return { c.start, c.end, c.interval, c.skew, false };
-        }
+    static float tolerance (const ParameterCase& c)
+    {
+        // The host exchanges normalised single-precision values.
+        return (c.end - c.start) * 2.0e-6f + 1.0e-7f;
+    }
 
-        static float tolerance (const ParameterCase& c)
-        {
-            // The host exchanges normalised single-precision values.
-            return (c.end - c.start) * 2.0e-6f + 1.0e-7f;
-        }
-
-        static inline std::unique_ptr<HostedCorvane> plugin;
-    };
+    static inline std::unique_ptr<HostedCorvane> plugin;
+};
 } // namespace
 
 TEST_F (HostedParameters, HostListsThe52ParametersInTableOrderThenTheWrappersBypass)

@@ -1,5 +1,6 @@
 // The signal chain through the built plug-in: latency, dry path, filter responses, bypass and sidechain.
 #include "HostedCorvane.h"
+#include "common/TestSignals.h"
 
 #include <gtest/gtest.h>
 #include <juce_dsp/juce_dsp.h>
@@ -27,18 +28,6 @@ void dispatchPendingMessages()
 
         juce::Thread::sleep (5);
     }
-}
-
-juce::AudioBuffer<float> noise (int channels, int samples, float level, juce::int64 seed = 1)
-{
-    juce::Random random (seed);
-    juce::AudioBuffer<float> buffer (channels, samples);
-
-    for (int channel = 0; channel < channels; ++channel)
-        for (int i = 0; i < samples; ++i)
-            buffer.setSample (channel, i, (random.nextFloat() * 2.0f - 1.0f) * level);
-
-    return buffer;
 }
 
 void processSilence (const HostedCorvane& plugin, int samples)
@@ -104,7 +93,7 @@ TEST (HostedSignalChain, AllDryOutputIsTheInputDelayedByTheReportedLatency)
         // The mix glides to all dry over 50 ms.
         const auto glide = (int) (0.06 * c.rate);
         const auto length = glide + 8192;
-        const auto input = noise (2, length, 0.3f);
+        const auto input = makeNoise (2, length, 0.3f);
         auto output = input;
         plugin.process (output);
 
@@ -182,7 +171,7 @@ Transfer chainTransfer (const std::vector<std::pair<const char*, float>>& settin
         plugin.setPlainValue (id, value);
 
     // Low level keeps the shapers, the drive stage and the limiter in their linear range.
-    const auto input = noise (2, fftSize * 40, 0.01f, 9);
+    const auto input = makeNoise (2, fftSize * 40, 0.01f, 9);
     auto output = input;
     plugin.process (output);
     return measureTransfer (input, output, fftSize);
@@ -256,8 +245,8 @@ TEST (HostedSignalChain, SwitchingOffCrossfadesOneBlockThenPassesTheInput)
     HostedCorvane plugin (48000.0, block);
     plugin.setPlainValue ("hcut", 2000.0f); // a wet path that differs clearly from the input
 
-    const auto input = noise (2, block * 8, 0.2f);
-    auto warmUp = noise (2, block * 4, 0.2f, 2);
+    const auto input = makeNoise (2, block * 8, 0.2f);
+    auto warmUp = makeNoise (2, block * 4, 0.2f, 2);
     plugin.process (warmUp);
 
     plugin.setPlainValue ("onoff", 0.0f);
@@ -301,7 +290,7 @@ TEST (HostedSignalChain, SidechainKeyMovesTheCutoffOnlyWhenSelected)
         plugin.setPlainValue ("attack", 1900.0f); // the follower's fastest attack
         plugin.setPlainValue ("sidechain", sidechainOn ? 1.0f : 0.0f);
 
-        const auto input = noise (2, length, 0.002f, 3); // -54 dBFS peak
+        const auto input = makeNoise (2, length, 0.002f, 3); // -54 dBFS peak
         juce::AudioBuffer<float> key (2, length);
         for (int channel = 0; channel < 2; ++channel)
             for (int i = 0; i < length; ++i)

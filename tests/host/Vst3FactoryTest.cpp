@@ -9,54 +9,54 @@
 
 namespace
 {
-    using namespace Steinberg;
+using namespace Steinberg;
 
-    struct LoadedModule
+struct LoadedModule
+{
+    LoadedModule()
     {
-        LoadedModule()
-        {
-            const auto library = HostedCorvane::getBundle().getChildFile ("Contents/x86_64-linux/Corvane.so");
-            handle = dlopen (library.getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_LOCAL);
+        const auto library = HostedCorvane::getBundle().getChildFile ("Contents/x86_64-linux/Corvane.so");
+        handle = dlopen (library.getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_LOCAL);
 
-            if (handle == nullptr)
-                return;
+        if (handle == nullptr)
+            return;
 
-            using ModuleEntry = bool (*) (void*);
-            if (auto entry = reinterpret_cast<ModuleEntry> (dlsym (handle, "ModuleEntry")))
-                entered = entry (handle);
+        using ModuleEntry = bool (*) (void*);
+        if (auto entry = reinterpret_cast<ModuleEntry> (dlsym (handle, "ModuleEntry")))
+            entered = entry (handle);
 
-            getFactory = reinterpret_cast<IPluginFactory* (*) ()> (dlsym (handle, "GetPluginFactory"));
-        }
-
-        ~LoadedModule()
-        {
-            if (handle == nullptr)
-                return;
-
-            using ModuleExit = bool (*)();
-            if (auto exit = reinterpret_cast<ModuleExit> (dlsym (handle, "ModuleExit")))
-                exit();
-
-            dlclose (handle);
-        }
-
-        void* handle = nullptr;
-        bool entered = false;
-        IPluginFactory* (*getFactory)() = nullptr;
-    };
-
-    // The four words of a class identifier; on Linux the SDK lays each word out big-endian.
-    std::array<uint32, 4> wordsOf (const TUID cid)
-    {
-        std::array<uint32, 4> words {};
-        for (size_t word = 0; word < 4; ++word)
-            for (size_t byte = 0; byte < 4; ++byte)
-                words[word] = (words[word] << 8) | (uint8) cid[word * 4 + byte];
-        return words;
+        getFactory = reinterpret_cast<IPluginFactory* (*) ()> (dlsym (handle, "GetPluginFactory"));
     }
 
-    constexpr uint32 manufacturerCode = ('V' << 24) | ('d' << 16) | ('r' << 8) | 'l';
-    constexpr uint32 pluginCode = 0x56617A69; // "Vazi"
+    ~LoadedModule()
+    {
+        if (handle == nullptr)
+            return;
+
+        using ModuleExit = bool (*)();
+        if (auto exit = reinterpret_cast<ModuleExit> (dlsym (handle, "ModuleExit")))
+            exit();
+
+        dlclose (handle);
+    }
+
+    void* handle = nullptr;
+    bool entered = false;
+    IPluginFactory* (*getFactory)() = nullptr;
+};
+
+// The four words of a class identifier; on Linux the SDK lays each word out big-endian.
+std::array<uint32, 4> wordsOf (const TUID cid)
+{
+    std::array<uint32, 4> words {};
+    for (size_t word = 0; word < 4; ++word)
+        for (size_t byte = 0; byte < 4; ++byte)
+            words[word] = (words[word] << 8) | (uint8) cid[word * 4 + byte];
+    return words;
+}
+
+constexpr uint32 manufacturerCode = ('V' << 24) | ('d' << 16) | ('r' << 8) | 'l';
+constexpr uint32 pluginCode = 0x56617A69; // "Vazi"
 } // namespace
 
 TEST (Vst3Factory, ModuleExportsItsEntryPointsAndOneSharedFactory)
