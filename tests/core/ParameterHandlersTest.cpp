@@ -567,28 +567,28 @@ struct CurveCase
 };
 
 // clang-format off
-    const CurveCase curveCases[] {
-        { 1, 0, 0, 0, 0, 8.0f,   CurveCase::notch,    8.0f },
-        { 1, 0, 0, 1, 0, 2.871f, CurveCase::notch,    2.871f }, // the peak type changes a notch's Q
-        { 1, 0, 1, 0, 0, 15.0f,  CurveCase::notch,    15.0f },
-        { 1, 0, 2, 1, 1, 3.827f, CurveCase::notch,    3.827f }, // Mu does not halve a notch
-        { 1, 1, 0, 0, 0, 4.36f,  CurveCase::notch,    4.36f },
-        { 1, 1, 1, 1, 0, 2.355f, CurveCase::notch,    2.355f },
-        { 1, 1, 2, 0, 0, 11.54f, CurveCase::notch,    11.54f },
-        { 2, 2, 0, 0, 0, 1.414f, CurveCase::notch,    1.414f },
-        { 2, 2, 1, 1, 0, 1.111f, CurveCase::notch,    1.111f },
-        { 2, 2, 2, 1, 0, 0.889f, CurveCase::notch,    0.889f },
-        { 1, 3, 0, 0, 0, 0.9f,   CurveCase::bandPass, 0.9f },
-        { 1, 3, 0, 0, 1, 0.9f,   CurveCase::bandPass, 0.45f },
-        { 1, 3, 1, 1, 0, 1.8f,   CurveCase::bell,     1.8f },
-        { 2, 3, 2, 1, 1, 1.2f,   CurveCase::bell,     0.6f },
-        { 2, 4, 1, 1, 1, 6.6f,   CurveCase::bell,     3.3f },
-        { 2, 4, 0, 0, 0, 3.3f,   CurveCase::bandPass, 3.3f },
-        { 1, 4, 2, 1, 0, 5.0f,   CurveCase::bell,     5.0f },
-        { 1, 5, 0, 1, 0, 8.5f,   CurveCase::bell,     8.5f },
-        { 2, 5, 1, 0, 0, 15.0f,  CurveCase::bandPass, 15.0f },
-        { 2, 5, 2, 0, 1, 10.0f,  CurveCase::bandPass, 5.0f },
-    };
+const CurveCase curveCases[] {
+    { 1, 0, 0, 0, 0, 8.0f,   CurveCase::notch,    8.0f },
+    { 1, 0, 0, 1, 0, 2.871f, CurveCase::notch,    2.871f }, // the peak type changes a notch's Q
+    { 1, 0, 1, 0, 0, 15.0f,  CurveCase::notch,    15.0f },
+    { 1, 0, 2, 1, 1, 3.827f, CurveCase::notch,    3.827f }, // Mu does not halve a notch
+    { 1, 1, 0, 0, 0, 4.36f,  CurveCase::notch,    4.36f },
+    { 1, 1, 1, 1, 0, 2.355f, CurveCase::notch,    2.355f },
+    { 1, 1, 2, 0, 0, 11.54f, CurveCase::notch,    11.54f },
+    { 2, 2, 0, 0, 0, 1.414f, CurveCase::notch,    1.414f },
+    { 2, 2, 1, 1, 0, 1.111f, CurveCase::notch,    1.111f },
+    { 2, 2, 2, 1, 0, 0.889f, CurveCase::notch,    0.889f },
+    { 1, 3, 0, 0, 0, 0.9f,   CurveCase::bandPass, 0.9f },
+    { 1, 3, 0, 0, 1, 0.9f,   CurveCase::bandPass, 0.45f },
+    { 1, 3, 1, 1, 0, 1.8f,   CurveCase::bell,     1.8f },
+    { 2, 3, 2, 1, 1, 1.2f,   CurveCase::bell,     0.6f },
+    { 2, 4, 1, 1, 1, 6.6f,   CurveCase::bell,     3.3f },
+    { 2, 4, 0, 0, 0, 3.3f,   CurveCase::bandPass, 3.3f },
+    { 1, 4, 2, 1, 0, 5.0f,   CurveCase::bell,     5.0f },
+    { 1, 5, 0, 1, 0, 8.5f,   CurveCase::bell,     8.5f },
+    { 2, 5, 1, 0, 0, 15.0f,  CurveCase::bandPass, 15.0f },
+    { 2, 5, 2, 0, 1, 10.0f,  CurveCase::bandPass, 5.0f },
+};
 // clang-format on
 
 juce::Array<float> stageCoefficients (CorvaneAudioProcessor& p, int band)
