@@ -1599,16 +1599,17 @@ void CorvaneAudioProcessor::addHarmonicDifference (juce::AudioBuffer<float>& buf
         harmonicShapers[0]->process (harmonicBufferB.getWritePointer (channel), numSamples);
     }
 
-    for (int i = 0; i < numSamples; ++i)
+    harmonicShapers[3]->processFrames (harmonicBufferA.getArrayOfWritePointers(), numChannels, numSamples);
+    harmonicShapers[2]->processFrames (harmonicBufferB.getArrayOfWritePointers(), numChannels, numSamples);
+
+    for (int channel = 0; channel < numChannels; ++channel)
     {
-        for (int channel = 0; channel < numChannels; ++channel)
-        {
-            auto& a = harmonicBufferA.getWritePointer (channel)[i];
-            auto& b = harmonicBufferB.getWritePointer (channel)[i];
-            harmonicShapers[3]->processSample (a);
-            harmonicShapers[2]->processSample (b);
-            buffer.getWritePointer (channel)[i] += (a - b) * harmonicGain;
-        }
+        const auto* a = harmonicBufferA.getReadPointer (channel);
+        const auto* b = harmonicBufferB.getReadPointer (channel);
+        auto* out = buffer.getWritePointer (channel);
+
+        for (int i = 0; i < numSamples; ++i)
+            out[i] += (a[i] - b[i]) * harmonicGain;
     }
 }
 
@@ -1620,9 +1621,13 @@ void CorvaneAudioProcessor::runShaperStageA (juce::AudioBuffer<float>& buffer)
 
 void CorvaneAudioProcessor::runShaperStageA (juce::dsp::AudioBlock<float>& block)
 {
-    for (size_t i = 0; i < block.getNumSamples(); ++i)
-        for (size_t channel = 0; channel < block.getNumChannels(); ++channel)
-            stageAShaper->processSample (block.getChannelPointer (channel)[i]);
+    std::array<float*, maxShaperChannels> channels {};
+    const auto numChannels = juce::jmin ((int) block.getNumChannels(), maxShaperChannels);
+
+    for (int channel = 0; channel < numChannels; ++channel)
+        channels[(size_t) channel] = block.getChannelPointer ((size_t) channel);
+
+    stageAShaper->processFrames (channels.data(), numChannels, (int) block.getNumSamples());
 }
 
 void CorvaneAudioProcessor::runShaperStageB (juce::AudioBuffer<float>& buffer)

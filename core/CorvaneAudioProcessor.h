@@ -298,6 +298,7 @@ private:
     };
 
     static constexpr int ownOversamplerLatency = 20;
+    static constexpr int maxShaperChannels = 8;
 
     OversamplingPath getOversamplingPath() const noexcept;
     float limitBelowNyquist (float frequency) const noexcept;

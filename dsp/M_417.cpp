@@ -15,8 +15,9 @@ namespace
 // inline so that runs of samples vectorise.
 inline float softClip (float u) noexcept
 {
-    // The same as std::clamp to [-1, 1] (NaN included), written so that it needs no branch.
-    const auto y0 = static_cast<float> (std::min (std::max (static_cast<double> (u), -1.0), 1.0));
+    // The same as std::clamp to [-1, 1] (NaN included), written as selects so that it needs no branch.
+    const auto x = static_cast<double> (u);
+    const auto y0 = static_cast<float> (x < -1.0 ? -1.0 : (1.0 < x ? 1.0 : x));
 
     const auto pass = [] (float y)
     {
@@ -106,6 +107,25 @@ void M_417::process (float* samples, int numSamples) noexcept
     {
         for (int i = 0; i < numSamples; ++i)
             samples[i] = sineCurve (amount * samples[i]) + keep * samples[i];
+    }
+}
+
+void M_417::processFrames (float* const* channels, int numChannels, int numSamples) noexcept
+{
+    if (isBypassed())
+        return;
+
+    const auto amount = drive.load (std::memory_order_acquire);
+    const auto keep = 1.0f - amount;
+    const auto softClipping = curveOperation.load (std::memory_order_acquire) == &callCurve<&M_417::softClipCurve>;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        for (int channel = 0; channel < numChannels; ++channel)
+        {
+            auto& sample = channels[channel][i];
+            sample = (softClipping ? softClip (amount * sample) : sineCurve (amount * sample)) + keep * sample;
+        }
     }
 }
 

@@ -37,6 +37,10 @@ public:
         the drive and curve read once for the run. */
     void process (float* samples, int numSamples) noexcept;
 
+    /** Processes several channels in place frame by frame (every channel's sample i, then every
+        channel's sample i + 1, ...): the order that matters for the sine curve, which keeps state. */
+    void processFrames (float* const* channels, int numChannels, int numSamples) noexcept;
+
     /** Blends the curve with the dry sample under the drive. */
     void renderSample (float& sample) noexcept;
 
