@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <limits>
 #include <memory>
@@ -274,4 +275,71 @@ TEST (OnePoleLPTest, BlendsInputAndStateWithTheCoefficient)
     EXPECT_EQ (filter.process (4.0f), 2.5f); // 0.25 * 4 + 0.75 * 2
     EXPECT_EQ (filter.process (2.5f), 2.5f);
     EXPECT_EQ (filter.getState(), 2.5f);
+}
+
+TEST_F (M_417Test, RunsAndFramesGiveExactlyWhatSampleBySampleGives)
+{
+    // Includes values beyond the clip points, NaN and infinities, where the branch-free clamp must
+    // still agree with the per-sample path.
+    std::vector<float> input;
+    for (int i = 0; i < 301; ++i)
+        input.push_back ((float) std::sin (i * 0.37) * (1.0f + (float) i / 60.0f));
+    input.insert (input.end(), { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(), -0.0f });
+
+    const auto sameBits = [] (float a, float b)
+    { return std::memcmp (&a, &b, sizeof (float)) == 0 || (std::isnan (a) && std::isnan (b)); };
+
+    for (const auto sine : { false, true })
+    {
+        SCOPED_TRACE (sine ? "sine curve" : "soft clip");
+        M_417 reference (context), runs (context), frames (context);
+
+        for (auto* module : { &reference, &runs, &frames })
+        {
+            module->setSineCurve (sine);
+            module->setDrive (0.8f);
+        }
+
+        // Reference: channel 0 then channel 1, sample by sample.
+        auto expectedRuns = input;
+        auto second = input;
+        std::reverse (second.begin(), second.end());
+        auto expectedSecond = second;
+
+        for (auto& sample : expectedRuns)
+            reference.processSample (sample);
+        for (auto& sample : expectedSecond)
+            reference.processSample (sample);
+
+        auto left = input, right = second;
+        runs.process (left.data(), (int) left.size());
+        runs.process (right.data(), (int) right.size());
+
+        for (size_t i = 0; i < input.size(); ++i)
+        {
+            ASSERT_TRUE (sameBits (left[i], expectedRuns[i])) << i;
+            ASSERT_TRUE (sameBits (right[i], expectedSecond[i])) << i;
+        }
+
+        // Frames: the interleaved order.
+        M_417 interleaved (context);
+        interleaved.setSineCurve (sine);
+        interleaved.setDrive (0.8f);
+        auto frameLeft = input, frameRight = second, expectedLeft = input, expectedRight = second;
+
+        for (size_t i = 0; i < input.size(); ++i)
+        {
+            interleaved.processSample (expectedLeft[i]);
+            interleaved.processSample (expectedRight[i]);
+        }
+
+        float* channels[] { frameLeft.data(), frameRight.data() };
+        frames.processFrames (channels, 2, (int) input.size());
+
+        for (size_t i = 0; i < input.size(); ++i)
+        {
+            ASSERT_TRUE (sameBits (frameLeft[i], expectedLeft[i])) << i;
+            ASSERT_TRUE (sameBits (frameRight[i], expectedRight[i])) << i;
+        }
+    }
 }
