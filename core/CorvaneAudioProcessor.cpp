@@ -1671,7 +1671,7 @@ void CorvaneAudioProcessor::processShaperStage (juce::AudioBuffer<float>& buffer
 {
     const auto path = getOversamplingPath();
 
-    if (x2.load() != 0.0f && path == OversamplingPath::none && ! (oversampletype.load() == 2.0f))
+    if (x2.load() != 0.0f && path == OversamplingPath::none && oversampletype.load() != 2.0f)
         return; // an unknown oversampling type leaves the stage out
 
     switch (path)
@@ -1681,10 +1681,18 @@ void CorvaneAudioProcessor::processShaperStage (juce::AudioBuffer<float>& buffer
             break;
 
         case OversamplingPath::own:
+        {
             ownOversampler.processUp (buffer, ownOversampledBuffer);
-            runOnBuffer (ownOversampledBuffer);
+
+            // The oversampled buffer always holds a whole prepared block; after a shorter block only
+            // its first 2n samples are sound, and the shaper (which keeps state) must see those alone.
+            juce::AudioBuffer<float> upsampled (ownOversampledBuffer.getArrayOfWritePointers(),
+                                                ownOversampledBuffer.getNumChannels(),
+                                                juce::jmin (ownOversampledBuffer.getNumSamples(), buffer.getNumSamples() * 2));
+            runOnBuffer (upsampled);
             ownOversampler.processDown (buffer, ownOversampledBuffer);
             break;
+        }
 
         case OversamplingPath::juce2x:
         case OversamplingPath::juce4x:

@@ -494,3 +494,32 @@ TEST (BlockShapes, EmptyBlockWithTheEffectOnRunsNothing)
     // The chain's first step would have drawn (and, but for a draw of 0, applied) the drift.
     EXPECT_EQ (t.processor.lastDriftTime, 0u);
 }
+
+TEST (ShaperStages, OwnOversamplerGivesTheSameResultForShorterBlocks)
+{
+    // The "Intel." path keeps state in its hold, its decimators and the sine shaper of stage A: a run
+    // cut into shorter blocks than prepared must come out exactly as one prepared-size block. Mono,
+    // because the shaper's state is shared by the channels in the order it sees them.
+    ChainTestProcessor whole (48000.0, 512, 1), pieces (48000.0, 512, 1);
+
+    for (auto* t : { &whole, &pieces })
+    {
+        t->set ("x2", 1.0f);
+        t->set ("oversampletype", 0.0f);
+        t->processor.stageAShaper->setDrive (1.0f); // loud enough for the shaper's state to show
+    }
+
+    const auto input = makeNoise (1, 512, 0.5f, 11);
+    auto expected = input;
+    whole.processor.processShaperStageA (expected);
+
+    auto actual = input;
+    for (int start = 0; start < 512; start += 128)
+    {
+        juce::AudioBuffer<float> block (actual.getArrayOfWritePointers(), 1, start, 128);
+        pieces.processor.processShaperStageA (block);
+    }
+
+    for (int i = 0; i < 512; ++i)
+        ASSERT_EQ (actual.getSample (0, i), expected.getSample (0, i)) << i;
+}
