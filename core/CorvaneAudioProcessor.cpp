@@ -936,7 +936,9 @@ void CorvaneAudioProcessor::updateOversampling()
     // the host is told the same figure; both follow the path the shaper stages really take.
     auto latencyA = 0, latencyB = 0;
 
-    switch (getOversamplingPath())
+    const auto path = getOversamplingPath();
+
+    switch (path)
     {
         case OversamplingPath::own:
             latencyA = latencyB = ownOversamplerLatency;
@@ -946,7 +948,7 @@ void CorvaneAudioProcessor::updateOversampling()
         case OversamplingPath::juce4x:
         case OversamplingPath::juce8x:
         {
-            const auto index = (size_t) getOversamplingPath() - (size_t) OversamplingPath::juce2x;
+            const auto index = (size_t) path - (size_t) OversamplingPath::juce2x;
             latencyA = (int) oversamplersA[index]->getLatencyInSamples();
             latencyB = (int) oversamplersB[index]->getLatencyInSamples();
             break;
@@ -1259,6 +1261,15 @@ void CorvaneAudioProcessor::processEnvelopeFollowers()
         runEnvelopeDetector (ef2DetectorBuffer, *ef2Dynamics);
 }
 
+namespace
+{
+// A detector channel counts only when it carries sound: a cleared buffer or a silent channel does not.
+bool isSounding (const juce::AudioBuffer<double>& detector, int channel)
+{
+    return ! detector.hasBeenCleared() && detector.getMagnitude (channel, 0, detector.getNumSamples()) > 0.0;
+}
+} // namespace
+
 void CorvaneAudioProcessor::processEnvelopeFollower (juce::AudioBuffer<double>& detector, DynamicsCompressor<double>& dynamics, float& level)
 {
     auto soundingChannels = detector.getNumChannels();
@@ -1270,8 +1281,7 @@ void CorvaneAudioProcessor::processEnvelopeFollower (juce::AudioBuffer<double>& 
 
     for (int channel = 0; channel < detector.getNumChannels(); ++channel)
     {
-        if (detector.hasBeenCleared() || ! (detector.getMagnitude (channel, 0, numSamples) > 0.0)
-            || channel >= envelopeDetector.getNumChannels())
+        if (! isSounding (detector, channel) || channel >= envelopeDetector.getNumChannels())
         {
             --soundingChannels;
             continue;
@@ -1299,7 +1309,7 @@ void CorvaneAudioProcessor::runEnvelopeDetector (juce::AudioBuffer<double>& dete
 
     for (int channel = 0; channel < juce::jmin (detector.getNumChannels(), envelopeDetector.getNumChannels()); ++channel)
     {
-        if (detector.hasBeenCleared() || ! (detector.getMagnitude (channel, 0, numSamples) > 0.0))
+        if (! isSounding (detector, channel))
             continue;
 
         const auto* samples = detector.getReadPointer (channel);
@@ -1793,9 +1803,14 @@ void CorvaneAudioProcessor::setLpfPairCutoff (float frequency)
         filter.setCutoffFrequency (limitBelowNyquist (frequency));
 }
 
+juce::dsp::ProcessSpec CorvaneAudioProcessor::makeOutputSpec (int sampleRate, int samplesPerBlock) const
+{
+    return { (double) sampleRate, (juce::uint32) samplesPerBlock, (juce::uint32) juce::jmax (0, getMainBusNumOutputChannels()) };
+}
+
 void CorvaneAudioProcessor::prepareHpfPair (int sampleRate, int samplesPerBlock)
 {
-    const juce::dsp::ProcessSpec spec { (double) sampleRate, (juce::uint32) samplesPerBlock, (juce::uint32) juce::jmax (0, getMainBusNumOutputChannels()) };
+    const auto spec = makeOutputSpec (sampleRate, samplesPerBlock);
 
     for (auto& filter : hpfFilters)
     {
@@ -1806,7 +1821,7 @@ void CorvaneAudioProcessor::prepareHpfPair (int sampleRate, int samplesPerBlock)
 
 void CorvaneAudioProcessor::prepareLpfPair (int sampleRate, int samplesPerBlock)
 {
-    const juce::dsp::ProcessSpec spec { (double) sampleRate, (juce::uint32) samplesPerBlock, (juce::uint32) juce::jmax (0, getMainBusNumOutputChannels()) };
+    const auto spec = makeOutputSpec (sampleRate, samplesPerBlock);
 
     for (auto& filter : lpfFilters)
     {
@@ -1817,7 +1832,7 @@ void CorvaneAudioProcessor::prepareLpfPair (int sampleRate, int samplesPerBlock)
 
 void CorvaneAudioProcessor::prepareFixedFilters (int sampleRate, int samplesPerBlock)
 {
-    const juce::dsp::ProcessSpec spec { (double) sampleRate, (juce::uint32) samplesPerBlock, (juce::uint32) juce::jmax (0, getMainBusNumOutputChannels()) };
+    const auto spec = makeOutputSpec (sampleRate, samplesPerBlock);
 
     crossfeedLowPass.reset();
     crossfeedLowPass.prepare (spec);

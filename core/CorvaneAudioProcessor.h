@@ -302,6 +302,7 @@ private:
 
     OversamplingPath getOversamplingPath() const noexcept;
     float limitBelowNyquist (float frequency) const noexcept;
+    juce::dsp::ProcessSpec makeOutputSpec (int sampleRate, int samplesPerBlock) const;
     void processBlockSection (juce::AudioBuffer<float>& buffer, int startSample, int numSamples);
     void advanceFrequencies();
     void processEnvelopeFollowers();
