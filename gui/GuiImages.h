@@ -1,0 +1,55 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+/** The editor's pictures: PNG files compiled into the plug-in. Each entry holds the address and length of one
+    file's bytes, the two arguments of juce::ImageCache::getFromMemory, which decodes an image on its first
+    request and shares the pixels with every later user. Nothing is read from disk at run time. */
+namespace GuiImages
+{
+struct EmbeddedPng
+{
+    const void* data;
+    int size;
+
+    /** The decoded picture, through the image cache; an empty image when the bytes cannot be decoded. */
+    juce::Image load() const { return juce::ImageCache::getFromMemory (data, size); }
+};
+
+// Knob and selector strips.
+extern const EmbeddedPng driveKnobStrip, envRouteStrip0, envRouteStrip1, envKnobStrip0, envKnobStrip1,
+    resKnobStrip0, resKnobStrip1, outMixKnobStrip0, outMixKnobStrip1, threeStateStrip, filterKnobStrip0,
+    filterKnobStrip1, filterKnobStrip2, filterKnobStrip3, delayKnobStrip, peakNotchStrip0, peakNotchStrip1,
+    peakNotchOverlay;
+
+// LED ring strips (no strip 3: the two notch/peak rings share strip 2).
+extern const EmbeddedPng ledRingStrip0, ledRingStrip1, ledRingStrip2, ledRingStrip4;
+
+// Two-frame switch strips, indexed by strip type 0 .. 14.
+extern const EmbeddedPng buttonStrips[15];
+
+// A/B buttons: wide on, wide off (slot A / slot B active), then the narrow copy buttons:
+// copy towards B on, off, copy towards A on, off.
+enum AbButtonImage
+{
+    abWideOn,
+    abWideOff,
+    abCopyToBOn,
+    abCopyToBOff,
+    abCopyToAOn,
+    abCopyToAOff,
+    numAbButtonImages
+};
+extern const EmbeddedPng abButtonImages[numAbButtonImages];
+
+// Oversampling type selector, one picture per value 0, 1, 2; oversampling switch on, off.
+extern const EmbeddedPng oversamplingTypeImages[3];
+extern const EmbeddedPng oversamplingButtonOn, oversamplingButtonOff;
+
+// Preset bar.
+extern const EmbeddedPng redDotImage, saveImage, saveHoverImage, saveAsImage, saveAsHoverImage, nextImage,
+    nextHoverImage, prevImage, prevHoverImage;
+
+// Whole-window pictures.
+extern const EmbeddedPng backgroundImage, aboutLogoImage;
+} // namespace GuiImages
