@@ -29,6 +29,7 @@ void GainDipRamp::prepare (const juce::dsp::ProcessSpec& spec) noexcept
 
     idle = true;
     dipReached = false;
+    holding = false;
 }
 
 void GainDipRamp::setRampSeconds (float seconds) noexcept
@@ -60,7 +61,7 @@ void GainDipRamp::runCompletionCallback() noexcept
     callbackInUse.store (false);
 }
 
-float GainDipRamp::getNextValue() noexcept
+float GainDipRamp::getNextValue (int numSamples) noexcept
 {
     if (idle && startPending.exchange (false))
     {
@@ -70,10 +71,36 @@ float GainDipRamp::getNextValue() noexcept
 
     if (mode == returnMode && ! idle)
     {
-        if (! dipReached && gain.getCurrentValue() == (double) dipLevel)
+        if (holding)
         {
-            gain.setTargetValue (1.0);
+            const auto maxHeldSamples = (int) ((float) sampleRate * maxHoldSeconds);
+
+            if (dipReleased.exchange (false) || heldSamples + numSamples > maxHeldSamples)
+            {
+                holding = false;
+                gain.setTargetValue (1.0);
+            }
+            else
+            {
+                heldSamples += numSamples;
+            }
+        }
+        else if (! dipReached && gain.getCurrentValue() == (double) dipLevel)
+        {
             dipReached = true;
+
+            if (holdAtDip)
+            {
+                // A release left over from an earlier dip must not end this one.
+                dipReleased.store (false);
+                holding = true;
+                heldSamples = numSamples;
+            }
+            else
+            {
+                gain.setTargetValue (1.0);
+            }
+
             runCompletionCallback();
         }
         else if (dipReached && gain.getCurrentValue() == 1.0)

@@ -185,6 +185,111 @@ TEST_F (GainDipRampTest, ReplacedCallbackIsNeverReachedAgain)
     EXPECT_EQ (callsIntoDeadTargets.load(), 0);
 }
 
+TEST_F (GainDipRampTest, HoldAtDipWaitsForTheReleaseThenReturns)
+{
+    prepare (44100.0);
+    ramp.setHoldAtDip (true);
+    ramp.start();
+
+    for (int i = 0; i < 5; ++i)
+        ramp.getNextValue();
+
+    // The bottom: the callback fires and the gain stays down instead of turning back.
+    EXPECT_NEAR (ramp.getNextValue(), 0.65f, 1.0e-6f);
+    EXPECT_EQ (callbackCount, 1);
+    EXPECT_TRUE (ramp.isHoldingAtDip());
+
+    for (int i = 0; i < 5; ++i)
+        EXPECT_NEAR (ramp.getNextValue (64), 0.65f, 1.0e-6f);
+
+    ramp.releaseDip();
+    const float up[] = { 0.72f, 0.79f, 0.86f, 0.93f, 1.0f, 1.0f };
+
+    for (auto expected : up)
+        EXPECT_NEAR (ramp.getNextValue(), expected, 1.0e-6f);
+
+    EXPECT_TRUE (ramp.isIdle());
+    EXPECT_FALSE (ramp.isHoldingAtDip());
+    EXPECT_EQ (callbackCount, 1);
+}
+
+TEST_F (GainDipRampTest, HoldNeverOutlastsATenthOfASecondOfAudio)
+{
+    struct Case
+    {
+        int blockLength, callsAtTheDip;
+    };
+
+    // 4410 samples at 44100 Hz: the bottom block and every held block together stay within them.
+    for (auto c : { Case { 512, 8 }, Case { 64, 68 }, Case { 4410, 1 }, Case { 8192, 1 } })
+    {
+        prepare (44100.0);
+        ramp.setHoldAtDip (true);
+        ramp.start();
+
+        while (callbackCount == 0)
+            ramp.getNextValue (c.blockLength);
+
+        int callsAtTheDip = 1;
+
+        while (ramp.getNextValue (c.blockLength) == 0.65f && callsAtTheDip < 10000)
+            ++callsAtTheDip;
+
+        EXPECT_EQ (callsAtTheDip, c.callsAtTheDip) << "blocks of " << c.blockLength;
+        EXPECT_FALSE (ramp.isHoldingAtDip());
+        callbackCount = 0;
+    }
+}
+
+TEST_F (GainDipRampTest, ReleaseFromAnEarlierDipDoesNotShortenTheNext)
+{
+    prepare (44100.0);
+    ramp.setHoldAtDip (true);
+    ramp.releaseDip();
+    ramp.start();
+
+    for (int i = 0; i < 6; ++i)
+        ramp.getNextValue();
+
+    ASSERT_EQ (callbackCount, 1);
+
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR (ramp.getNextValue (16), 0.65f, 1.0e-6f);
+}
+
+TEST_F (GainDipRampTest, CancelledStartIsNeverTaken)
+{
+    prepare (44100.0);
+    ramp.start();
+    ramp.cancelStart();
+
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ (ramp.getNextValue(), 1.0f);
+
+    EXPECT_EQ (callbackCount, 0);
+}
+
+TEST_F (GainDipRampTest, PrepareDuringAHoldReturnsToUnity)
+{
+    prepare (44100.0);
+    ramp.setHoldAtDip (true);
+    ramp.start();
+
+    for (int i = 0; i < 6; ++i)
+        ramp.getNextValue();
+
+    ASSERT_TRUE (ramp.isHoldingAtDip());
+    ramp.prepare ({ 44100.0, 512, 2 });
+
+    EXPECT_FALSE (ramp.isHoldingAtDip());
+    EXPECT_TRUE (ramp.isIdle());
+
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ (ramp.getNextValue(), 1.0f);
+
+    EXPECT_EQ (callbackCount, 1);
+}
+
 TEST_P (GainDipRampSteps, CallbackFiresOneCallAfterTheLastStepDown)
 {
     const auto c = GetParam();
