@@ -1,0 +1,110 @@
+#include "gui/ButtonsLAF.h"
+
+namespace
+{
+const GuiImages::EmbeddedPng* const strips[] = {
+    &GuiImages::buttonStrips[0],
+    &GuiImages::buttonStrips[1],
+    &GuiImages::buttonStrips[2],
+    &GuiImages::buttonStrips[3],
+    &GuiImages::buttonStrips[4],
+    &GuiImages::buttonStrips[5],
+    &GuiImages::buttonStrips[6],
+    &GuiImages::buttonStrips[7],
+    &GuiImages::buttonStrips[8],
+    &GuiImages::buttonStrips[9],
+    &GuiImages::buttonStrips[10],
+    &GuiImages::buttonStrips[11],
+    &GuiImages::buttonStrips[12],
+    &GuiImages::buttonStrips[13],
+    &GuiImages::buttonStrips[14],
+};
+
+// Knob size, font, frames, strips, frame width and centre divisor, value box, font factor, slider area.
+const FilmStripKnobLAF::Style style { 85.0f, 84.0f, 17.0f, 2, &GuiImages::envRouteStrip0, strips, ButtonsLAF::numStripTypes, 1.0f, 2.0f, 0.75f, 0.25f, 0.9f, 0.16f, 1.0f };
+} // namespace
+
+ButtonsLAF::ButtonsLAF()
+    : FilmStripKnobLAF (style)
+{
+}
+
+void ButtonsLAF::setStripType (int type)
+{
+    if (juce::isPositiveAndBelow (type, numStripTypes))
+        stripType = type;
+
+    FilmStripKnobLAF::setStripType (type);
+}
+
+void ButtonsLAF::setLit (bool shouldBeLit)
+{
+    lit = shouldBeLit ? 1 : 0;
+
+    if (ownerButton != nullptr && ! layoutChanged)
+        ownerButton->repaint();
+}
+
+void ButtonsLAF::setFlashMode() { flashMode = 1; }
+
+void ButtonsLAF::setKnobSize (double width, double height)
+{
+    layoutChanged = true;
+    knobWidth = width;
+    knobHeight = height;
+}
+
+void ButtonsLAF::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button, bool, bool shouldDrawButtonAsDown)
+{
+    if (layoutChanged)
+    {
+        ownerButton = &button;
+        layoutChanged = false;
+    }
+
+    int frame;
+
+    if (flashMode != 0)
+    {
+        if (shouldDrawButtonAsDown && flashRunning == 0)
+        {
+            flashFrame = 1;
+            startTimer (flashTimerPeriodMs);
+            flashRunning = 1;
+        }
+
+        frame = flashFrame;
+    }
+    else if (lit == 1 || stripType == 0)
+    {
+        frame = button.getToggleState() ? 1 : 0;
+    }
+    else
+    {
+        frame = 0;
+    }
+
+    const auto& first = frames.getReference (0);
+
+    if (! first.isValid() || ! juce::isPositiveAndBelow (frame, frames.size()))
+        return;
+
+    const auto width = (float) knobWidth;
+    const auto height = (float) knobWidth * ((float) first.getHeight() / (float) first.getWidth());
+    const auto area = juce::Rectangle<float> ((float) knobWidth / 2.0f - width / 2.0f, (float) knobHeight / 2.0f - height / 2.0f, width, height);
+    g.drawImage (frames.getReference (frame), area, juce::RectanglePlacement::stretchToFit);
+}
+
+void ButtonsLAF::timerCallback()
+{
+    if (++flashTicks > 3)
+    {
+        flashFrame = 0;
+        stopTimer();
+        flashRunning = 0;
+        flashTicks = 0;
+    }
+
+    if (ownerButton != nullptr)
+        ownerButton->repaint();
+}

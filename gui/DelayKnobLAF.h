@@ -1,0 +1,17 @@
+#pragma once
+
+#include "gui/FilmStripKnobLAF.h"
+
+/** The small knobs of the output delay and the envelope tuning: a narrow frame in the upper half of its area,
+    the slider area half the knob size and a value box as wide as the knob. */
+class DelayKnobLAF : public FilmStripKnobLAF
+{
+public:
+    DelayKnobLAF();
+
+    /** Loads the knob's strip again and cuts it into new frames. */
+    void reloadStrip();
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DelayKnobLAF)
+};

@@ -1,0 +1,118 @@
+#include "gui/LedCircleComponent.h"
+
+#include <cmath>
+
+namespace
+{
+/** One ring type: its strip, where it reads its value, and how the value is shaped before the frame choice.
+    The shaping raises the value to a power, then pulls it towards 0.5 by one share below the middle and by
+    another above. The low-pass ring chooses its share by the value itself instead: the lower share above 0.1,
+    the higher at or below. */
+struct RingType
+{
+    const GuiImages::EmbeddedPng* strip;
+    float (CorvaneAudioProcessor::*read)() const;
+    float skew;
+    float pullBelowHalf, pullAboveHalf;
+    bool pullByValue;
+};
+
+const RingType ringTypes[LedCircleComponent::numRingTypes] = {
+    { &GuiImages::ledRingStrip0, &CorvaneAudioProcessor::getHpfDisplayPosition, 0.55f, 0.06f, 0.09f, false },
+    { &GuiImages::ledRingStrip1, &CorvaneAudioProcessor::getLpfDisplayPosition, 0.45f, 0.15f, 0.038f, true },
+    { &GuiImages::ledRingStrip2, &CorvaneAudioProcessor::getNp1DisplayPosition, 0.45f, 0.06f, 0.06f, false },
+    { &GuiImages::ledRingStrip2, &CorvaneAudioProcessor::getNp2DisplayPosition, 0.45f, 0.062f, 0.06f, false },
+    { &GuiImages::ledRingStrip4, &CorvaneAudioProcessor::getDriveDisplayValue, 1.0f, 0.07f, 0.09f, false },
+};
+} // namespace
+
+LedCircleComponent::LedCircleComponent (CorvaneAudioProcessor& p)
+    : processor (p)
+{
+    loadStrip (GuiImages::ledRingStrip1.load());
+    startTimer (0, pollPeriodMs);
+}
+
+void LedCircleComponent::setStripType (int type)
+{
+    stripType = type;
+    loadStrip (juce::isPositiveAndBelow (type, numRingTypes) ? ringTypes[type].strip->load() : juce::Image());
+}
+
+void LedCircleComponent::setReversed() { reversed = true; }
+
+void LedCircleComponent::setOn (bool shouldBeOn) { ledOn = shouldBeOn; }
+
+void LedCircleComponent::setRingSize (float width, float height)
+{
+    ringWidth = width;
+    ringHeight = height;
+}
+
+void LedCircleComponent::loadStrip (const juce::Image& strip)
+{
+    // Frames are sub-images sharing the cached strip's pixels.
+    const auto frameHeight = (float) strip.getHeight() / frameCount;
+
+    frames.clearQuick();
+
+    for (int i = 0; i < (int) frameCount; ++i)
+        frames.add (strip.isValid() ? strip.getClippedImage ({ 0, (int) ((float) i * frameHeight), strip.getWidth(), (int) frameHeight })
+                                    : juce::Image());
+}
+
+//==============================================================================
+void LedCircleComponent::timerCallback (int timerID)
+{
+    if (timerID != 0)
+        return;
+
+    if (juce::isPositiveAndBelow (stripType, numRingTypes))
+        ledPosition = (processor.*ringTypes[stripType].read)();
+
+    repaint();
+}
+
+float LedCircleComponent::shapePosition (float p) const
+{
+    if (! juce::isPositiveAndBelow (stripType, numRingTypes))
+        return 0.0f;
+
+    const auto& type = ringTypes[stripType];
+    const auto s = juce::NormalisableRange<float> (0.0f, 1.0f, 0.001f, type.skew).convertTo0to1 (p);
+
+    if (type.pullByValue)
+        return s - (s - 0.5f) * (p > 0.1f ? type.pullAboveHalf : type.pullBelowHalf);
+
+    // The pull below the middle is taken in double precision, the one above in single.
+    if (s < 0.5f)
+        return (float) ((double) s + (0.5 - (double) s) * (double) type.pullBelowHalf);
+
+    return s - (s - 0.5f) * type.pullAboveHalf;
+}
+
+int LedCircleComponent::getFrameIndex() const
+{
+    if (! ledOn)
+        return 0;
+
+    const auto f = std::round ((frameCount - 1.0f) * shapePosition (juce::jlimit (0.0f, 1.0f, ledPosition)));
+    const auto index = (int) (reversed ? (frameCount - 1.0f) - f : f);
+    return juce::isPositiveAndBelow (index, frames.size()) ? index : -1;
+}
+
+void LedCircleComponent::paint (juce::Graphics& g)
+{
+    ledPosition = juce::jlimit (0.0f, 1.0f, ledPosition);
+
+    const auto index = getFrameIndex();
+    const auto& first = frames.getReference (0);
+
+    if (index < 0 || ! first.isValid())
+        return;
+
+    const auto width = (float) ringWidth;
+    const auto height = (float) ringWidth * ((float) first.getHeight() / (float) first.getWidth());
+    const auto area = juce::Rectangle<float> ((float) ringWidth / 2.0f - width / 2.0f, (float) ringHeight / 2.0f - height / 2.0f, width, height);
+    g.drawImage (frames.getReference (index), area, juce::RectanglePlacement::stretchToFit);
+}

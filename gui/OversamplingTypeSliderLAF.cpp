@@ -1,0 +1,55 @@
+#include "gui/OversamplingTypeSliderLAF.h"
+
+OversamplingTypeSliderLAF::OversamplingTypeSliderLAF()
+{
+    for (int i = 0; i < 3; ++i)
+        images[i] = GuiImages::oversamplingTypeImages[i].load();
+}
+
+void OversamplingTypeSliderLAF::updateForSampleRate (int sampleRate)
+{
+    if (sampleRate <= 96000)
+    {
+        selectableTypes = 3;
+        return;
+    }
+
+    selectableTypes = 2;
+
+    if (ownerSlider != nullptr && ownerSlider->getValue() == 2.0)
+    {
+        ownerSlider->setValue (1.0, juce::sendNotification);
+        ownerSlider->repaint();
+    }
+}
+
+bool OversamplingTypeSliderLAF::isMouseButtonDownOn (const juce::Slider& slider) const { return slider.isMouseButtonDown(); }
+
+void OversamplingTypeSliderLAF::drawRotarySlider (juce::Graphics& g, int, int, int, int, float, float, float, juce::Slider& slider)
+{
+    if (ownerSlider == nullptr)
+        ownerSlider = &slider;
+
+    slider.setEnabled (false);
+
+    const auto mouseDown = isMouseButtonDownOn (slider);
+
+    if (mouseDown)
+        pressed = 1;
+
+    if (! mouseDown && pressed == 1)
+    {
+        auto next = (int) slider.getValue() + 1;
+
+        if (next >= selectableTypes)
+            next = 0;
+
+        slider.setValue (next, juce::sendNotification);
+        pressed = 0;
+    }
+
+    const auto type = (int) slider.getValue();
+
+    if (juce::isPositiveAndBelow (type, 3) && images[type].isValid())
+        g.drawImage (images[type], slider.getLocalBounds().toFloat(), juce::RectanglePlacement::stretchToFit);
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "gui/GuiImages.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** Draws the oversampling-type selector as one of three pictures and steps it by clicks: a press and release
+    advances it by one position, wrapping to 0. The slider is kept disabled so that dragging never moves it;
+    its repaints on mouse down and up are what the clicks are seen through. Above 96 kHz only the first two
+    types can be chosen. */
+class OversamplingTypeSliderLAF : public juce::Component
+    , public juce::LookAndFeel_V4
+    , public juce::Timer
+{
+public:
+    OversamplingTypeSliderLAF();
+
+    /** Limits the selectable types for a sample rate in Hz, moving a selector left on type 2 to type 1. */
+    void updateForSampleRate (int sampleRate);
+
+    void paint (juce::Graphics&) override {}
+    void resized() override {}
+
+    void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height, float sliderPosProportional, float rotaryStartAngle, float rotaryEndAngle, juce::Slider&) override;
+    void fillTextEditorBackground (juce::Graphics&, int, int, juce::TextEditor&) override {}
+    void drawTextEditorOutline (juce::Graphics&, int, int, juce::TextEditor&) override {}
+
+    void timerCallback() override {}
+
+protected:
+    /** Whether a mouse button is held down on the slider. */
+    virtual bool isMouseButtonDownOn (const juce::Slider&) const;
+
+private:
+    juce::Image images[3];
+    int selectableTypes = 3;
+    int pressed = 0;
+    juce::Component::SafePointer<juce::Slider> ownerSlider; // captured at the first draw
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OversamplingTypeSliderLAF)
+};

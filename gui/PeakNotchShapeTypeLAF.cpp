@@ -1,0 +1,37 @@
+#include "gui/PeakNotchShapeTypeLAF.h"
+
+namespace
+{
+const GuiImages::EmbeddedPng* const strips[] = { &GuiImages::peakNotchStrip0, &GuiImages::peakNotchStrip1 };
+
+// Knob size, font, frames, strips, frame width and centre divisor, value box, font factor, slider area.
+const FilmStripKnobLAF::Style style { 92.0f, 91.0f, 17.0f, 6, &GuiImages::peakNotchStrip0, strips, 2, 0.7541f, 2.0f, 0.75f, 0.35f, 0.85f, 0.16f, 1.0f };
+} // namespace
+
+PeakNotchShapeTypeLAF::PeakNotchShapeTypeLAF()
+    : FilmStripKnobLAF (style)
+    , overlayImage (GuiImages::peakNotchOverlay.load())
+{
+}
+
+void PeakNotchShapeTypeLAF::clearLit()
+{
+    lit = false;
+
+    if (ownerSlider != nullptr && ! layoutChanged)
+        ownerSlider->repaint();
+}
+
+void PeakNotchShapeTypeLAF::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos, float startAngle, float endAngle, juce::Slider& slider)
+{
+    const auto& first = frames.getReference (0);
+
+    if (lit && first.isValid())
+    {
+        const auto w = (float) knobWidth;
+        const auto h = w * ((float) first.getHeight() / (float) first.getWidth());
+        g.drawImage (overlayImage, juce::Rectangle<float> (w, h).withCentre ({ w / 2.0f, (float) knobHeight / 2.0f }), juce::RectanglePlacement::stretchToFit);
+    }
+
+    FilmStripKnobLAF::drawRotarySlider (g, x, y, width, height, sliderPos, startAngle, endAngle, slider);
+}
