@@ -1,0 +1,53 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+class CorvaneAudioProcessor;
+
+/** The About window: logo, product and version, build date, year and maker, the plug-in format and the
+    operating system, and a link to the maker's web site. The editor shows it over a blurred picture of
+    itself; a click anywhere but on the link closes it. */
+class VersionWindowGui : public juce::AudioProcessorEditor
+{
+public:
+    explicit VersionWindowGui (CorvaneAudioProcessor&);
+    ~VersionWindowGui() override;
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+
+    /** The four paragraphs the window shows, separated by blank lines. */
+    juce::String getAboutText() const;
+
+    /** Where the text and the logo go at the current size. The logo is sized from the editor's width
+        (the window's parent), so it keeps its proportion to the whole plug-in window. */
+    struct PaintLayout
+    {
+        float fontHeight;
+        juce::Rectangle<float> logoArea;
+        juce::Rectangle<int> textArea;
+    };
+
+    PaintLayout getPaintLayout() const;
+
+    /** The maker's web site: shown as the link's text and opened by it. Contains no character a URL
+        launcher would have to quote. */
+    static constexpr const char* makerWebsite = "https://www.example.com/vandrell";
+
+    juce::HyperlinkButton websiteLink;
+
+    int aboutShown = 0; // 1 while the window is to be shown; the editor applies it
+    int appliedAboutShown = -1; // the value of aboutShown the editor last applied
+    juce::String versionText { "1.1.0" };
+    const juce::String buildDate { "15 August 2022" };
+    const juce::String buildYear { buildDate.getLastCharacters (4) };
+    const int fontReferenceHeight = 200;
+
+    juce::ToggleButton closeButton { "X" };
+
+private:
+    CorvaneAudioProcessor& corvaneProcessor;
+    juce::Image logo;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VersionWindowGui)
+};
