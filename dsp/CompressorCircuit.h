@@ -159,6 +159,10 @@ public:
     /** Makes the drift and gain-reduction draws repeatable (for renders and tests). */
     void setRandomSeed (juce::int64 seed) noexcept { random.setSeed (seed); }
 
+    /** Keeps the slow drift from moving the limiter for the next second or more (for renders and
+        tests that compare outputs sample by sample). Not while processing. */
+    void holdDrift() noexcept { lastDriftTime = (double) juce::Time::getMillisecondCounter(); }
+
     static constexpr std::size_t numKeys = CompressorCircuitKeys.size();
     static constexpr std::size_t numFilters = 9;
 

@@ -137,6 +137,10 @@ public:
     /** Makes the drift draws repeatable (for renders and tests). */
     void setRandomSeed (juce::int64 seed) noexcept { random.setSeed (seed); }
 
+    /** Keeps the slow drift from moving anything for about the next second (for renders and tests
+        that compare outputs sample by sample). Not while processing. */
+    void holdDrift() noexcept { lastDriftTime = juce::Time::getMillisecondCounter(); }
+
     /** Mid/side forms on channels 0 and 1: both become (left + right) / 2, resp. (left - right) / 2. */
     static void encodeMid (juce::dsp::AudioBlock<float> block) noexcept;
     static void encodeSide (juce::dsp::AudioBlock<float> block) noexcept;
