@@ -155,6 +155,17 @@ const Step lpfStepTable[] {
 
 // Each drive shaper takes a share of the drive, so their curves spread.
 const std::array<float, 6> driveSpreadFactors { 0.999f, 0.899f, 0.799f, 0.699f, 0.599f, 0.499f };
+
+/** A value as its parameter reports it to the host: limited to the parameter's range. Some mirrors
+    start outside their range and keep that value until the first change arrives. */
+float asReported (const juce::String& parameterID, float value)
+{
+    for (const auto& row : parameterTable)
+        if (row.id == parameterID)
+            return juce::jlimit (row.start, row.end, value);
+
+    return value;
+}
 } // namespace
 
 //==============================================================================
@@ -376,13 +387,13 @@ const CorvaneAudioProcessor::ParameterHandler CorvaneAudioProcessor::parameterHa
     { ID::attack, [] (P& p, float v)
       {
           p.attack.exchange (v);
-          p.ef1Dynamics->setAttack (2000.0 - v);
+          p.ef1Dynamics->setAttack (2000.0 - asReported (ID::attack, v));
           p.ef1Dynamics->update();
       } },
     { ID::release, [] (P& p, float v)
       {
           p.release.exchange (v);
-          p.ef1Dynamics->setRelease (v);
+          p.ef1Dynamics->setRelease (asReported (ID::release, v));
           p.ef1Dynamics->update();
       } },
     { ID::amount, [] (P& p, float v)
@@ -395,13 +406,13 @@ const CorvaneAudioProcessor::ParameterHandler CorvaneAudioProcessor::parameterHa
     { ID::attack2, [] (P& p, float v)
       {
           p.attack2.exchange (v);
-          p.ef2Dynamics->setAttack (3000.0 - v);
+          p.ef2Dynamics->setAttack (3000.0 - asReported (ID::attack2, v));
           p.ef2Dynamics->update();
       } },
     { ID::release2, [] (P& p, float v)
       {
           p.release2.exchange (v);
-          p.ef2Dynamics->setRelease (v);
+          p.ef2Dynamics->setRelease (asReported (ID::release2, v));
           p.ef2Dynamics->update();
       } },
     { ID::amount2, [] (P& p, float v)
@@ -590,6 +601,8 @@ void CorvaneAudioProcessor::applyInitialSignalSettings()
     for (auto* dynamics : { ef1Limiter.get(), ef2Limiter.get(), ef1Dynamics.get(), ef2Dynamics.get() })
         dynamics->reset();
 
+    applyFollowerTimes();
+
     crossfeedLowPass.reset();
     crossfeedLowPass.setType (juce::dsp::StateVariableTPTFilterType::lowpass);
     crossfeedHighPass.reset();
@@ -601,6 +614,20 @@ void CorvaneAudioProcessor::applyInitialSignalSettings()
     resetHarmonicShapers();
 
     notchPeakFilters.prepare (sampleRateHz, blockSize, 1);
+}
+
+void CorvaneAudioProcessor::applyFollowerTimes()
+{
+    // The followers run with the times the host sees, not with the mirrors' raw construction values:
+    // with equal attack and release times a detector counts as releasing on every sample, and a
+    // releasing follower holds its cutoff where it is.
+    ef1Dynamics->setAttack (2000.0 - asReported (ID::attack, attack.load()));
+    ef1Dynamics->setRelease (asReported (ID::release, release.load()));
+    ef1Dynamics->update();
+
+    ef2Dynamics->setAttack (3000.0 - asReported (ID::attack2, attack2.load()));
+    ef2Dynamics->setRelease (asReported (ID::release2, release2.load()));
+    ef2Dynamics->update();
 }
 
 std::array<std::unique_ptr<juce::dsp::Oversampling<float>>, 3> CorvaneAudioProcessor::createOversamplers() const
@@ -692,19 +719,13 @@ void CorvaneAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBloc
     parameterChanged (ParameterIDs::amount, amount.load());
     ef1Dynamics->setRatio (5000.0);
     ef1Dynamics->update();
-    ef1Dynamics->setAttack (2000.0 - attack.load());
-    ef1Dynamics->update();
-    ef1Dynamics->setRelease (release.load());
-    ef1Dynamics->update();
 
     ef2Dynamics->prepare (spec);
     parameterChanged (ParameterIDs::amount2, amount2.load());
     ef2Dynamics->setRatio (5000.0);
     ef2Dynamics->update();
-    ef2Dynamics->setAttack (3000.0 - attack2.load());
-    ef2Dynamics->update();
-    ef2Dynamics->setRelease (release2.load());
-    ef2Dynamics->update();
+
+    applyFollowerTimes();
 
     applyResonanceShaperDrive (hcutres.load(), lpfResRangeEnd);
 
@@ -1961,7 +1982,8 @@ bool CorvaneAudioProcessor::hasEditor() const { return true; }
 int CorvaneAudioProcessor::getNumPrograms() { return 1; }
 int CorvaneAudioProcessor::getCurrentProgram() { return 0; }
 void CorvaneAudioProcessor::setCurrentProgram (int) {}
-const juce::String CorvaneAudioProcessor::getProgramName (int) { return {}; }
+// The format publishes the single program in a program list, where it needs a name.
+const juce::String CorvaneAudioProcessor::getProgramName (int index) { return index == 0 ? "Default" : juce::String(); }
 void CorvaneAudioProcessor::changeProgramName (int, const juce::String&) {}
 
 //==============================================================================

@@ -321,6 +321,7 @@ private:
     std::unique_ptr<SaturationCircuit> createSaturationCircuit() const;
     void configureSaturationCircuit (SaturationCircuit& circuit, size_t index, int sampleRate, int samplesPerBlock);
     void applyInitialSignalSettings();
+    void applyFollowerTimes();
     void loadStartupPreset();
 
     void redeliver (const juce::String& parameterID);

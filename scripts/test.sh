@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test with CTest under a virtual X display.
-#   scripts/test.sh          Release build in build/, all tests
+#   scripts/test.sh          Release build in build/, all tests, then the plug-in validators (label
+#                            "validate") where ../shared/tools sits beside the project
 #   scripts/test.sh --tsan   ThreadSanitizer build in build-tsan/, all tests (the race tests among them)
 set -euo pipefail
 
@@ -19,5 +20,12 @@ else
     build_dir="${CORVANE_BUILD_DIR:-$root/build}"
     cmake -S "$root" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release
     cmake --build "$build_dir" -j "$jobs"
-    xvfb-run -a ctest --test-dir "$build_dir" --output-on-failure -j "$jobs"
+    xvfb-run -a ctest --test-dir "$build_dir" --output-on-failure -j "$jobs" -LE validate
+
+    # The validators run on the finished bundle once everything else has passed, one after the other.
+    if [ -d "$root/../shared/tools" ]; then
+        xvfb-run -a ctest --test-dir "$build_dir" --output-on-failure --no-tests=error -L validate
+    else
+        echo "No ../shared/tools beside the project: the plug-in validators are skipped."
+    fi
 fi

@@ -1,0 +1,50 @@
+// The envelope followers' detectors run with the attack and release times the host sees, although
+// some of the mirrors start outside their parameter's range.
+#include "ChainTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+void expectReportedTimes (CorvaneAudioProcessor& processor)
+{
+    // "attack" 0.25, "release" 1900, "attack2" 0.25, "release2" 5, as the parameters report them.
+    EXPECT_DOUBLE_EQ (processor.ef1Dynamics->getAttack(), 1999.75);
+    EXPECT_DOUBLE_EQ (processor.ef1Dynamics->getRelease(), 1900.0);
+    EXPECT_DOUBLE_EQ (processor.ef2Dynamics->getAttack(), 2999.75);
+    EXPECT_DOUBLE_EQ (processor.ef2Dynamics->getRelease(), 5.0);
+}
+} // namespace
+
+TEST (EnvelopeFollowerTimes, UntouchedFollowersTakeTheTimesTheParametersReport)
+{
+    ScratchFolder scratch;
+    CorvaneAudioProcessor constructed { scratch.getProcessorFolders() };
+    {
+        SCOPED_TRACE ("constructed");
+        expectReportedTimes (constructed);
+    }
+
+    ChainTestProcessor prepared;
+    {
+        SCOPED_TRACE ("prepared");
+        expectReportedTimes (prepared.processor);
+    }
+
+    // The mirrors keep their raw construction values.
+    EXPECT_EQ (prepared.processor.attack.load(), 0.0f);
+    EXPECT_EQ (prepared.processor.release.load(), 2000.0f);
+    EXPECT_EQ (prepared.processor.attack2.load(), 0.0f);
+    EXPECT_EQ (prepared.processor.release2.load(), 1.0f);
+}
+
+TEST (EnvelopeFollowerTimes, DeliveredValuesOutsideTheRangeReachTheDetectorLimited)
+{
+    ChainTestProcessor t;
+    t.set ("attack", 0.0f);
+    t.set ("release", 2000.0f);
+    t.set ("attack2", 0.0f);
+    t.set ("release2", 1.0f);
+    expectReportedTimes (t.processor);
+    EXPECT_EQ (t.processor.release2.load(), 1.0f);
+}
