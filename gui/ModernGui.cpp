@@ -1,0 +1,762 @@
+#include "ModernGui.h"
+
+#include "gui/PanelLayout.h"
+
+#include <optional>
+#include <string_view>
+#include <type_traits>
+
+namespace
+{
+// Which of the panel's look-and-feel arrays draws a slider.
+enum class Look
+{
+    env,
+    envRoute,
+    curve,
+    filter,
+    threeState,
+    res,
+    outMix,
+    drive,
+    delay
+};
+
+struct SliderRow
+{
+    const char* id;
+    Look look;
+    int lookIndex; // in the array of its class
+    int stripType; // -1: the class has no variants
+    bool textBox;
+    int drag; // pixels for a full-range drag; 0: the framework's
+    std::optional<float> doubleClick;
+};
+
+// clang-format off
+// In the order of PanelLayout::sliders.
+constexpr SliderRow sliderRows[] {
+    { "attack",         Look::env,        0,  0, true,  360, 2.24975f },
+    { "release",        Look::env,        1,  0, true,  360, 6.895f },
+    { "amount",         Look::env,        2,  0, true,  360, {} },
+    { "attack2",        Look::env,        3,  1, true,  360, 2.24975f },
+    { "release2",       Look::env,        4,  1, true,  360, 6.895f },
+    { "amount2",        Look::env,        5,  1, true,  360, {} },
+    { "envsw",          Look::envRoute,   0,  0, true,  100, {} },
+    { "envsw2",         Look::envRoute,   1,  1, true,  100, {} },
+    { "np1st",          Look::curve,      0,  0, true,  400, {} },
+    { "np2st",          Look::curve,      1,  1, true,  400, {} },
+    { "lcut",           Look::filter,     0,  0, true,  400, {} },
+    { "lcutstpslr",     Look::filter,     0,  0, true,  650, {} },
+    { "np1",            Look::filter,     1,  1, true,  400, {} },
+    { "np2",            Look::filter,     2,  2, true,  400, {} },
+    { "hcut",           Look::filter,     3,  3, true,  400, {} },
+    { "hcutstpslr",     Look::filter,     3,  3, true,  650, {} },
+    { "lcslope",        Look::threeState, 0, -1, false, 100, {} },
+    { "hcslope",        Look::threeState, 1, -1, false, 100, {} },
+    { "lcutres",        Look::res,        0,  0, true,  325, 0.707f },
+    { "hcutres",        Look::res,        1,  1, true,  325, 0.707f },
+    { "mix",            Look::outMix,     0,  0, true,  400, 0.5f },
+    { "moutvol",        Look::outMix,     1,  1, true,  400, {} },
+    { "range1",         Look::threeState, 2, -1, false, 100, {} },
+    { "range2",         Look::threeState, 3, -1, false, 100, {} },
+    { "envsp1",         Look::threeState, 4, -1, false, 100, {} },
+    { "envsp2",         Look::threeState, 5, -1, false, 100, {} },
+    { "drive",          Look::drive,      0, -1, false, 400, {} },
+    { "drvpos",         Look::threeState, 6, -1, false, 60,  {} },
+    { "wetdly",         Look::delay,      0, -1, false, 0,   {} },
+    { "envtunelowcut",  Look::delay,      1, -1, false, 0,   {} },
+    { "envtunehighcut", Look::delay,      2, -1, false, 0,   {} },
+};
+
+struct ToggleRow
+{
+    const char* id;
+    int stripType; // of its ButtonsLAF
+    bool listened; // buttonClicked acts on it
+};
+
+// In the order of PanelLayout::toggles.
+constexpr ToggleRow toggleRows[] {
+    { "onoff",     0,  true },
+    { "overdrv",   2,  false },
+    { "lconoff",   6,  true },
+    { "hconoff",   3,  true },
+    { "rio1",      4,  true },
+    { "rio2",      4,  true },
+    { "env1onoff", 5,  false },
+    { "env2onoff", 5,  false },
+    { "range1sw",  4,  true },
+    { "range2sw",  4,  true },
+    { "peaktype1", 13, false },
+    { "peaktype2", 14, false },
+};
+
+enum class Action
+{
+    click,          // clicks the target toggle (asynchronously, as a user's click)
+    setValue,       // sets the target selector with a synchronous notification
+    setValueAsync   // the same with an asynchronous one
+};
+
+struct LabelRow
+{
+    const char* id; // the label button's name in PanelLayout
+    Action action;
+    const char* target;
+    float value;
+};
+
+// In the order of PanelLayout::labelButtons.
+constexpr LabelRow labelRows[] {
+    { "hpfLabel",    Action::click,         "lconoff",   0.0f },
+    { "lpfLabel",    Action::click,         "hconoff",   0.0f },
+    { "np1Curve0",   Action::setValue,      "np1st",     0.0f },
+    { "np1Curve1",   Action::setValue,      "np1st",     1.0f },
+    { "np1Curve2",   Action::setValue,      "np1st",     2.0f },
+    { "np1Curve3",   Action::setValue,      "np1st",     3.0f },
+    { "np1Curve4",   Action::setValue,      "np1st",     4.0f },
+    { "np1Curve5",   Action::setValue,      "np1st",     5.0f },
+    { "np2Curve0",   Action::setValue,      "np2st",     0.0f },
+    { "np2Curve1",   Action::setValue,      "np2st",     1.0f },
+    { "np2Curve2",   Action::setValue,      "np2st",     2.0f },
+    { "np2Curve3",   Action::setValue,      "np2st",     3.0f },
+    { "np2Curve4",   Action::setValue,      "np2st",     4.0f },
+    { "np2Curve5",   Action::setValue,      "np2st",     5.0f },
+    { "driveRoute0", Action::setValueAsync, "drvpos",    0.0f },
+    { "driveRoute1", Action::setValueAsync, "drvpos",    1.0f },
+    { "rng1Label",   Action::click,         "range1sw",  0.0f },
+    { "rng2Label",   Action::click,         "range2sw",  0.0f },
+    { "ef1Label",    Action::click,         "env1onoff", 0.0f },
+    { "ef2Label",    Action::click,         "env2onoff", 0.0f },
+    { "hpfSlope0",   Action::setValue,      "lcslope",   0.0f },
+    { "hpfSlope1",   Action::setValue,      "lcslope",   1.0f },
+    { "hpfSlope2",   Action::setValue,      "lcslope",   2.0f },
+    { "lpfSlope0",   Action::setValue,      "hcslope",   0.0f },
+    { "lpfSlope1",   Action::setValue,      "hcslope",   1.0f },
+    { "lpfSlope2",   Action::setValue,      "hcslope",   2.0f },
+    { "rng1Range0",  Action::setValue,      "range1",    0.0f },
+    { "rng1Range1",  Action::setValue,      "range1",    1.0f },
+    { "rng1Range2",  Action::setValue,      "range1",    2.0f },
+    { "rng2Range0",  Action::setValue,      "range2",    0.0f },
+    { "rng2Range1",  Action::setValue,      "range2",    1.0f },
+    { "rng2Range2",  Action::setValue,      "range2",    2.0f },
+    { "ef1Speed0",   Action::setValueAsync, "envsp1",    0.0011f },
+    { "ef1Speed1",   Action::setValueAsync, "envsp1",    0.0013f },
+    { "ef1Speed2",   Action::setValueAsync, "envsp1",    0.0015f },
+    { "ef2Speed0",   Action::setValueAsync, "envsp2",    0.0011f },
+    { "ef2Speed1",   Action::setValueAsync, "envsp2",    0.0013f },
+    { "ef2Speed2",   Action::setValueAsync, "envsp2",    0.0015f },
+};
+
+// The peak-type switches stack between these two label buttons.
+constexpr int lastLabelBelowPeakTypes = 31; // "rng2Range2"
+
+enum class Attach
+{
+    parameter, // a slider parameter attachment, only when the tree has the parameter
+    button,
+    slider
+};
+
+struct AttachmentRow
+{
+    Attach kind;
+    const char* id;
+};
+
+// Created in this order, released in the reverse one.
+constexpr AttachmentRow attachmentRows[] {
+    { Attach::parameter, "attack" },    { Attach::parameter, "release" },  { Attach::parameter, "amount" },
+    { Attach::parameter, "attack2" },   { Attach::parameter, "release2" }, { Attach::parameter, "amount2" },
+    { Attach::parameter, "envsw" },     { Attach::parameter, "envsw2" },   { Attach::parameter, "np1st" },
+    { Attach::parameter, "np2st" },     { Attach::parameter, "lcut" },     { Attach::parameter, "np1" },
+    { Attach::parameter, "np2" },       { Attach::parameter, "hcut" },     { Attach::parameter, "lcslope" },
+    { Attach::parameter, "hcslope" },   { Attach::parameter, "lcutres" },  { Attach::parameter, "hcutres" },
+    { Attach::parameter, "mix" },       { Attach::parameter, "moutvol" },  { Attach::parameter, "range1" },
+    { Attach::parameter, "range2" },    { Attach::parameter, "envsp1" },   { Attach::parameter, "envsp2" },
+    { Attach::parameter, "drive" },
+    { Attach::button,    "onoff" },     { Attach::button,    "overdrv" },  { Attach::button,    "lconoff" },
+    { Attach::button,    "hconoff" },   { Attach::button,    "rio1" },     { Attach::button,    "rio2" },
+    { Attach::slider,    "drvpos" },
+    { Attach::button,    "range1sw" },  { Attach::button,    "range2sw" },
+    { Attach::slider,    "wetdly" },    { Attach::slider,    "envtunelowcut" }, { Attach::slider, "envtunehighcut" },
+    { Attach::button,    "env1onoff" }, { Attach::button,    "env2onoff" }, { Attach::button,   "peaktype1" },
+    { Attach::button,    "peaktype2" },
+    { Attach::slider,    "lcutstpslr" }, { Attach::slider,   "hcutstpslr" },
+};
+
+struct RingRow
+{
+    int stripType;
+    bool reversed;
+};
+
+// HPF, N/P1, N/P2, LPF, drive: the order of PanelLayout::rings.
+constexpr RingRow ringRows[] { { 0, false }, { 2, false }, { 3, false }, { 1, true }, { 4, false } };
+constexpr size_t driveRing = 4;
+
+// A section switch lights its ring while the plug-in is on.
+struct SectionRow
+{
+    const char* toggle;
+    int ring;
+};
+
+constexpr SectionRow sectionRows[] { { "lconoff", 0 }, { "rio1", 1 }, { "rio2", 2 }, { "hconoff", 3 } };
+
+// Switches whose frames go dark while the plug-in is bypassed.
+constexpr const char* dimmedSwitches[] { "range1sw", "range2sw", "overdrv", "env1onoff", "env2onoff",
+                                         "hconoff", "lconoff", "rio1", "rio2" };
+
+// A range selector moves its band knob into one decade, carrying the band frequency along.
+struct DecadeShift
+{
+    float from, below, multiplier, divisor;
+};
+
+struct Decade
+{
+    float low, high;
+    DecadeShift shifts[2];
+};
+
+constexpr float anyLow = std::numeric_limits<float>::lowest();
+
+// Frequencies of 20000 Hz and more stay where they are; below 20 Hz only the middle decade moves them.
+constexpr Decade decades[] {
+    { 20.0f,   200.0f,   { { 200.0f, 2000.0f, 1.0f, 10.0f },   { 2000.0f, 20000.0f, 1.0f, 100.0f } } },
+    { 200.0f,  2000.0f,  { { anyLow, 200.0f, 10.0f, 1.0f },    { 2000.0f, 20000.0f, 1.0f, 10.0f } } },
+    { 2000.0f, 20000.0f, { { 20.0f, 200.0f, 100.0f, 1.0f },    { 200.0f, 2000.0f, 10.0f, 1.0f } } },
+};
+
+struct BandRow
+{
+    const char* rangeSlider;
+    const char* rangeSwitch;
+    const char* knob;
+    std::atomic<float> CorvaneAudioProcessor::*frequency; // the band frequency the processor applies
+};
+
+constexpr BandRow bandRows[] {
+    { "range1", "range1sw", "np1", &CorvaneAudioProcessor::np1BaseFrequency },
+    { "range2", "range2sw", "np2", &CorvaneAudioProcessor::np2BaseFrequency },
+};
+
+// Step selector frequencies, and the frequencies from which a knob position counts as the next step.
+constexpr float hpfSteps[] { 20.0f, 70.0f, 100.0f, 150.0f, 250.0f, 500.0f, 1000.0f, 2000.0f, 3000.0f, 5000.0f, 7500.0f };
+constexpr int hpfStepThresholds[] { 45, 85, 125, 200, 375, 750, 1500, 2500, 4000, 6250 };
+
+// Step 11, the top of the range, is the processor's current low-pass maximum.
+constexpr float lpfSteps[] { 0.0f, 250.0f, 500.0f, 1000.0f, 2000.0f, 3000.0f, 4000.0f, 5000.0f, 6000.0f, 8000.0f, 10000.0f };
+constexpr int lpfStepThresholds[] { 250, 750, 1500, 2500, 3500, 4500, 5500, 6500, 9000, 15000 };
+// clang-format on
+
+static_assert (std::size (sliderRows) == ModernGui::numSliders && std::size (PanelLayout::sliders) == ModernGui::numSliders);
+static_assert (std::size (toggleRows) == ModernGui::numToggles && std::size (PanelLayout::toggles) == ModernGui::numToggles);
+static_assert (std::size (labelRows) == ModernGui::numLabelButtons && std::size (PanelLayout::labelButtons) == ModernGui::numLabelButtons);
+static_assert (std::size (ringRows) == ModernGui::numRings && std::size (PanelLayout::rings) == ModernGui::numRings);
+static_assert (std::size (attachmentRows) == 43);
+
+template <typename Look, typename = void>
+struct HasStripType : std::false_type
+{
+};
+
+template <typename Look>
+struct HasStripType<Look, std::void_t<decltype (std::declval<Look&>().setStripType (0))>> : std::true_type
+{
+};
+
+template <size_t N, typename Row>
+int indexIn (const Row (&rows)[N], juce::StringRef name)
+{
+    for (size_t i = 0; i < N; ++i)
+        if (name.text.compare (juce::CharPointer_UTF8 (rows[i].id)) == 0)
+            return (int) i;
+
+    jassertfalse; // no control of that name
+    return 0;
+}
+
+constexpr int indexOfSlider (const char* id)
+{
+    for (size_t i = 0; i < std::size (sliderRows); ++i)
+        if (std::string_view (id) == sliderRows[i].id)
+            return (int) i;
+    return -1;
+}
+} // namespace
+
+//==============================================================================
+ModernGui::ModernGui (CorvaneAudioProcessor& processorToControl)
+    : juce::AudioProcessorEditor (processorToControl)
+    , audioProcessor (processorToControl)
+{
+    for (auto& ring : rings)
+        ring = std::make_unique<LedCircleComponent> (audioProcessor);
+
+    for (size_t i = 0; i < sliders.size(); ++i)
+    {
+        sliders[i].setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
+        sliders[i].setTextBoxStyle (sliderRows[i].textBox ? juce::Slider::TextBoxBelow : juce::Slider::NoTextBox, false, 80, 20);
+    }
+
+    createAttachments();
+    setSize ((int) baseWidth, (int) baseHeight);
+
+    for (size_t i = 0; i < rings.size(); ++i)
+    {
+        addAndMakeVisible (*rings[i]);
+        rings[i]->setStripType (ringRows[i].stripType);
+
+        if (ringRows[i].reversed)
+            rings[i]->setReversed();
+    }
+
+    for (auto i = indexOfSlider ("attack"); i <= indexOfSlider ("np2st"); ++i)
+        setUpSlider (i);
+
+    setUpStepSelectors();
+
+    for (auto i = indexOfSlider ("lcslope"); i <= indexOfSlider ("envsp2"); ++i)
+        setUpSlider (i);
+
+    slider ("range1").addListener (this);
+    slider ("range2").addListener (this);
+
+    // The drive section, then the switches; the listened ones pass once through buttonClicked so that
+    // rings, lit frames and band ranges start as the restored parameters say.
+    setUpToggle (toggleIndex ("overdrv"), false);
+    setUpSlider (indexOfSlider ("drive"));
+    setUpSlider (indexOfSlider ("drvpos"));
+
+    for (auto* id : { "onoff", "lconoff", "rio1", "rio2", "hconoff", "env1onoff", "env2onoff", "range1sw", "range2sw" })
+        setUpToggle (toggleIndex (id), toggleRows[toggleIndex (id)].listened);
+
+    setUpSlider (indexOfSlider ("wetdly"));
+
+    // Label buttons lie above the controls they overlap, so a click on a printed label reaches them.
+    for (size_t i = 0; i < labelButtons.size(); ++i)
+    {
+        addAndMakeVisible (labelButtons[i]);
+        labelButtons[i].addListener (this);
+
+        if ((int) i == lastLabelBelowPeakTypes)
+            for (auto* id : { "peaktype1", "peaktype2" })
+                setUpToggle (toggleIndex (id), false);
+    }
+
+    startTimer (0, 30);
+
+    setUpSlider (indexOfSlider ("envtunelowcut"));
+    setUpSlider (indexOfSlider ("envtunehighcut"));
+}
+
+// The controls go after the attachments and before the look-and-feels they use (declaration order).
+ModernGui::~ModernGui()
+{
+    while (! attachments.empty())
+        attachments.pop_back();
+}
+
+void ModernGui::createAttachments()
+{
+    auto& state = audioProcessor.valueTreeState;
+
+    for (const auto& row : attachmentRows)
+    {
+        const auto index = row.kind == Attach::parameter || row.kind == Attach::slider ? indexOfSlider (row.id) : -1;
+
+        switch (row.kind)
+        {
+            case Attach::parameter:
+                if (auto* parameter = state.getParameter (row.id))
+                    attachments.emplace_back (std::make_unique<juce::SliderParameterAttachment> (*parameter, sliders[(size_t) index], state.undoManager));
+                break;
+
+            case Attach::button:
+                if (state.getParameter (row.id) != nullptr)
+                    attachments.emplace_back (std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (state, row.id, toggles[(size_t) toggleIndex (row.id)]));
+                break;
+
+            case Attach::slider:
+                if (state.getParameter (row.id) != nullptr)
+                    attachments.emplace_back (std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (state, row.id, sliders[(size_t) index]));
+                break;
+        }
+    }
+}
+
+template <typename Function>
+void ModernGui::withKnobLook (int index, Function&& function)
+{
+    const auto& row = sliderRows[index];
+    const auto i = (size_t) row.lookIndex;
+
+    switch (row.look)
+    {
+        case Look::env:
+            function (envKnobLooks[i]);
+            break;
+        case Look::envRoute:
+            function (envRouteLooks[i]);
+            break;
+        case Look::curve:
+            function (curveLooks[i]);
+            break;
+        case Look::filter:
+            function (filterLooks[i]);
+            break;
+        case Look::threeState:
+            function (threeStateLooks[i]);
+            break;
+        case Look::res:
+            function (resLooks[i]);
+            break;
+        case Look::outMix:
+            function (outMixLooks[i]);
+            break;
+        case Look::drive:
+            function (driveLook);
+            break;
+        case Look::delay:
+            function (delayLooks[i]);
+            break;
+    }
+}
+
+void ModernGui::setUpSlider (int index)
+{
+    const auto& row = sliderRows[index];
+    auto& slider = sliders[(size_t) index];
+
+    withKnobLook (index, [&] (auto& look)
+                  {
+                      using LookType = std::decay_t<decltype (look)>;
+
+                      if constexpr (std::is_same_v<LookType, DelayKnobLAF>)
+                          look.reloadStrip();
+                      else if constexpr (HasStripType<LookType>::value)
+                          look.setStripType (row.stripType);
+
+                      slider.setLookAndFeel (&look); });
+
+    if (row.drag > 0)
+        slider.setMouseDragSensitivity (row.drag);
+
+    if (row.doubleClick.has_value())
+        slider.setDoubleClickReturnValue (true, (double) *row.doubleClick);
+
+    addAndMakeVisible (slider);
+}
+
+void ModernGui::setUpStepSelectors()
+{
+    auto& lcut = slider ("lcut");
+    auto& hcut = slider ("hcut");
+    auto& lcutSteps = slider ("lcutstpslr");
+    auto& hcutSteps = slider ("hcutstpslr");
+    const auto stepped = audioProcessor.stepped.load() != 0.0f;
+
+    // A step selector lies transparent over its knob and takes its drags in stepped mode.
+    const auto showSelector = [&] (juce::Slider& selector, juce::Slider& knob, float step)
+    {
+        selector.setVisible (stepped);
+        knob.setMouseDragSensitivity (stepped ? 1200 : 400);
+
+        if (stepped)
+        {
+            selector.setAlpha (0.0f);
+            selector.setTextBoxIsEditable (false);
+            selector.setValue (step, juce::sendNotificationAsync);
+        }
+    };
+
+    setUpSlider (indexOfSlider ("lcut"));
+    setUpSlider (indexOfSlider ("lcutstpslr"));
+    lcutSteps.addListener (this);
+    lcutSteps.setRange (0.0, 10.0, 1.0);
+    lcutSteps.setAlpha (0.0f);
+    lcutSteps.setTextBoxIsEditable (false);
+    showSelector (lcutSteps, lcut, hpfFrequencyToStep ((int) audioProcessor.lcut.load()));
+
+    setUpSlider (indexOfSlider ("np1"));
+    setUpSlider (indexOfSlider ("np2"));
+
+    setUpSlider (indexOfSlider ("hcut"));
+    const auto maximum = lpfMaximumForSampleRate (audioProcessor.getSampleRate());
+    setLpfKnobMaximum (maximum, hcut);
+    {
+        // The audio thread reads the maximum while it processes.
+        const juce::ScopedLock lock (audioProcessor.getCallbackLock());
+        audioProcessor.lpfMaxFrequency = (float) maximum;
+    }
+    hcut.setDoubleClickReturnValue (true, (double) maximum);
+
+    setUpSlider (indexOfSlider ("hcutstpslr"));
+    hcutSteps.addListener (this);
+    hcutSteps.setRange (1.0, 11.0, 1.0);
+    hcutSteps.setAlpha (0.0f);
+    hcutSteps.setTextBoxIsEditable (false);
+    showSelector (hcutSteps, hcut, lpfFrequencyToStep ((int) audioProcessor.hcut.load()));
+}
+
+void ModernGui::setUpToggle (int index, bool passThroughButtonClicked)
+{
+    auto& toggle = toggles[(size_t) index];
+    auto& look = buttonLooks[(size_t) index];
+
+    look.setStripType (toggleRows[index].stripType);
+    toggle.setLookAndFeel (&look);
+
+    if (toggleRows[index].listened)
+        toggle.addListener (this);
+
+    addAndMakeVisible (toggle);
+
+    if (passThroughButtonClicked)
+        buttonClicked (&toggle);
+}
+
+//==============================================================================
+void ModernGui::paint (juce::Graphics&) {}
+
+void ModernGui::resized()
+{
+    const auto width = getWidth(), height = getHeight();
+
+    for (int i = 0; i < numSliders; ++i)
+    {
+        const auto bounds = PanelLayout::scaled (PanelLayout::sliders[i], width, height);
+        withKnobLook (i, [&] (auto& look)
+                      { look.setKnobSize ((float) bounds.getWidth(), (float) bounds.getHeight()); });
+        sliders[(size_t) i].setBounds (bounds);
+    }
+
+    for (size_t i = 0; i < toggles.size(); ++i)
+    {
+        const auto bounds = PanelLayout::scaled (PanelLayout::toggles[i], width, height);
+        buttonLooks[i].setKnobSize ((double) bounds.getWidth(), (double) bounds.getHeight());
+        toggles[i].setBounds (bounds);
+    }
+
+    for (size_t i = 0; i < labelButtons.size(); ++i)
+    {
+        labelButtons[i].setBounds (PanelLayout::scaled (PanelLayout::labelButtons[i], width, height));
+        labelButtons[i].setAlpha (0.0f);
+    }
+
+    for (size_t i = 0; i < rings.size(); ++i)
+    {
+        const auto bounds = PanelLayout::scaled (PanelLayout::rings[i], width, height);
+        rings[i]->setRingSize ((float) bounds.getWidth(), (float) bounds.getHeight());
+        rings[i]->setBounds (bounds);
+    }
+}
+
+void ModernGui::timerCallback (int) {}
+
+//==============================================================================
+void ModernGui::buttonClicked (juce::Button* button)
+{
+    for (size_t band = 0; band < std::size (bandRows); ++band)
+    {
+        const auto& row = bandRows[band];
+
+        if (button == &toggle (row.rangeSwitch))
+        {
+            if (button->getToggleState())
+                applyRangeDecade (sliderIndex (row.rangeSlider));
+            else
+                slider (row.knob).setRange (20.0, 20000.0, 0.0);
+        }
+    }
+
+    for (const auto& row : sectionRows)
+        if (button == &toggle (row.toggle))
+            updateSectionRing (toggleIndex (row.toggle));
+
+    for (size_t i = 0; i < labelButtons.size(); ++i)
+    {
+        if (button != &labelButtons[i])
+            continue;
+
+        const auto& row = labelRows[i];
+
+        switch (row.action)
+        {
+            case Action::click:
+                toggle (row.target).triggerClick();
+                break;
+            case Action::setValue:
+                slider (row.target).setValue (row.value, juce::sendNotification);
+                break;
+            case Action::setValueAsync:
+                slider (row.target).setValue (row.value, juce::sendNotificationAsync);
+                break;
+        }
+    }
+
+    if (button == &toggle ("onoff"))
+    {
+        const auto on = button->getToggleState();
+
+        if (on)
+        {
+            for (const auto& row : sectionRows)
+                updateSectionRing (toggleIndex (row.toggle));
+
+            rings[driveRing]->setOn (true);
+        }
+        else
+        {
+            for (auto& ring : rings)
+                ring->setOn (false);
+
+            for (auto& look : curveLooks)
+                look.clearLit();
+        }
+
+        for (auto* id : dimmedSwitches)
+            buttonLook (id).setLit (on);
+    }
+}
+
+void ModernGui::updateSectionRing (int index)
+{
+    for (const auto& row : sectionRows)
+        if (index == toggleIndex (row.toggle))
+            rings[(size_t) row.ring]->setOn (toggles[(size_t) index].getToggleState() && toggle ("onoff").getToggleState());
+}
+
+void ModernGui::sliderValueChanged (juce::Slider* changed)
+{
+    for (const auto& row : bandRows)
+        if (changed == &slider (row.rangeSlider))
+            applyRangeDecade (sliderIndex (row.rangeSlider));
+
+    if (changed == &slider ("lcutstpslr"))
+    {
+        const auto step = (int) changed->getValue();
+
+        if (juce::isPositiveAndBelow (step, (int) std::size (hpfSteps)))
+            slider ("lcut").setValue (hpfSteps[step], juce::sendNotification);
+    }
+
+    if (changed == &slider ("hcutstpslr"))
+    {
+        const auto step = (int) changed->getValue();
+
+        if (step >= 1 && step < (int) std::size (lpfSteps))
+            slider ("hcut").setValue (lpfSteps[step], juce::sendNotification);
+        else if (step == (int) std::size (lpfSteps))
+            slider ("hcut").setValue (audioProcessor.lpfMaxFrequency, juce::sendNotification);
+    }
+}
+
+void ModernGui::applyRangeDecade (int rangeSliderIndex)
+{
+    for (const auto& band : bandRows)
+    {
+        if (rangeSliderIndex != sliderIndex (band.rangeSlider) || ! toggle (band.rangeSwitch).getToggleState())
+            continue;
+
+        auto& knob = slider (band.knob);
+        auto frequency = (audioProcessor.*band.frequency).load();
+        const auto range = sliders[(size_t) rangeSliderIndex].getValue();
+
+        for (size_t r = 0; r < std::size (decades); ++r)
+        {
+            if (range != (double) r)
+                continue;
+
+            knob.setRange (decades[r].low, decades[r].high, 0.0);
+
+            for (const auto& shift : decades[r].shifts)
+            {
+                if (frequency >= shift.from && frequency < shift.below)
+                {
+                    frequency = frequency * shift.multiplier / shift.divisor;
+                    break;
+                }
+            }
+        }
+
+        // The processor takes the moved frequency at once, before the knob's asynchronous update reaches
+        // the parameter; its handlers serialise with the audio callback.
+        const auto landed = knob.getValue();
+        knob.setValue (frequency, juce::sendNotificationAsync);
+        audioProcessor.parameterChanged (band.knob, frequency);
+
+        // The new range has already moved the knob inside without a notification. Where it landed right on
+        // the new frequency, none follows either, and the parameter would keep a frequency the processor
+        // no longer plays (and bring it back with the saved state).
+        if (landed == (double) frequency)
+            if (auto* parameter = audioProcessor.valueTreeState.getParameter (band.knob))
+                if (parameter->convertFrom0to1 (parameter->getValue()) != frequency)
+                {
+                    parameter->beginChangeGesture();
+                    parameter->setValueNotifyingHost (parameter->convertTo0to1 (frequency));
+                    parameter->endChangeGesture();
+                }
+    }
+}
+
+//==============================================================================
+float ModernGui::hpfFrequencyToStep (int frequency)
+{
+    auto step = 0;
+
+    while (step < (int) std::size (hpfStepThresholds) && frequency >= hpfStepThresholds[step])
+        ++step;
+
+    return (float) step;
+}
+
+float ModernGui::lpfFrequencyToStep (int frequency)
+{
+    auto step = 0;
+
+    while (step < (int) std::size (lpfStepThresholds) && frequency >= lpfStepThresholds[step])
+        ++step;
+
+    return (float) (step + 1);
+}
+
+int ModernGui::lpfMaximumForSampleRate (double sampleRate)
+{
+    if (sampleRate < 48000.0)
+        return 20000;
+
+    return sampleRate == 48000.0 ? 22000 : 24000;
+}
+
+void ModernGui::setLpfKnobMaximum (int maximum, juce::Slider& knob)
+{
+    const auto value = knob.getValue();
+
+    if (value < 20.0)
+        knob.setValue (20.0, juce::sendNotification);
+    else if (value > (double) maximum)
+        knob.setValue ((double) maximum, juce::sendNotification);
+
+    knob.setRange (20.0, (double) maximum, 0.0);
+}
+
+//==============================================================================
+int ModernGui::sliderIndex (juce::StringRef parameterId) const { return indexIn (sliderRows, parameterId); }
+
+int ModernGui::toggleIndex (juce::StringRef parameterId) const { return indexIn (toggleRows, parameterId); }
+
+juce::Slider& ModernGui::getSlider (juce::StringRef parameterId) { return sliders[(size_t) sliderIndex (parameterId)]; }
+
+juce::ToggleButton& ModernGui::getToggle (juce::StringRef parameterId) { return toggles[(size_t) toggleIndex (parameterId)]; }
+
+juce::Button& ModernGui::getLabelButton (juce::StringRef name) { return labelButtons[(size_t) indexIn (labelRows, name)]; }
+
+LedCircleComponent& ModernGui::getRing (int index)
+{
+    jassert (juce::isPositiveAndBelow (index, numRings));
+    return *rings[(size_t) juce::jlimit (0, numRings - 1, index)];
+}

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "core/CorvaneAudioProcessor.h"
+#include "gui/ButtonsLAF.h"
+#include "gui/DelayKnobLAF.h"
+#include "gui/DriveKnobLAF.h"
+#include "gui/ENVKnobLAF.h"
+#include "gui/EnvRouteKnobLAF.h"
+#include "gui/FilterKnobLAF.h"
+#include "gui/LedCircleComponent.h"
+#include "gui/OutMixKnobLAF.h"
+#include "gui/PeakNotchShapeTypeLAF.h"
+#include "gui/ResKnobLAF.h"
+#include "gui/ThreeStateKnob.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <memory>
+#include <variant>
+#include <vector>
+
+/** The main control panel: every knob, switch and LED ring of the plug-in, laid out over the editor's
+    background picture, which shows through (the panel draws nothing itself). Each control is attached to
+    the parameter of the same identifier; invisible label buttons over the printed labels click switches
+    or set selectors. The panel scales its 839 x 563 design frame to its own size. */
+class ModernGui : public juce::AudioProcessorEditor
+    , public juce::MultiTimer
+    , public juce::Slider::Listener
+    , public juce::Button::Listener
+{
+public:
+    explicit ModernGui (CorvaneAudioProcessor& processorToControl);
+    ~ModernGui() override;
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    void timerCallback (int timerID) override;
+
+    void sliderValueChanged (juce::Slider* slider) override;
+    void buttonClicked (juce::Button* button) override;
+
+    /** The step (0 .. 10) of the high-pass step selector nearest to a frequency in Hz. */
+    static float hpfFrequencyToStep (int frequency);
+
+    /** The step (1 .. 11) of the low-pass step selector nearest to a frequency in Hz. */
+    static float lpfFrequencyToStep (int frequency);
+
+    /** The highest low-pass cutoff the knob offers at a sample rate: 20000 Hz below 48 kHz,
+        22000 Hz at exactly 48 kHz, 24000 Hz above. */
+    static int lpfMaximumForSampleRate (double sampleRate);
+
+    /** Limits the low-pass knob to 20 Hz .. maximum, moving its value inside first. */
+    void setLpfKnobMaximum (int maximum, juce::Slider& knob);
+
+    /** The controls, by parameter identifier ("lcutstpslr" and "hcutstpslr" for the step selectors) or, for
+        label buttons and rings, by their place in PanelLayout; for the editor and the tests. */
+    juce::Slider& getSlider (juce::StringRef parameterId);
+    juce::ToggleButton& getToggle (juce::StringRef parameterId);
+    juce::Button& getLabelButton (juce::StringRef name);
+    LedCircleComponent& getRing (int index);
+
+    static constexpr int numSliders = 31, numToggles = 12, numLabelButtons = 38, numRings = 5;
+
+private:
+    using Attachment = std::variant<std::unique_ptr<juce::SliderParameterAttachment>,
+                                    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>,
+                                    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>>;
+
+    template <typename Function>
+    void withKnobLook (int sliderIndex, Function&& function);
+
+    void createAttachments();
+    void setUpSlider (int sliderIndex);
+    void setUpToggle (int toggleIndex, bool passThroughButtonClicked);
+    void setUpStepSelectors();
+    void updateSectionRing (int toggleIndex);
+    void applyRangeDecade (int rangeSliderIndex);
+
+    int sliderIndex (juce::StringRef parameterId) const;
+    int toggleIndex (juce::StringRef parameterId) const;
+    juce::Slider& slider (const char* parameterId) { return getSlider (parameterId); }
+    juce::ToggleButton& toggle (const char* parameterId) { return getToggle (parameterId); }
+    ButtonsLAF& buttonLook (const char* parameterId) { return buttonLooks[(size_t) toggleIndex (parameterId)]; }
+
+    const float baseWidth = 839.0f, baseHeight = 563.0f;
+
+    // HPF, N/P1, N/P2, LPF, drive. Declared first so that they go last.
+    std::array<std::unique_ptr<LedCircleComponent>, numRings> rings;
+
+    CorvaneAudioProcessor& audioProcessor;
+
+    std::array<ENVKnobLAF, 6> envKnobLooks;
+    std::array<EnvRouteKnobLAF, 2> envRouteLooks;
+    std::array<PeakNotchShapeTypeLAF, 2> curveLooks;
+    std::array<FilterKnobLAF, 4> filterLooks; // each frequency knob shares its look with its step selector
+    std::array<ThreeStateKnob, 7> threeStateLooks;
+    std::array<ResKnobLAF, 2> resLooks;
+    std::array<OutMixKnobLAF, 2> outMixLooks;
+    DriveKnobLAF driveLook;
+    std::array<ButtonsLAF, numToggles> buttonLooks; // in toggle order
+    std::array<DelayKnobLAF, 3> delayLooks;
+
+    // In the order of PanelLayout's tables.
+    std::array<juce::Slider, numSliders> sliders;
+    std::array<juce::ToggleButton, numToggles> toggles;
+    std::array<juce::TextButton, numLabelButtons> labelButtons;
+
+    std::vector<Attachment> attachments; // released last created first
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ModernGui)
+};
