@@ -1,0 +1,43 @@
+#include "ArtStyle.h"
+
+namespace
+{
+juce::Typeface::Ptr loadTypeface (const juce::File& file)
+{
+    juce::MemoryBlock data;
+    if (! file.loadFileAsData (data))
+        return nullptr;
+    return juce::Typeface::createSystemTypefaceFor (data.getData(), data.getSize());
+}
+} // namespace
+
+bool ArtStyle::loadFonts (const juce::File& fontFolder)
+{
+    regular = loadTypeface (fontFolder.getChildFile ("DejaVuSans.ttf"));
+    bold = loadTypeface (fontFolder.getChildFile ("DejaVuSans-Bold.ttf"));
+    condensed = loadTypeface (fontFolder.getChildFile ("DejaVuSansCondensed.ttf"));
+    condensedBold = loadTypeface (fontFolder.getChildFile ("DejaVuSansCondensed-Bold.ttf"));
+    return regular != nullptr && bold != nullptr && condensed != nullptr && condensedBold != nullptr;
+}
+
+juce::Font ArtStyle::font (float height, bool isBold)
+{
+    return juce::Font (isBold ? bold : regular).withHeight (height);
+}
+
+juce::Font ArtStyle::condensedFont (float height, bool isBold)
+{
+    return juce::Font (isBold ? condensedBold : condensed).withHeight (height);
+}
+
+void ArtStyle::drawSpacedText (juce::Graphics& g, const juce::String& text, juce::Point<float> centre, const juce::Font& f, float spacing)
+{
+    const auto spaced = f.withExtraKerningFactor (spacing);
+    juce::GlyphArrangement glyphs;
+    glyphs.addLineOfText (spaced, text, 0.0f, 0.0f);
+    const auto bounds = glyphs.getBoundingBox (0, -1, false);
+    // Centre on the letters' cap height, not on the font's full line box.
+    const auto capHeight = f.getAscent() * 0.72f;
+    glyphs.moveRangeOfGlyphs (0, -1, centre.x - bounds.getCentreX(), centre.y + capHeight * 0.5f);
+    glyphs.draw (g);
+}

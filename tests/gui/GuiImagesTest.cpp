@@ -1,0 +1,211 @@
+#include <gui/GuiImages.h>
+
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace
+{
+enum ColourType
+{
+    indexed = 3, // PNG colour type of an 8-bit palette file
+    rgba = 6
+};
+
+struct CatalogueEntry
+{
+    const char* name;
+    const GuiImages::EmbeddedPng& png;
+    int width, height;
+    ColourType colourType;
+    int frames, frameWidth, frameHeight;
+};
+
+const CatalogueEntry catalogue[] = {
+    { "driveKnobStrip", GuiImages::driveKnobStrip, 130, 23220, indexed, 180, 130, 129 },
+    { "envRouteStrip0", GuiImages::envRouteStrip0, 122, 246, indexed, 2, 122, 123 },
+    { "envRouteStrip1", GuiImages::envRouteStrip1, 123, 246, indexed, 2, 123, 123 },
+    { "envKnobStrip0", GuiImages::envKnobStrip0, 85, 13440, indexed, 160, 85, 84 },
+    { "envKnobStrip1", GuiImages::envKnobStrip1, 84, 13440, indexed, 160, 84, 84 },
+    { "resKnobStrip0", GuiImages::resKnobStrip0, 102, 14280, indexed, 140, 102, 102 },
+    { "resKnobStrip1", GuiImages::resKnobStrip1, 102, 14280, indexed, 140, 102, 102 },
+    { "outMixKnobStrip0", GuiImages::outMixKnobStrip0, 116, 20880, indexed, 180, 116, 116 },
+    { "outMixKnobStrip1", GuiImages::outMixKnobStrip1, 116, 20880, indexed, 180, 116, 116 },
+    { "threeStateStrip", GuiImages::threeStateStrip, 173, 276, indexed, 3, 173, 92 },
+    { "filterKnobStrip0", GuiImages::filterKnobStrip0, 228, 41040, indexed, 180, 228, 228 },
+    { "filterKnobStrip1", GuiImages::filterKnobStrip1, 228, 41040, indexed, 180, 228, 228 },
+    { "filterKnobStrip2", GuiImages::filterKnobStrip2, 227, 41040, indexed, 180, 227, 228 },
+    { "filterKnobStrip3", GuiImages::filterKnobStrip3, 227, 41040, indexed, 180, 227, 228 },
+    { "delayKnobStrip", GuiImages::delayKnobStrip, 29, 3920, indexed, 140, 29, 28 },
+    { "peakNotchStrip0", GuiImages::peakNotchStrip0, 92, 552, indexed, 6, 92, 92 },
+    { "peakNotchStrip1", GuiImages::peakNotchStrip1, 92, 552, indexed, 6, 92, 92 },
+    { "peakNotchOverlay", GuiImages::peakNotchOverlay, 122, 122, indexed, 1, 122, 122 },
+    { "ledRingStrip0", GuiImages::ledRingStrip0, 280, 20880, indexed, 80, 280, 261 },
+    { "ledRingStrip1", GuiImages::ledRingStrip1, 280, 20880, indexed, 80, 280, 261 },
+    { "ledRingStrip2", GuiImages::ledRingStrip2, 280, 20880, indexed, 80, 280, 261 },
+    { "ledRingStrip4", GuiImages::ledRingStrip4, 194, 14000, indexed, 80, 194, 175 },
+    { "buttonStrip0", GuiImages::buttonStrips[0], 120, 152, indexed, 2, 120, 76 },
+    { "buttonStrip1", GuiImages::buttonStrips[1], 60, 76, indexed, 2, 60, 38 },
+    { "buttonStrip2", GuiImages::buttonStrips[2], 120, 152, indexed, 2, 120, 76 },
+    { "buttonStrip3", GuiImages::buttonStrips[3], 46, 92, indexed, 2, 46, 46 },
+    { "buttonStrip4", GuiImages::buttonStrips[4], 46, 92, indexed, 2, 46, 46 },
+    { "buttonStrip5", GuiImages::buttonStrips[5], 46, 92, indexed, 2, 46, 46 },
+    { "buttonStrip6", GuiImages::buttonStrips[6], 46, 92, indexed, 2, 46, 46 },
+    { "buttonStrip7", GuiImages::buttonStrips[7], 58, 76, indexed, 2, 58, 38 },
+    { "buttonStrip8", GuiImages::buttonStrips[8], 58, 76, indexed, 2, 58, 38 },
+    { "buttonStrip9", GuiImages::buttonStrips[9], 58, 76, indexed, 2, 58, 38 },
+    { "buttonStrip10", GuiImages::buttonStrips[10], 60, 76, indexed, 2, 60, 38 },
+    { "buttonStrip11", GuiImages::buttonStrips[11], 62, 76, indexed, 2, 62, 38 },
+    { "buttonStrip12", GuiImages::buttonStrips[12], 58, 76, indexed, 2, 58, 38 },
+    { "buttonStrip13", GuiImages::buttonStrips[13], 178, 100, indexed, 2, 178, 50 },
+    { "buttonStrip14", GuiImages::buttonStrips[14], 187, 98, indexed, 2, 187, 49 },
+    { "abWideOn", GuiImages::abButtonImages[GuiImages::abWideOn], 96, 38, rgba, 1, 96, 38 },
+    { "abWideOff", GuiImages::abButtonImages[GuiImages::abWideOff], 96, 38, rgba, 1, 96, 38 },
+    { "abCopyToBOn", GuiImages::abButtonImages[GuiImages::abCopyToBOn], 64, 38, rgba, 1, 64, 38 },
+    { "abCopyToBOff", GuiImages::abButtonImages[GuiImages::abCopyToBOff], 64, 38, rgba, 1, 64, 38 },
+    { "abCopyToAOn", GuiImages::abButtonImages[GuiImages::abCopyToAOn], 64, 38, rgba, 1, 64, 38 },
+    { "abCopyToAOff", GuiImages::abButtonImages[GuiImages::abCopyToAOff], 64, 38, rgba, 1, 64, 38 },
+    { "oversamplingType0", GuiImages::oversamplingTypeImages[0], 110, 38, rgba, 1, 110, 38 },
+    { "oversamplingType1", GuiImages::oversamplingTypeImages[1], 110, 38, rgba, 1, 110, 38 },
+    { "oversamplingType2", GuiImages::oversamplingTypeImages[2], 110, 38, rgba, 1, 110, 38 },
+    { "oversamplingButtonOn", GuiImages::oversamplingButtonOn, 60, 37, rgba, 1, 60, 37 },
+    { "oversamplingButtonOff", GuiImages::oversamplingButtonOff, 60, 38, rgba, 1, 60, 38 },
+    { "redDot", GuiImages::redDotImage, 50, 50, rgba, 1, 50, 50 },
+    { "save", GuiImages::saveImage, 70, 38, rgba, 1, 70, 38 },
+    { "saveHover", GuiImages::saveHoverImage, 70, 38, rgba, 1, 70, 38 },
+    { "saveAs", GuiImages::saveAsImage, 70, 38, rgba, 1, 70, 38 },
+    { "saveAsHover", GuiImages::saveAsHoverImage, 70, 38, rgba, 1, 70, 38 },
+    { "next", GuiImages::nextImage, 22, 38, rgba, 1, 22, 38 },
+    { "nextHover", GuiImages::nextHoverImage, 22, 38, rgba, 1, 22, 38 },
+    { "prev", GuiImages::prevImage, 22, 38, rgba, 1, 22, 38 },
+    { "prevHover", GuiImages::prevHoverImage, 22, 38, rgba, 1, 22, 38 },
+    { "background", GuiImages::backgroundImage, 1678, 1126, indexed, 1, 1678, 1126 },
+    { "aboutLogo", GuiImages::aboutLogoImage, 512, 512, rgba, 1, 512, 512 },
+};
+
+/** Frame i of an n-frame strip as the film-strip users cut it: rows from trunc(i * (H / n)), trunc(H / n)
+    high, in single precision. */
+juce::Rectangle<int> frameBounds (const juce::Image& strip, int i, int n)
+{
+    const auto step = (float) strip.getHeight() / (float) n;
+    return { 0, (int) ((float) i * step), strip.getWidth(), (int) step };
+}
+
+juce::File buildFolder()
+{
+    return juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory();
+}
+} // namespace
+
+TEST (GuiImages, CatalogueHasFiftyNinePicturesOfDistinctBytes)
+{
+    ASSERT_EQ (std::size (catalogue), 59u);
+    std::set<const void*> addresses;
+    for (auto& entry : catalogue)
+        addresses.insert (entry.png.data);
+    EXPECT_EQ (addresses.size(), 59u);
+}
+
+TEST (GuiImages, EveryPictureIsAPngOfItsColourTypeThatDecodesAtItsSize)
+{
+    for (auto& entry : catalogue)
+    {
+        SCOPED_TRACE (entry.name);
+        ASSERT_GT (entry.png.size, 33);
+        // Signature, then IHDR: width, height, bit depth, colour type.
+        auto* bytes = static_cast<const juce::uint8*> (entry.png.data);
+        EXPECT_EQ (juce::ByteOrder::bigEndianInt (bytes + 16), (juce::uint32) entry.width);
+        EXPECT_EQ (juce::ByteOrder::bigEndianInt (bytes + 20), (juce::uint32) entry.height);
+        EXPECT_EQ (bytes[24], 8);
+        EXPECT_EQ (bytes[25], entry.colourType);
+
+        const auto image = entry.png.load();
+        ASSERT_TRUE (image.isValid());
+        EXPECT_EQ (image.getWidth(), entry.width);
+        EXPECT_EQ (image.getHeight(), entry.height);
+    }
+}
+
+TEST (GuiImages, StripsCutIntoTheirFrameCountsGiveTheListedFrames)
+{
+    for (auto& entry : catalogue)
+    {
+        SCOPED_TRACE (entry.name);
+        const auto strip = entry.png.load();
+        for (int i = 0; i < entry.frames; ++i)
+        {
+            const auto bounds = frameBounds (strip, i, entry.frames);
+            ASSERT_EQ (bounds, juce::Rectangle<int> (0, i * entry.frameHeight, entry.frameWidth, entry.frameHeight)) << "frame " << i;
+            EXPECT_EQ (strip.getClippedImage (bounds).getBounds().getHeight(), entry.frameHeight);
+        }
+        EXPECT_EQ (frameBounds (strip, entry.frames - 1, entry.frames).getBottom(), entry.height);
+    }
+}
+
+TEST (GuiImages, EnvKnobStripCutInto180FramesGivesRowsThatDoNotTile)
+{
+    const auto strip = GuiImages::envKnobStrip0.load();
+    for (int i = 0; i < 180; ++i)
+    {
+        const auto bounds = frameBounds (strip, i, 180);
+        EXPECT_EQ (bounds.getY(), (int) ((float) i * 74.666664f)) << i;
+        EXPECT_EQ (bounds.getHeight(), 74);
+    }
+    EXPECT_EQ (frameBounds (strip, 179, 180).getY(), 13365);
+    EXPECT_LT (frameBounds (strip, 179, 180).getBottom(), strip.getHeight());
+}
+
+TEST (GuiImages, LoadingTwiceSharesTheDecodedPixels)
+{
+    const auto first = GuiImages::filterKnobStrip0.load();
+    const auto second = GuiImages::filterKnobStrip0.load();
+    EXPECT_EQ (first.getPixelData(), second.getPixelData());
+}
+
+// Not a check: a contact sheet of every picture (first, middle and last frame of each strip) and a frame
+// series of one knob, written into the build folder to look at.
+TEST (GuiImages, WritesContactSheet)
+{
+    constexpr int cell = 240, columns = 8, label = 16;
+    const int rows = ((int) std::size (catalogue) + columns - 1) / columns;
+    juce::Image sheet (juce::Image::ARGB, cell * columns, (cell + label) * rows + cell, true);
+    juce::Graphics g (sheet);
+    g.fillAll (juce::Colour (0xff101114));
+
+    int index = 0;
+    for (auto& entry : catalogue)
+    {
+        const auto strip = entry.png.load();
+        const auto area = juce::Rectangle<int> ((index % columns) * cell, (index / columns) * (cell + label), cell, cell + label);
+        g.setColour (juce::Colours::grey);
+        g.setFont (12.0f);
+        g.drawText (entry.name, area.withHeight (label), juce::Justification::centred);
+
+        auto frameArea = area.withTrimmedTop (label).reduced (4).toFloat();
+        std::vector<int> shown { 0 };
+        if (entry.frames > 2)
+            shown.push_back (entry.frames / 2);
+        if (entry.frames > 1)
+            shown.push_back (entry.frames - 1);
+        const auto w = frameArea.getWidth() / (float) shown.size();
+        for (size_t k = 0; k < shown.size(); ++k)
+        {
+            const auto frame = strip.getClippedImage (frameBounds (strip, shown[k], entry.frames));
+            g.drawImage (frame, frameArea.withX (frameArea.getX() + w * (float) k).withWidth (w).reduced (2.0f), juce::RectanglePlacement::centred);
+        }
+        ++index;
+    }
+
+    const auto knob = GuiImages::filterKnobStrip0.load();
+    constexpr int series = 12;
+    for (int k = 0; k < series; ++k)
+    {
+        const auto frame = knob.getClippedImage (frameBounds (knob, k * 179 / (series - 1), 180));
+        g.drawImage (frame, juce::Rectangle<float> ((float) (k * cell * columns / series), (float) ((cell + label) * rows), (float) (cell * columns / series), (float) cell), juce::RectanglePlacement::centred);
+    }
+
+    const auto file = buildFolder().getChildFile ("art-contact-sheet.png");
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    ASSERT_TRUE (out.openedOk());
+    EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (sheet, out));
+}
