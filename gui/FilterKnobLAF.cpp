@@ -5,11 +5,11 @@ namespace
 const GuiImages::EmbeddedPng* const strips[] = { &GuiImages::filterKnobStrip0, &GuiImages::filterKnobStrip1, &GuiImages::filterKnobStrip2, &GuiImages::filterKnobStrip3 };
 
 // Knob size, font, frames, strips, frame width and centre divisor, value box, font factor, slider area.
-const FilmStripKnobLAF::Style style { 85.0f, 84.0f, 11.0f, 180, &GuiImages::envKnobStrip0, strips, 4, 1.0f, 2.4f, 0.45f, 0.1f, 0.94f, 0.09f, 1.0f };
+const FilmStripKnobLAF::Style FilterKnobLAFStyle { 85.0f, 84.0f, 11.0f, 180, &GuiImages::envKnobStrip0, strips, 4, 1.0f, 2.4f, 0.45f, 0.1f, 0.94f, 0.09f, 1.0f };
 } // namespace
 
 FilterKnobLAF::FilterKnobLAF()
-    : FilmStripKnobLAF (style)
+    : FilmStripKnobLAF (FilterKnobLAFStyle)
 {
 }
 

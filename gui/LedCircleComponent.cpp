@@ -6,8 +6,8 @@ namespace
 {
 /** One ring type: its strip, where it reads its value, and how the value is shaped before the frame choice.
     The shaping raises the value to a power, then pulls it towards 0.5 by one share below the middle and by
-    another above. The low-pass ring chooses its share by the value itself instead: the lower share above 0.1,
-    the higher at or below. */
+    another above. The low-pass ring chooses its share by the value itself instead: the above-half share for
+    values above 0.1, the below-half one at or below. */
 struct RingType
 {
     const GuiImages::EmbeddedPng* strip;
@@ -82,7 +82,7 @@ float LedCircleComponent::shapePosition (float p) const
     const auto s = juce::NormalisableRange<float> (0.0f, 1.0f, 0.001f, type.skew).convertTo0to1 (p);
 
     if (type.pullByValue)
-        return s - (s - 0.5f) * (p > 0.1f ? type.pullAboveHalf : type.pullBelowHalf);
+        return s - (s - 0.5f) * ((double) p > 0.1 ? type.pullAboveHalf : type.pullBelowHalf); // 0.1f itself lies above 0.1
 
     // The pull below the middle is taken in double precision, the one above in single.
     if (s < 0.5f)

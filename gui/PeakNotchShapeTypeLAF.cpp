@@ -5,11 +5,11 @@ namespace
 const GuiImages::EmbeddedPng* const strips[] = { &GuiImages::peakNotchStrip0, &GuiImages::peakNotchStrip1 };
 
 // Knob size, font, frames, strips, frame width and centre divisor, value box, font factor, slider area.
-const FilmStripKnobLAF::Style style { 92.0f, 91.0f, 17.0f, 6, &GuiImages::peakNotchStrip0, strips, 2, 0.7541f, 2.0f, 0.75f, 0.35f, 0.85f, 0.16f, 1.0f };
+const FilmStripKnobLAF::Style PeakNotchShapeTypeLAFStyle { 92.0f, 91.0f, 17.0f, 6, &GuiImages::peakNotchStrip0, strips, 2, 0.7541f, 2.0f, 0.75f, 0.35f, 0.85f, 0.16f, 1.0f };
 } // namespace
 
 PeakNotchShapeTypeLAF::PeakNotchShapeTypeLAF()
-    : FilmStripKnobLAF (style)
+    : FilmStripKnobLAF (PeakNotchShapeTypeLAFStyle)
     , overlayImage (GuiImages::peakNotchOverlay.load())
 {
 }

@@ -1,0 +1,192 @@
+// Constructing every look-and-feel of the main panel, as the panel does each time the editor opens: from a cold
+// image cache (every strip decoded) and from a warm one (every strip shared from the cache, as when the window
+// is reopened within the cache's timeout). Counters: "decoded_MB", the pixel memory of the distinct strips the
+// panel's look-and-feels hold, and "rss_growth_MB", what a cold construction adds to the resident memory.
+#include "core/ScratchFolder.h"
+#include "gui/ButtonsLAF.h"
+#include "gui/DelayKnobLAF.h"
+#include "gui/DriveKnobLAF.h"
+#include "gui/ENVKnobLAF.h"
+#include "gui/EnvRouteKnobLAF.h"
+#include "gui/FilterKnobLAF.h"
+#include "gui/LedCircleComponent.h"
+#include "gui/OutMixKnobLAF.h"
+#include "gui/PeakNotchShapeTypeLAF.h"
+#include "gui/ResKnobLAF.h"
+#include "gui/ThreeStateKnob.h"
+
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <optional>
+#include <unistd.h>
+
+namespace
+{
+/** The panel's look-and-feels and rings with the strip types the panel gives them. */
+struct PanelLookAndFeels
+{
+    explicit PanelLookAndFeels (CorvaneAudioProcessor& processor)
+        : rings { LedCircleComponent (processor), LedCircleComponent (processor), LedCircleComponent (processor), LedCircleComponent (processor), LedCircleComponent (processor) }
+    {
+        for (int i = 0; i < 6; ++i)
+            env[i].setStripType (i < 3 ? 0 : 1);
+
+        for (int i = 0; i < 2; ++i)
+        {
+            envRoute[i].setStripType (i);
+            peakNotch[i].setStripType (i);
+            res[i].setStripType (i);
+            outMix[i].setStripType (i);
+        }
+
+        for (int i = 0; i < 4; ++i)
+            filter[i].setStripType (i);
+
+        const int buttonStripTypes[] = { 0, 2, 6, 3, 4, 4, 5, 5, 4, 4, 13, 14 };
+
+        for (int i = 0; i < 12; ++i)
+            buttons[i].setStripType (buttonStripTypes[i]);
+
+        for (auto& d : delay)
+            d.reloadStrip();
+
+        const int ringTypes[] = { 0, 2, 3, 1, 4 };
+
+        for (int i = 0; i < 5; ++i)
+            rings[i].setStripType (ringTypes[i]);
+
+        rings[3].setReversed();
+    }
+
+    LedCircleComponent rings[5];
+    ENVKnobLAF env[6];
+    EnvRouteKnobLAF envRoute[2];
+    PeakNotchShapeTypeLAF peakNotch[2];
+    FilterKnobLAF filter[4];
+    ThreeStateKnob threeState[7];
+    ResKnobLAF res[2];
+    OutMixKnobLAF outMix[2];
+    DriveKnobLAF drive;
+    ButtonsLAF buttons[12];
+    DelayKnobLAF delay[3];
+};
+
+/** Every picture the panel's look-and-feels and rings load, their constructors' strips included. */
+const GuiImages::EmbeddedPng* const panelPictures[] = {
+    &GuiImages::driveKnobStrip,
+    &GuiImages::envRouteStrip0,
+    &GuiImages::envRouteStrip1,
+    &GuiImages::envKnobStrip0,
+    &GuiImages::envKnobStrip1,
+    &GuiImages::resKnobStrip0,
+    &GuiImages::resKnobStrip1,
+    &GuiImages::outMixKnobStrip0,
+    &GuiImages::outMixKnobStrip1,
+    &GuiImages::threeStateStrip,
+    &GuiImages::filterKnobStrip0,
+    &GuiImages::filterKnobStrip1,
+    &GuiImages::filterKnobStrip2,
+    &GuiImages::filterKnobStrip3,
+    &GuiImages::delayKnobStrip,
+    &GuiImages::peakNotchStrip0,
+    &GuiImages::peakNotchStrip1,
+    &GuiImages::peakNotchOverlay,
+    &GuiImages::buttonStrips[0],
+    &GuiImages::buttonStrips[2],
+    &GuiImages::buttonStrips[3],
+    &GuiImages::buttonStrips[4],
+    &GuiImages::buttonStrips[5],
+    &GuiImages::buttonStrips[6],
+    &GuiImages::buttonStrips[13],
+    &GuiImages::buttonStrips[14],
+    &GuiImages::ledRingStrip0,
+    &GuiImages::ledRingStrip1,
+    &GuiImages::ledRingStrip2,
+    &GuiImages::ledRingStrip4,
+};
+
+double decodedMegabytes()
+{
+    double bytes = 0.0;
+
+    for (auto* picture : panelPictures)
+    {
+        const auto image = picture->load();
+        const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
+        bytes += (double) pixels.lineStride * image.getHeight();
+    }
+
+    return bytes / (1024.0 * 1024.0);
+}
+
+double residentMegabytes()
+{
+    long pages = 0, resident = 0;
+    std::ifstream ("/proc/self/statm") >> pages >> resident;
+    return (double) resident * (double) sysconf (_SC_PAGESIZE) / (1024.0 * 1024.0);
+}
+
+struct Fixture
+{
+    juce::ScopedJuceInitialiser_GUI juceInitialiser; // image cache and timers need the message manager
+    ScratchFolder folder { "corvane-benchmark" };
+    CorvaneAudioProcessor processor { folder.getProcessorFolders() };
+};
+
+Fixture& fixture()
+{
+    static Fixture f;
+    return f;
+}
+
+void constructPanelLookAndFeelsCold (benchmark::State& state)
+{
+    auto& processor = fixture().processor;
+    std::optional<PanelLookAndFeels> lookAndFeels;
+    double growth = 0.0;
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        lookAndFeels.reset();
+        juce::ImageCache::releaseUnusedImages();
+        const auto before = residentMegabytes();
+        state.ResumeTiming();
+
+        lookAndFeels.emplace (processor);
+
+        state.PauseTiming();
+        growth += residentMegabytes() - before;
+        state.ResumeTiming();
+    }
+
+    state.counters["rss_growth_MB"] = growth / (double) state.iterations();
+    state.counters["decoded_MB"] = decodedMegabytes();
+    lookAndFeels.reset();
+    juce::ImageCache::releaseUnusedImages();
+}
+
+void constructPanelLookAndFeelsWarm (benchmark::State& state)
+{
+    auto& processor = fixture().processor;
+    std::optional<PanelLookAndFeels> lookAndFeels;
+    lookAndFeels.emplace (processor); // fills the cache
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        lookAndFeels.reset(); // the cache alone keeps the strips now
+        state.ResumeTiming();
+
+        lookAndFeels.emplace (processor);
+    }
+
+    state.counters["decoded_MB"] = decodedMegabytes();
+    lookAndFeels.reset();
+    juce::ImageCache::releaseUnusedImages();
+}
+} // namespace
+
+BENCHMARK (constructPanelLookAndFeelsCold)->Unit (benchmark::kMillisecond)->Iterations (10);
+BENCHMARK (constructPanelLookAndFeelsWarm)->Unit (benchmark::kMicrosecond);
