@@ -565,6 +565,53 @@ TEST_F (PresetBarTest, ChangesRightAfterALoadRaiseNoMarkerLaterOnesDo)
     EXPECT_EQ (xml->getChildByName ("EXTRA")->getIntAttribute ("value"), 1);
 }
 
+TEST_F (PresetBarTest, RedDotShowsInTheTopLeftCornerWhileModified)
+{
+    writePreset ("Default", 0.0f);
+    writePreset ("Bright Lead", 0.25f);
+    openBar();
+    bar->setMenuColour (juce::Colour (0xff555555));
+    bar->setSize (660, 38);
+    selectFromList (2);
+    bar->timerCallback();
+
+    const auto clean = bar->createComponentSnapshot (bar->getLocalBounds());
+    setMix (0.6f);
+    const auto modified = bar->createComponentSnapshot (bar->getLocalBounds());
+    ASSERT_EQ (bar->getModifiedFlag(), 1);
+
+    const auto side = 660 / 40;
+    int changedOutside = 0, reddestInside = 0;
+
+    for (int y = 0; y < clean.getHeight(); ++y)
+        for (int x = 0; x < clean.getWidth(); ++x)
+        {
+            const auto pixel = modified.getPixelAt (x, y);
+
+            if (x < side && y < side)
+                reddestInside = std::max (reddestInside, (int) pixel.getRed() - (int) pixel.getGreen());
+            else if (pixel != clean.getPixelAt (x, y))
+                ++changedOutside;
+        }
+
+    EXPECT_GT (reddestInside, 100);
+    EXPECT_EQ (changedOutside, 0);
+
+    // Both states stacked, to look at.
+    juce::Image sheet (juce::Image::ARGB, clean.getWidth(), clean.getHeight() * 2 + 4, true);
+    {
+        juce::Graphics g (sheet);
+        g.fillAll (juce::Colour (0xff1c1f24));
+        g.drawImageAt (clean, 0, 0);
+        g.drawImageAt (modified, 0, clean.getHeight() + 4);
+    }
+
+    juce::FileOutputStream out (juce::File::getCurrentWorkingDirectory().getChildFile ("preset-bar.png"));
+    out.setPosition (0);
+    out.truncate();
+    juce::PNGImageFormat().writeImageToStream (sheet, out);
+}
+
 TEST_F (PresetBarTest, StateSectionRules)
 {
     openBar();
