@@ -1,7 +1,7 @@
 // Constructing every look-and-feel of the main panel, as the panel does each time the editor opens: from a cold
 // image cache (every strip decoded) and from a warm one (every strip shared from the cache, as when the window
-// is reopened within the cache's timeout). Counters: "decoded_MB", the pixel memory of the distinct strips the
-// panel's look-and-feels hold, and "rss_growth_MB", what a cold construction adds to the resident memory.
+// is reopened within the cache's timeout). Counters: "decoded_MiB", the pixel memory of the distinct strips the
+// panel's look-and-feels hold, and "rss_growth_MiB", what a cold construction adds to the resident memory.
 #include "core/ScratchFolder.h"
 #include "gui/ButtonsLAF.h"
 #include "gui/DelayKnobLAF.h"
@@ -161,8 +161,8 @@ void constructPanelLookAndFeelsCold (benchmark::State& state)
         state.ResumeTiming();
     }
 
-    state.counters["rss_growth_MB"] = growth / (double) state.iterations();
-    state.counters["decoded_MB"] = decodedMegabytes();
+    state.counters["rss_growth_MiB"] = growth / (double) state.iterations();
+    state.counters["decoded_MiB"] = decodedMegabytes();
     lookAndFeels.reset();
     juce::ImageCache::releaseUnusedImages();
 }
@@ -182,7 +182,7 @@ void constructPanelLookAndFeelsWarm (benchmark::State& state)
         lookAndFeels.emplace (processor);
     }
 
-    state.counters["decoded_MB"] = decodedMegabytes();
+    state.counters["decoded_MiB"] = decodedMegabytes();
     lookAndFeels.reset();
     juce::ImageCache::releaseUnusedImages();
 }
