@@ -22,11 +22,16 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include <array>
 #include <atomic>
 #include <memory>
 
 /** The plug-in's audio processor: buses, the 52 parameters with their mirrors, the state, and the
-    signal-chain members. One instance per plug-in instance, created by the format wrapper. */
+    signal-chain members. One instance per plug-in instance, created by the format wrapper.
+
+    The member functions are defined by concern: CorvaneAudioProcessor.cpp holds the lifecycle, the
+    state, the buses and the block processing; the files under processor/ hold the rest, each named
+    in the section comments below. */
 class CorvaneAudioProcessor : public juce::AudioProcessor
     , public juce::AudioProcessorValueTreeState::Listener
     , public juce::MultiTimer
@@ -48,6 +53,8 @@ public:
     ~CorvaneAudioProcessor() override;
 
     //==============================================================================
+    // Lifecycle and the host's questions (CorvaneAudioProcessor.cpp; prepareToPlay in
+    // processor/Preparation.cpp).
     const juce::String getName() const override;
 
     void prepareToPlay (double sampleRate, int samplesPerBlock) override;
@@ -69,64 +76,43 @@ public:
     const juce::String getProgramName (int index) override;
     void changeProgramName (int index, const juce::String& newName) override;
 
+    /** The name of a framework wrapper type as the About window shows it. */
+    static juce::String getWrapperTypeName (juce::AudioProcessor::WrapperType type);
+
+    //==============================================================================
+    // State and buses (CorvaneAudioProcessor.cpp).
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
 
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
+    //==============================================================================
+    // Parameters: the table, the layout and the mirrors (processor/ParameterTable.cpp); the change
+    // handlers (processor/ParameterHandlers.cpp).
     void parameterChanged (const juce::String& parameterID, float newValue) override;
     void timerCallback (int timerID) override;
 
-    //==============================================================================
     juce::AudioProcessorValueTreeState& getValueTreeState() noexcept { return valueTreeState; }
 
     /** The mirror that holds the last value delivered for a parameter identifier, or nullptr for
         an identifier that no parameter carries. */
     std::atomic<float>* findMirror (const juce::String& parameterID) noexcept;
 
-    /** The name of a framework wrapper type as the About window shows it. */
-    static juce::String getWrapperTypeName (juce::AudioProcessor::WrapperType type);
-
     //==============================================================================
     // Signal chain functions (on the audio thread unless stated otherwise).
+
+    // The per-block chain, its stages in order (CorvaneAudioProcessor.cpp).
     void processChain (juce::AudioBuffer<float>& wet);
 
-    void updateOversampling();
-    void configureSaturationCircuit1 (int sampleRate, int samplesPerBlock);
-    void configureSaturationCircuit2 (int sampleRate, int samplesPerBlock);
-    void configureSaturationCircuit3 (int sampleRate, int samplesPerBlock);
-    void configureSaturationCircuit4 (int sampleRate, int samplesPerBlock);
-    void configureCompressorCircuit (int sampleRate, int samplesPerBlock);
-
+    // Envelope followers (processor/EnvelopeFollowers.cpp).
     void processEnvelopeFollower (juce::AudioBuffer<double>& detector, DynamicsCompressor<double>& dynamics, float& level);
+
+    // Cutoff and band frequencies: smoothers and stepped cutoffs (processor/FilterFrequencies.cpp).
     double snapHpfToStep (double frequency) const;
     double snapLpfToStep (double frequency) const;
     void updateRampLengths (int sampleRate);
 
-    // Read by the editor's LED rings on the message thread; they only read.
-    float getHpfDisplayPosition() const;
-    float getLpfDisplayPosition() const;
-    float getNp1DisplayPosition() const;
-    float getNp2DisplayPosition() const;
-    float getDriveDisplayValue() const;
-
-    void processDriveStage (juce::AudioBuffer<float>& buffer);
-    void updateDriveSpread (float newDrive);
-    void updateHarmonicDrive();
-    void resetHarmonicShapers();
-    void addHarmonicDifference (juce::AudioBuffer<float>& buffer);
-    void runShaperStageA (juce::AudioBuffer<float>& buffer);
-    void runShaperStageA (juce::dsp::AudioBlock<float>& block);
-    void runShaperStageB (juce::AudioBuffer<float>& buffer);
-    void runShaperStageB (juce::dsp::AudioBlock<float>& block);
-    void processShaperStageA (juce::AudioBuffer<float>& buffer);
-    void processShaperStageB (juce::AudioBuffer<float>& buffer);
-    void processFilterSaturation (juce::AudioBuffer<float>& buffer);
-    void processCrossfeedShaper (juce::AudioBuffer<float>& buffer);
-    void processOutputDelay (juce::AudioBuffer<float>& buffer);
-    void invertPolarity (juce::AudioBuffer<float>& buffer);
-    /** a := a + b + c + d over a's channels and length (in place: the audio thread must not allocate). */
-    void sumFourBuffers (juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b, const juce::AudioBuffer<float>& c, const juce::AudioBuffer<float>& d);
+    // Cutoff filters and resonance peaks (processor/CutoffFilters.cpp).
     void setHpfPairCutoff (float frequency);
     void setLpfPairCutoff (float frequency);
     void prepareHpfPair (int sampleRate, int samplesPerBlock);
@@ -140,9 +126,52 @@ public:
     void updateLpfResonance (int sampleRate, float frequency);
     void prepareHpfResonance (int sampleRate, int samplesPerBlock, int channels);
     void prepareLpfResonance (int sampleRate, int samplesPerBlock, int channels);
+
+    // Drive stage (processor/DriveStage.cpp).
+    void processDriveStage (juce::AudioBuffer<float>& buffer);
+    void updateDriveSpread (float newDrive);
+    /** a := a + b + c + d over a's channels and length (in place: the audio thread must not allocate). */
+    void sumFourBuffers (juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b, const juce::AudioBuffer<float>& c, const juce::AudioBuffer<float>& d);
+
+    // Drive circuits' fixed settings (processor/DriveCircuits.cpp).
+    void configureSaturationCircuit1 (int sampleRate, int samplesPerBlock);
+    void configureSaturationCircuit2 (int sampleRate, int samplesPerBlock);
+    void configureSaturationCircuit3 (int sampleRate, int samplesPerBlock);
+    void configureSaturationCircuit4 (int sampleRate, int samplesPerBlock);
+    void configureCompressorCircuit (int sampleRate, int samplesPerBlock);
+
+    // Shaper stages and their oversampling paths (processor/ShaperStages.cpp).
+    void updateOversampling();
+    void runShaperStageA (juce::AudioBuffer<float>& buffer);
+    void runShaperStageA (juce::dsp::AudioBlock<float>& block);
+    void runShaperStageB (juce::AudioBuffer<float>& buffer);
+    void runShaperStageB (juce::dsp::AudioBlock<float>& block);
+    void processShaperStageA (juce::AudioBuffer<float>& buffer);
+    void processShaperStageB (juce::AudioBuffer<float>& buffer);
+    void processFilterSaturation (juce::AudioBuffer<float>& buffer);
+    void processCrossfeedShaper (juce::AudioBuffer<float>& buffer);
+
+    // Harmonics and drift (processor/HarmonicsAndDrift.cpp).
+    void updateHarmonicDrive();
+    void resetHarmonicShapers();
+    void addHarmonicDifference (juce::AudioBuffer<float>& buffer);
     void applyComponentDrift();
 
+    // Output stages (processor/OutputStages.cpp).
+    void processOutputDelay (juce::AudioBuffer<float>& buffer);
+    void invertPolarity (juce::AudioBuffer<float>& buffer);
+
+    // Read by the editor's LED rings on the message thread; they only read (processor/Displays.cpp).
+    float getHpfDisplayPosition() const;
+    float getLpfDisplayPosition() const;
+    float getNp1DisplayPosition() const;
+    float getNp2DisplayPosition() const;
+    float getDriveDisplayValue() const;
+
     //==============================================================================
+    // Data members, in construction order: the mirrors and range limits come before the value-tree
+    // state, which reads them to build the layout.
+
     // Ranges of the resonance parameters, read when the layout is built.
     float lpfResRangeStart = 0.3f, lpfResRangeEnd = 10.0f;
     float hpfResRangeStart = 0.3f, hpfResRangeEnd = 10.0f;
@@ -153,6 +182,7 @@ public:
     // The sample-rate context of every drive module the processor owns; it outlives them.
     stk::DSPContext dspContext;
 
+    // Deliveries counted for the editor's preset-modified marker (capped at 250).
     std::atomic<int> parameterChangeCount { 0 };
 
     // Parameter mirrors: the last value delivered for each parameter, read by the signal chain.
@@ -189,6 +219,7 @@ public:
     float appliedHpfFrequency = -1.0f, appliedLpfFrequency = -1.0f;
     float appliedNp1Frequency = -1.0f, appliedNp2Frequency = -1.0f;
 
+    // Parameters, presets, A/B compare slots and settings.
     juce::UndoManager undoManager;
     juce::AudioProcessorValueTreeState valueTreeState;
 
@@ -210,6 +241,7 @@ public:
     int sampleRateHz = 44100, blockSize = 1024;
 
     //==============================================================================
+    // Signal chain members (see the processor/ files for what runs them).
     juce::AudioBuffer<float> sidechainBuffer;
     float driftAmount = 0.0f;
     juce::uint32 lastDriftTime = 0;
@@ -285,6 +317,7 @@ private:
         void (*handle) (CorvaneAudioProcessor&, float);
     };
 
+    // The change handlers in dispatch order (processor/ParameterHandlers.cpp).
     static const ParameterHandler parameterHandlers[52];
 
     // Which oversampler, if any, the shaper stages run through; the dry-path delay follows it.
@@ -300,13 +333,52 @@ private:
     static constexpr int ownOversamplerLatency = 20;
     static constexpr int maxShaperChannels = 8;
 
-    OversamplingPath getOversamplingPath() const noexcept;
-    float limitBelowNyquist (float frequency) const noexcept;
-    juce::dsp::ProcessSpec makeOutputSpec (int sampleRate, int samplesPerBlock) const;
+    // Each drive shaper takes a share of the drive, so their curves spread.
+    static constexpr std::array<float, 6> driveSpreadFactors { 0.999f, 0.899f, 0.799f, 0.699f, 0.599f, 0.499f };
+
+    // Lifecycle and block processing (CorvaneAudioProcessor.cpp).
+    void loadStartupPreset();
     void processBlockSection (juce::AudioBuffer<float>& buffer, int startSample, int numSamples);
-    void advanceFrequencies();
+
+    // Parameters (processor/ParameterTable.cpp, processor/ParameterHandlers.cpp).
+    juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+    void redeliver (const juce::String& parameterID);
+    void raiseChangeCount() noexcept { ++parameterChangeCount; }
+
+    // Preparation (processor/Preparation.cpp).
+    void applyInitialSignalSettings();
+    void prepareBlockBuffers (int numChannels, int numSamples);
+
+    // Envelope followers (processor/EnvelopeFollowers.cpp).
+    void applyFollowerTimes();
     void processEnvelopeFollowers();
     void runEnvelopeDetector (juce::AudioBuffer<double>& detector, DynamicsCompressor<double>& dynamics);
+    void updateEnvelopeTargets (int numSamples);
+
+    // Cutoff and band frequencies (processor/FilterFrequencies.cpp).
+    void advanceFrequencies();
+
+    // Cutoff filters and resonance peaks (processor/CutoffFilters.cpp).
+    float limitBelowNyquist (float frequency) const noexcept;
+    juce::dsp::ProcessSpec makeOutputSpec (int sampleRate, int samplesPerBlock) const;
+    void processHighPass (juce::AudioBuffer<float>& wet);
+    void processLowPass (juce::AudioBuffer<float>& wet);
+    void applyResonanceShaperDrive (float resonance, float rangeEnd);
+
+    // Band filters' notch and peak curves (processor/BandFilters.cpp).
+    void applyNotchPeakCurve (int band, float value);
+
+    // Drive stage and circuits (processor/DriveStage.cpp, processor/DriveCircuits.cpp).
+    void processDriveBlock (juce::AudioBuffer<float>& buffer);
+    void applyDriveSettings (float value);
+    std::unique_ptr<SaturationCircuit> createSaturationCircuit() const;
+    void configureSaturationCircuit (SaturationCircuit& circuit, size_t index, int sampleRate, int samplesPerBlock);
+
+    // Shaper stages and their oversampling paths (processor/ShaperStages.cpp).
+    OversamplingPath getOversamplingPath() const noexcept;
+    std::array<std::unique_ptr<juce::dsp::Oversampling<float>>, 3> createOversamplers() const;
+    void setLatencyDelay (BlockDelayLine& line, int samples);
+    void addFilterSaturation (juce::AudioBuffer<float>& wet);
 
     template <typename RunOnBuffer, typename RunOnBlock>
     void processShaperStage (juce::AudioBuffer<float>& buffer,
@@ -316,24 +388,12 @@ private:
                              RunOnBuffer&& runOnBuffer,
                              RunOnBlock&& runOnBlock);
 
-    juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
-    std::array<std::unique_ptr<juce::dsp::Oversampling<float>>, 3> createOversamplers() const;
-    std::unique_ptr<SaturationCircuit> createSaturationCircuit() const;
-    void configureSaturationCircuit (SaturationCircuit& circuit, size_t index, int sampleRate, int samplesPerBlock);
-    void applyInitialSignalSettings();
-    void applyFollowerTimes();
-    void loadStartupPreset();
+    // Output stages (processor/OutputStages.cpp).
+    void addDryBleedAndLimit (juce::AudioBuffer<float>& wet);
+    void addCrossfeed (juce::AudioBuffer<float>& wet);
+    void mixDryIntoWet (juce::AudioBuffer<float>& wet);
 
-    void redeliver (const juce::String& parameterID);
-    void raiseChangeCount() noexcept { ++parameterChangeCount; }
-    void applyNotchPeakCurve (int band, float value);
-    void applyResonanceShaperDrive (float resonance, float rangeEnd);
-    void applyDriveSettings (float value);
-    void setLatencyDelay (BlockDelayLine& line, int samples);
-    void updateEnvelopeTargets (int numSamples);
-    void processDriveBlock (juce::AudioBuffer<float>& buffer);
-    void prepareBlockBuffers (int numChannels, int numSamples);
-
+    //==============================================================================
     // Block-sized work buffers, sized in prepareToPlay (and again only for a longer block).
     juce::AudioBuffer<float> workBuffer, fadeBuffer;
     std::array<juce::AudioBuffer<float>, 3> circuitBuffers;

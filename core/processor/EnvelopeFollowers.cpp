@@ -1,0 +1,183 @@
+// The two envelope followers: their detectors, the level they measure and the cutoff targets they set.
+#include "ParameterTable.h"
+
+#include "core/ParameterIDs.h"
+
+void CorvaneAudioProcessor::applyFollowerTimes()
+{
+    // The followers run with the times the host sees, not with the mirrors' raw construction values:
+    // with equal attack and release times a detector counts as releasing on every sample, and a
+    // releasing follower holds its cutoff where it is.
+    ef1Dynamics->setAttack (2000.0 - ParameterTable::asReported (ParameterIDs::attack, attack.load()));
+    ef1Dynamics->setRelease (ParameterTable::asReported (ParameterIDs::release, release.load()));
+    ef1Dynamics->update();
+
+    ef2Dynamics->setAttack (3000.0 - ParameterTable::asReported (ParameterIDs::attack2, attack2.load()));
+    ef2Dynamics->setRelease (ParameterTable::asReported (ParameterIDs::release2, release2.load()));
+    ef2Dynamics->update();
+}
+
+void CorvaneAudioProcessor::processEnvelopeFollowers()
+{
+    const auto& source = sidechain.load() == 0.0f ? dryInputBuffer : sidechainBuffer;
+
+    ef1DetectorBuffer.makeCopyOf (source, true);
+    ef2DetectorBuffer.makeCopyOf (source, true);
+
+    ef1DetectorBuffer.applyGain (juce::Decibels::decibelsToGain ((double) envtunelowcut.load(), -100.0));
+    ef2DetectorBuffer.applyGain (juce::Decibels::decibelsToGain ((double) envtunehighcut.load(), -100.0));
+
+    if (mubtn.load() != 0.0f)
+    {
+        juce::dsp::AudioBlock<double> block1 (ef1DetectorBuffer), block2 (ef2DetectorBuffer);
+        ef1Limiter->process (juce::dsp::ProcessContextReplacing<double> (block1));
+        ef2Limiter->process (juce::dsp::ProcessContextReplacing<double> (block2));
+    }
+
+    // A follower that is off moves no cutoff, so its level is not measured; its detector still runs,
+    // so that it is where it would be when the follower is switched on.
+    if (env1onoff.load() != 0.0f)
+        processEnvelopeFollower (ef1DetectorBuffer, *ef1Dynamics, ef1Level);
+    else
+        runEnvelopeDetector (ef1DetectorBuffer, *ef1Dynamics);
+
+    if (env2onoff.load() != 0.0f)
+        processEnvelopeFollower (ef2DetectorBuffer, *ef2Dynamics, ef2Level);
+    else
+        runEnvelopeDetector (ef2DetectorBuffer, *ef2Dynamics);
+}
+
+namespace
+{
+// A detector channel counts only when it carries sound: a cleared buffer or a silent channel does not.
+bool isSounding (const juce::AudioBuffer<double>& detector, int channel)
+{
+    return ! detector.hasBeenCleared() && detector.getMagnitude (channel, 0, detector.getNumSamples()) > 0.0;
+}
+} // namespace
+
+void CorvaneAudioProcessor::processEnvelopeFollower (juce::AudioBuffer<double>& detector, DynamicsCompressor<double>& dynamics, float& level)
+{
+    auto soundingChannels = detector.getNumChannels();
+    const auto numSamples = detector.getNumSamples();
+    const auto threshold = dynamics.getLinearThreshold();
+    const auto exponent = 1.0 / dynamics.getRatio() - 1.0;
+    auto& envelopeDetector = dynamics.getDetector();
+    double sum = 0.0;
+
+    for (int channel = 0; channel < detector.getNumChannels(); ++channel)
+    {
+        if (! isSounding (detector, channel) || channel >= envelopeDetector.getNumChannels())
+        {
+            --soundingChannels;
+            continue;
+        }
+
+        auto* samples = detector.getWritePointer (channel);
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto envelope = envelopeDetector.processSample (channel, samples[i]);
+            const auto gain = envelope < threshold ? 1.0 : std::pow (envelope / threshold, exponent);
+            dynamics.setLastGain ((float) gain);
+            samples[i] *= gain;
+            sum += gain > 0.0 ? juce::jmax (-100.0, 20.0 * std::log10 (gain)) : -100.0;
+        }
+    }
+
+    level = soundingChannels > 0 && numSamples > 0 ? (float) (-sum / (numSamples * soundingChannels)) : 0.0f;
+}
+
+void CorvaneAudioProcessor::runEnvelopeDetector (juce::AudioBuffer<double>& detector, DynamicsCompressor<double>& dynamics)
+{
+    auto& envelopeDetector = dynamics.getDetector();
+    const auto numSamples = detector.getNumSamples();
+
+    for (int channel = 0; channel < juce::jmin (detector.getNumChannels(), envelopeDetector.getNumChannels()); ++channel)
+    {
+        if (! isSounding (detector, channel))
+            continue;
+
+        const auto* samples = detector.getReadPointer (channel);
+
+        for (int i = 0; i < numSamples; ++i)
+            envelopeDetector.processSample (channel, samples[i]);
+    }
+}
+
+void CorvaneAudioProcessor::updateEnvelopeTargets (int numSamples)
+{
+    const auto e1 = juce::jmin (10.0f, ef1Level) / 10.0f;
+    const auto e2 = juce::jmin (10.0f, ef2Level) / 10.0f;
+    const auto released1 = ef1Dynamics->getDetector().isReleasing();
+    const auto released2 = ef2Dynamics->getDetector().isReleasing();
+    const auto following1 = ef1Direction != 0 && ! released1;
+    const auto following2 = ef2Direction != 0 && ! released2;
+
+    if (envsw.load() == 0.0f)
+    {
+        const auto a = amount.load();
+        const float base = hpfBaseFrequency;
+        auto f = base;
+
+        if (following1 && ef1Direction == -1)
+        {
+            f = e1 * 10000.0f * a + base;
+            const auto ratio = 7500.0f / base;
+            hpfFrequencySmoother.skip ((int) (numSamples * 0.001 - (double) ratio * (double) a * 0.1));
+        }
+        else if (following1 && ef1Direction == 1)
+        {
+            f = juce::NormalisableRange<float> (0.0f, 1.0f, 0.00001f, 0.95f).convertTo0to1 (e1) * 5000.0f * a + base;
+        }
+
+        f = juce::jlimit (hpfMinFrequency, hpfMaxFrequency, f);
+
+        if (env1onoff.load() == 0.0f)
+            f = base;
+
+        hpfFrequencySmoother.setTargetValue ((float) snapHpfToStep (f));
+    }
+    else
+    {
+        const float base = np1BaseFrequency;
+        auto f = following1 ? amount.load() * 10000.0f * e1 + base : base;
+        f = juce::jlimit (np1MinFrequency, np1MaxFrequency, f);
+        np1FrequencySmoother.setTargetValue (env1onoff.load() == 0.0f ? base : f);
+    }
+
+    if (envsw2.load() == 0.0f)
+    {
+        const float base = np2BaseFrequency;
+        auto f = following2 ? amount2.load() * 10000.0f * e2 + base : base;
+        f = juce::jlimit (np2MinFrequency, np2MaxFrequency, f);
+        np2FrequencySmoother.setTargetValue (env2onoff.load() == 0.0f ? base : f);
+    }
+    else
+    {
+        const auto a = amount2.load();
+        const float base = lpfBaseFrequency;
+        const auto r = lpfMaxFrequency / base;
+        auto f = base;
+
+        if (following2 && ef2Direction == -1)
+        {
+            const auto c = r < 9.0f ? 20.0f / r + 9.0f : juce::jmin (20.0f, r);
+            f = c * e2 * 2000.0f * a + base;
+            lpfFrequencySmoother.skip ((int) (numSamples * 0.001 - (double) a * 0.05 * (double) c));
+        }
+        else if (following2 && ef2Direction == 1)
+        {
+            const auto c = r > 9.0f ? 9.0f - 20.0f / r : r;
+            f = e2 * 15000.0f * a + base;
+            lpfFrequencySmoother.skip ((int) ((double) a * 0.4 * (double) c + numSamples * 0.001));
+        }
+
+        f = juce::jlimit (lpfMinFrequency, lpfMaxFrequency, f);
+
+        if (env2onoff.load() == 0.0f)
+            f = base;
+
+        lpfFrequencySmoother.setTargetValue ((float) snapLpfToStep (f));
+    }
+}

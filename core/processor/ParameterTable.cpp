@@ -1,0 +1,114 @@
+// The parameter table, the layout built from it and the mirrors it names.
+#include "ParameterTable.h"
+
+#include "core/ParameterIDs.h"
+#include "core/ParameterTextConversions.h"
+
+namespace ParameterTable
+{
+using namespace ParameterTextConversions;
+
+using P = CorvaneAudioProcessor;
+namespace ID = ParameterIDs;
+
+// clang-format off
+// The host lists the parameters in this order.
+const Row rows[] {
+    { ID::lcut,           "HPF",        20.0f,   7500.0f,  0.001f,    0.5f,  "",  frequencyToText,        frequencyFromText,        &P::lcut, &P::hpfMinFrequency, &P::hpfMaxFrequency },
+    { ID::hcut,           "LPF",        40.0f,   24000.0f, 0.001f,    0.5f,  "",  frequencyToText,        frequencyFromText,        &P::hcut, &P::lpfMinFrequency, &P::lpfMaxFrequency },
+    { ID::lcutstpslr,     "HPF Stp",    0.0f,    10.0f,    1.0f,      1.0f,  "",  hpfStepToText,          frequencyFromText,        &P::lcutstpslr },
+    { ID::hcutstpslr,     "LPF Stp",    1.0f,    11.0f,    1.0f,      1.0f,  "",  lpfStepToText,          frequencyFromText,        &P::hcutstpslr },
+    { ID::np1,            "N/P1",       20.0f,   20000.0f, 0.001f,    0.45f, "",  peakFrequencyToText,    frequencyFromText,        &P::np1 },
+    { ID::np2,            "N/P2",       20.0f,   20000.0f, 0.001f,    0.45f, "",  peakFrequencyToText,    frequencyFromText,        &P::np2 },
+    { ID::onoff,          "Bypass",     0.0f,    1.0f,     1.0f,      1.0f,  "",  bypassToText,           valueFromTextWithoutUnit, &P::activeState },
+    { ID::rio1,           "N/P1 ACTV",  0.0f,    1.0f,     1.0f,      1.0f,  "",  activeToText,           valueFromTextWithoutUnit, &P::rio1 },
+    { ID::rio2,           "N/P2 ACTV",  0.0f,    1.0f,     1.0f,      1.0f,  "",  activeToText,           valueFromTextWithoutUnit, &P::rio2 },
+    { ID::range1,         "RNG1",       0.0f,    2.0f,     1.0f,      1.0f,  "",  rangeToText,            valueFromTextWithoutUnit, &P::range1 },
+    { ID::range2,         "RNG2",       0.0f,    2.0f,     1.0f,      1.0f,  "",  rangeToText,            valueFromTextWithoutUnit, &P::range2 },
+    { ID::np1st,          "N/P1 CRV",   0.0f,    5.0f,     1.0f,      1.0f,  "",  curveToText,            valueFromTextWithoutUnit, &P::np1st },
+    { ID::np2st,          "N/P2 CRV",   0.0f,    5.0f,     1.0f,      1.0f,  "",  curveToText,            valueFromTextWithoutUnit, &P::np2st },
+    { ID::patch,          "Preset#",    0.0f,    127.0f,   1.0f,      1.0f,  "",  presetNumberToText,     valueFromTextWithoutUnit, &P::presetIndex },
+    { ID::mix,            "Mix",        0.0f,    1.0f,     0.001f,    1.0f,  "",  mixToText,              percentFromText,          &P::mix },
+    { ID::lcutres,        "HPF RES",    0.3f,    10.0f,    0.00001f,  0.5f,  "",  resonanceToText,        valueFromText,            &P::lcutres, &P::hpfResRangeStart, &P::hpfResRangeEnd },
+    { ID::hcutres,        "LPF RES",    0.3f,    10.0f,    0.00001f,  0.5f,  "",  resonanceToText,        valueFromText,            &P::hcutres, &P::lpfResRangeStart, &P::lpfResRangeEnd },
+    { ID::moutvol,        "OUTPUT W",   -24.0f,  24.0f,    0.01f,     1.0f,  "",  decibelsToText,         valueFromText,            &P::moutvol },
+    { ID::x2,             "OS ACTV",    0.0f,    1.0f,     1.0f,      1.0f,  "",  switchToText,           valueFromTextWithoutUnit, &P::x2 },
+    { ID::drive,          "DRV",        0.0f,    1.0f,     0.0001f,   1.0f,  "",  driveToText,            percentFromText,          &P::drive },
+    { ID::attack,         "EF1 ATK",    0.25f,   1900.0f,  0.000001f, 0.3f,  "",  ef1AttackToText,        ef1AttackFromText,        &P::attack },
+    { ID::release,        "EF1 REL",    5.0f,    1900.0f,  0.000001f, 0.5f,  "",  releaseToText,          releaseFromText,          &P::release },
+    { ID::amount,         "EF1 AMT",    -1.0f,   1.0f,     0.0001f,   1.0f,  "",  ef1AmountToText,        amountFromText,           &P::amount },
+    { ID::attack2,        "EF2 ATK",    0.25f,   2900.0f,  0.000001f, 0.3f,  "",  ef2AttackToText,        ef2AttackFromText,        &P::attack2 },
+    { ID::release2,       "EF2 REL",    5.0f,    1900.0f,  0.000001f, 0.5f,  "",  releaseToText,          releaseFromText,          &P::release2 },
+    { ID::amount2,        "EF2 AMT",    -1.0f,   1.0f,     0.001f,    1.0f,  "",  ef2AmountToText,        amountFromText,           &P::amount2 },
+    { ID::envsw,          "EF1 ROUTE",  0.0f,    1.0f,     1.0f,      1.0f,  "",  ef1RouteToText,         valueFromTextWithoutUnit, &P::envsw },
+    { ID::envsw2,         "EF2 ROUTE",  0.0f,    1.0f,     1.0f,      1.0f,  "",  ef2RouteToText,         valueFromTextWithoutUnit, &P::envsw2 },
+    { ID::lconoff,        "HPF ACTV",   0.0f,    1.0f,     1.0f,      1.0f,  "",  switchToText,           valueFromTextWithoutUnit, &P::lconoff },
+    { ID::hconoff,        "LPF ACTV",   0.0f,    1.0f,     1.0f,      1.0f,  "",  switchToText,           valueFromTextWithoutUnit, &P::hconoff },
+    { ID::envsp1,         "EF1 SPEED",  0.0011f, 0.0015f,  0.0002f,   1.0f,  "",  envelopeSpeedToText,    envelopeSpeedFromText,    &P::envsp1 },
+    { ID::envsp2,         "EF2 SPEED",  0.0011f, 0.0015f,  0.0002f,   1.0f,  "",  envelopeSpeedToText,    envelopeSpeedFromText,    &P::envsp2 },
+    { ID::oversampletype, "OS TYPE",    0.0f,    2.0f,     1.0f,      1.0f,  "",  oversamplingTypeToText, valueFromTextWithoutUnit, &P::oversampletype },
+    { ID::dphase,         "PHASE D",    0.0f,    1.0f,     1.0f,      1.0f,  " ", switchToText,           valueFromTextWithoutUnit, &P::dphase },
+    { ID::wphase,         "PHASE W",    0.0f,    1.0f,     1.0f,      1.0f,  " ", switchToText,           valueFromTextWithoutUnit, &P::wphase },
+    { ID::lcslope,        "HPF SLOPE",  0.0f,    2.0f,     1.0f,      1.0f,  "",  slopeToText,            valueFromText,            &P::lcslope },
+    { ID::hcslope,        "LPF SLOPE",  0.0f,    2.0f,     1.0f,      1.0f,  "",  slopeToText,            valueFromText,            &P::hcslope },
+    { ID::drvpos,         "DRV ROUTE",  0.0f,    1.0f,     1.0f,      1.0f,  " ", driveRouteToText,       valueFromTextWithoutUnit, &P::drvpos },
+    { ID::range1sw,       "RNG1 ACTV",  0.0f,    1.0f,     1.0f,      1.0f,  " ", switchToText,           valueFromTextWithoutUnit, &P::range1sw },
+    { ID::range2sw,       "RNG2 ACTV",  0.0f,    1.0f,     1.0f,      1.0f,  " ", switchToText,           valueFromTextWithoutUnit, &P::range2sw },
+    { ID::overdrv,        "OD ACTV",    0.0f,    1.0f,     1.0f,      1.0f,  " ", switchToText,           valueFromTextWithoutUnit, &P::overdrv },
+    { ID::wetdly,         "DELAY",      0.0f,    99.0f,    1.0f,      1.0f,  " ", delayToText,            valueFromText,            &P::wetdly },
+    { ID::sidechain,      "SC ACTV",    0.0f,    1.0f,     1.0f,      1.0f,  " ", switchToText,           valueFromTextWithoutUnit, &P::sidechain },
+    { ID::stepped,        "STEP ACTV",  0.0f,    1.0f,     1.0f,      1.0f,  " ", integerToText,          valueFromTextWithoutUnit, &P::stepped },
+    { ID::env1onoff,      "EF1 ACTV",   0.0f,    1.0f,     1.0f,      1.0f,  " ", switchToText,           valueFromTextWithoutUnit, &P::env1onoff },
+    { ID::env2onoff,      "EF2 ACTV",   0.0f,    1.0f,     1.0f,      1.0f,  " ", switchToText,           valueFromTextWithoutUnit, &P::env2onoff },
+    { ID::peaktype1,      "PEAK1",      0.0f,    1.0f,     1.0f,      1.0f,  " ", peakTypeToText,         valueFromTextWithoutUnit, &P::peaktype1 },
+    { ID::peaktype2,      "PEAK2",      0.0f,    1.0f,     1.0f,      1.0f,  " ", peakTypeToText,         valueFromTextWithoutUnit, &P::peaktype2 },
+    { ID::envtunelowcut,  "EF1 LEVEL",  -12.0f,  24.0f,    0.1f,      0.64f, "",  levelToText,            valueFromText,            &P::envtunelowcut },
+    { ID::envtunehighcut, "EF2 LEVEL",  -12.0f,  24.0f,    0.1f,      0.64f, "",  levelToText,            valueFromText,            &P::envtunehighcut },
+    { ID::mubtn,          "Mu",         0.0f,    1.0f,     1.0f,      1.0f,  "",  muToText,               valueFromText,            &P::mubtn },
+    { ID::delaypos,       "Delay @ :",  0.0f,    1.0f,     1.0f,      1.0f,  "",  delayPositionToText,    valueFromText,            &P::delaypos },
+};
+// clang-format on
+
+float asReported (const juce::String& parameterID, float value)
+{
+    for (const auto& row : rows)
+        if (row.id == parameterID)
+            return juce::jlimit (row.start, row.end, value);
+
+    return value;
+}
+} // namespace ParameterTable
+
+//==============================================================================
+juce::AudioProcessorValueTreeState::ParameterLayout CorvaneAudioProcessor::createParameterLayout()
+{
+    juce::AudioProcessorValueTreeState::ParameterLayout layout;
+
+    for (const auto& row : ParameterTable::rows)
+    {
+        const auto start = row.startMember != nullptr ? this->*row.startMember : row.start;
+        const auto end = row.endMember != nullptr ? this->*row.endMember : row.end;
+
+        layout.add (std::make_unique<juce::AudioParameterFloat> (
+            juce::ParameterID { row.id },
+            juce::translate (row.name),
+            juce::NormalisableRange<float> (start, end, row.interval, row.skew, false),
+            (this->*row.mirror).load(),
+            juce::AudioParameterFloatAttributes()
+                .withLabel (row.label)
+                .withCategory (juce::AudioProcessorParameter::genericParameter)
+                .withStringFromValueFunction (row.toText)
+                .withValueFromStringFunction (row.fromText)));
+    }
+
+    return layout;
+}
+
+std::atomic<float>* CorvaneAudioProcessor::findMirror (const juce::String& parameterID) noexcept
+{
+    for (const auto& row : ParameterTable::rows)
+        if (row.id == parameterID)
+            return &(this->*row.mirror);
+
+    return nullptr;
+}
