@@ -23,6 +23,7 @@ protected:
     ModernGui& openPanel()
     {
         panel = std::make_unique<ModernGui> (processor);
+        panel->setVisible (true); // as in the editor, so that clicks find their way
         return *panel;
     }
 
@@ -107,6 +108,17 @@ juce::Component& controlOf (ModernGui& panel, Kind kind, const char* name)
     return panel.getRing (juce::String (name).getIntValue());
 }
 
+/** The panel's own control that a click at a point reaches. */
+juce::Component* controlAt (ModernGui& panel, juce::Point<int> point)
+{
+    auto* c = panel.getComponentAt (point);
+
+    while (c != nullptr && c->getParentComponent() != &panel)
+        c = c->getParentComponent();
+
+    return c;
+}
+
 TEST_F (ModernGuiTest, PlacesControlsByTheDesignFrameAtBothSizes)
 {
     auto& gui = openPanel();
@@ -141,6 +153,9 @@ TEST_F (ModernGuiTest, EveryControlSitsAtItsOwnPlace)
             EXPECT_EQ (button.getBounds(), PanelLayout::scaled (place, width, height)) << place.name;
             EXPECT_EQ (button.getAlpha(), 0.0f) << place.name;
             EXPECT_TRUE (button.isVisible()) << place.name;
+
+            // They lie above the switches and selectors they overlap.
+            EXPECT_EQ (controlAt (gui, button.getBounds().getCentre()), &button) << place.name;
         }
 
         for (int i = 0; i < ModernGui::numRings; ++i)
@@ -208,6 +223,10 @@ TEST_P (SteppedModeTest, ChosenAtConstruction)
 
         if (GetParam().selectorsShown)
             EXPECT_EQ (gui.getSlider (selector).getValue(), step) << selector;
+
+        // In stepped mode a drag on the knob reaches its selector.
+        const auto centre = gui.getSlider (knob).getBounds().getCentre();
+        EXPECT_EQ (controlAt (gui, centre), GetParam().selectorsShown ? &gui.getSlider (selector) : &gui.getSlider (knob)) << knob;
     }
 }
 
