@@ -443,3 +443,28 @@ TEST (FilmStripKnobLAF, WritesASheetOfEveryKnobAtFivePositions)
     ASSERT_TRUE (out.openedOk());
     EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (sheet, out));
 }
+
+TEST (FilmStripKnobLAF, ClearingACurveSelectorsLightRepaintsItOnlyOnceItHasBeenLaidOut)
+{
+    PeakNotchShapeTypeLAF laf;
+    laf.setStripType (0);
+    KnobUnderTest selector (laf, 92, 91);
+
+    {
+        RepaintCounter repaints (selector.slider);
+        laf.clearLit();
+        EXPECT_EQ (repaints.count(), 0);
+    }
+
+    render (selector.slider);
+
+    {
+        RepaintCounter repaints (selector.slider);
+        laf.clearLit();
+        EXPECT_EQ (repaints.count(), 1);
+
+        laf.setKnobSize (61.0f, 61.0f); // a new layout: not until the next draw
+        laf.clearLit();
+        EXPECT_EQ (repaints.count(), 1);
+    }
+}
