@@ -3,10 +3,11 @@
 #   scripts/test.sh          Release build in build/, all tests, then the plug-in validators (label
 #                            "validate") where ../shared/tools sits beside the project
 #   scripts/test.sh --tsan   ThreadSanitizer build in build-tsan/, all tests (the race tests among them)
+# CORVANE_JOBS sets the number of parallel build and test jobs (default: every core).
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
-jobs="$(nproc)"
+jobs="${CORVANE_JOBS:-$(nproc)}"
 
 "$root/scripts/setup.sh"
 
