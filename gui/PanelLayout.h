@@ -143,14 +143,4 @@ inline constexpr Place topRow[] = {
     { "presetBar", 600.0f, 12.0f, 330.0f, 19.0f },
     { "menu", 820.0f, 12.5f, 31.0f, 19.0f },
 };
-
-/** The place of the given name in a table; nullptr when it has none. */
-template <size_t N>
-const Place* find (const Place (&table)[N], juce::StringRef name)
-{
-    for (auto& p : table)
-        if (name == p.name)
-            return &p;
-    return nullptr;
-}
 } // namespace PanelLayout
