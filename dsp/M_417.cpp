@@ -11,8 +11,9 @@ const float M_417::sineCurveOutputGain = std::pow (10.0f, 0.2f);
 namespace
 {
 // The soft clipper, a cubic applied three times. Each pass maps +-1 onto itself; the square stays
-// single precision, the rest is double (y * 1.5 is exact there, the same as y * 3 * 0.5). Kept
-// inline so that runs of samples vectorise.
+// single precision, the rest is double (y * 1.5 is exact there, the same as y * 3 * 0.5; a third is
+// taken by multiplying, which can differ from dividing only in the last bit of a double, far below
+// the float result). Kept inline so that runs of samples vectorise.
 inline float softClip (float u) noexcept
 {
     // The same as std::clamp to [-1, 1] (NaN included), written as selects so that it needs no branch.
@@ -22,10 +23,20 @@ inline float softClip (float u) noexcept
     const auto pass = [] (float y)
     {
         const auto square = y * y;
-        return static_cast<float> ((1.0 - static_cast<double> (square) / 3.0) * (static_cast<double> (y) * 1.5));
+        return static_cast<float> ((1.0 - static_cast<double> (square) * (1.0 / 3.0)) * (static_cast<double> (y) * 1.5));
     };
 
     return pass (pass (pass (y0))) * M_417::softClipOutputGain;
+}
+
+// Also built for AVX (picked at load time where the CPU has it): four doubles a step instead of two.
+#if defined(__GNUC__) && ! defined(__clang__) && defined(__x86_64__) && ! defined(__SANITIZE_THREAD__)
+__attribute__ ((target_clones ("avx", "default")))
+#endif
+void softClipRun (float* samples, int numSamples, float amount, float keep) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+        samples[i] = softClip (amount * samples[i]) + keep * samples[i];
 }
 } // namespace
 
@@ -100,8 +111,7 @@ void M_417::process (float* samples, int numSamples) noexcept
 
     if (curveOperation.load (std::memory_order_acquire) == &callCurve<&M_417::softClipCurve>)
     {
-        for (int i = 0; i < numSamples; ++i)
-            samples[i] = softClip (amount * samples[i]) + keep * samples[i];
+        softClipRun (samples, numSamples, amount, keep);
     }
     else
     {
