@@ -10,6 +10,7 @@
 #include "dsp/DynamicsCompressor.h"
 #include "dsp/FilterCascade.h"
 #include "dsp/GainDipRamp.h"
+#include "dsp/HalfBandOversampler.h"
 #include "dsp/M_417.h"
 #include "dsp/MemberFactories.h"
 #include "dsp/Oversampler2x.h"
@@ -272,8 +273,8 @@ public:
     TwoStageLimiter outputLimiter;
 
     // 2x, 4x and 8x for shaper stages A and B.
-    std::array<std::unique_ptr<juce::dsp::Oversampling<float>>, 3> oversamplersA = createOversamplers();
-    std::array<std::unique_ptr<juce::dsp::Oversampling<float>>, 3> oversamplersB = createOversamplers();
+    std::array<std::unique_ptr<HalfBandOversampler>, 3> oversamplersA = createOversamplers();
+    std::array<std::unique_ptr<HalfBandOversampler>, 3> oversamplersB = createOversamplers();
 
     BlockDelayLine latencyDelayA, latencyDelayB;
 
@@ -376,13 +377,13 @@ private:
 
     // Shaper stages and their oversampling paths (processor/ShaperStages.cpp).
     OversamplingPath getOversamplingPath() const noexcept;
-    std::array<std::unique_ptr<juce::dsp::Oversampling<float>>, 3> createOversamplers() const;
+    std::array<std::unique_ptr<HalfBandOversampler>, 3> createOversamplers() const;
     void setLatencyDelay (BlockDelayLine& line, int samples);
     void addFilterSaturation (juce::AudioBuffer<float>& wet);
 
     template <typename RunOnBuffer, typename RunOnBlock>
     void processShaperStage (juce::AudioBuffer<float>& buffer,
-                             std::array<std::unique_ptr<juce::dsp::Oversampling<float>>, 3>& oversamplers,
+                             std::array<std::unique_ptr<HalfBandOversampler>, 3>& oversamplers,
                              Oversampler2x& ownOversampler,
                              juce::AudioBuffer<float>& ownOversampledBuffer,
                              RunOnBuffer&& runOnBuffer,

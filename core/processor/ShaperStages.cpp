@@ -1,18 +1,14 @@
 // The shaper stages with their oversampling paths and the latency they add, and the filter saturation.
 #include "core/CorvaneAudioProcessor.h"
 
-std::array<std::unique_ptr<juce::dsp::Oversampling<float>>, 3> CorvaneAudioProcessor::createOversamplers() const
+std::array<std::unique_ptr<HalfBandOversampler>, 3> CorvaneAudioProcessor::createOversamplers() const
 {
     const auto channels = (size_t) juce::jmax (1, getMainBusNumInputChannels());
-    std::array<std::unique_ptr<juce::dsp::Oversampling<float>>, 3> oversamplers;
+    std::array<std::unique_ptr<HalfBandOversampler>, 3> oversamplers;
 
+    // 2x, 4x and 8x: the framework's maximum-quality equiripple half-bands, bit for bit.
     for (size_t i = 0; i < oversamplers.size(); ++i)
-        oversamplers[i] = std::make_unique<juce::dsp::Oversampling<float>> (
-            channels,
-            i + 1,
-            juce::dsp::Oversampling<float>::filterHalfBandFIREquiripple,
-            true,
-            false);
+        oversamplers[i] = std::make_unique<HalfBandOversampler> (channels, i + 1);
 
     return oversamplers;
 }
@@ -132,7 +128,7 @@ void CorvaneAudioProcessor::runShaperStageB (juce::dsp::AudioBlock<float>& block
 
 template <typename RunOnBuffer, typename RunOnBlock>
 void CorvaneAudioProcessor::processShaperStage (juce::AudioBuffer<float>& buffer,
-                                                std::array<std::unique_ptr<juce::dsp::Oversampling<float>>, 3>& oversamplers,
+                                                std::array<std::unique_ptr<HalfBandOversampler>, 3>& oversamplers,
                                                 Oversampler2x& ownOversampler,
                                                 juce::AudioBuffer<float>& ownOversampledBuffer,
                                                 RunOnBuffer&& runOnBuffer,
