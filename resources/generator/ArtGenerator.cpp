@@ -3,13 +3,17 @@
 // The font folder holds the DejaVu TTF files, so the result does not depend on the machine's fonts.
 
 #include "ArtStyle.h"
+#include "ButtonPainter.h"
 #include "KnobPainter.h"
+#include "LogoPainter.h"
+#include "PanelGeometry.h"
 #include "PanelPainter.h"
 #include "PngFile.h"
 #include "RingPainter.h"
 #include "Supersampler.h"
 #include "SwitchPainter.h"
 
+#include <gui/PanelLayout.h>
 #include <iostream>
 
 namespace
@@ -21,119 +25,155 @@ struct Picture
     std::function<juce::Image()> draw;
 };
 
-juce::Image single (int width, int height, const Supersampler::Paint& paint)
+/** The pointer strip of every knob, sized and lit as the knob it belongs to. */
+std::function<juce::Image()> pointers (const char* strip, int frames)
 {
-    return Supersampler::render (width, height, paint);
+    return [=]
+    {
+        for (auto& k : PanelGeometry::knobs())
+            if (juce::String (strip) == k.strip)
+                return KnobPainter::pointerStrip (k.frameWidth, k.frameHeight, frames, (float) std::min (k.frameWidth, k.frameHeight) * 0.5f * k.radius, k.accent);
+        jassertfalse;
+        return juce::Image();
+    };
 }
 
-juce::Image key (int width, int height, const juce::String& legend, bool on, juce::Colour accent)
+std::function<juce::Image()> ring (const char* strip)
 {
-    return single (width, height, [=] (juce::Graphics& g)
-                   { SwitchPainter::paintKey (g, juce::Rectangle<float> ((float) width, (float) height), on, legend, accent); });
+    return [=]
+    {
+        for (auto& r : PanelGeometry::rings())
+            if (juce::String (strip) == r.strip)
+            {
+                const auto scale = (float) r.frameWidth / PanelGeometry::place (PanelLayout::rings, r.ring).width;
+                return RingPainter::strip (r.frameWidth, r.frameHeight, 80, { PanelGeometry::ringCentreInFrame (r), r.innerRadius * scale, r.outerRadius * scale, r.accent, r.fromEnd });
+            }
+        jassertfalse;
+        return juce::Image();
+    };
+}
+
+std::function<juce::Image()> route (int width)
+{
+    return [=]
+    {
+        return SwitchPainter::rotaryStrip (width, 123, { -PanelGeometry::routeAngle, PanelGeometry::routeAngle }, 123.0f * 0.4f, ArtStyle::follower);
+    };
+}
+
+std::function<juce::Image()> curves()
+{
+    return []
+    {
+        const auto angles = PanelGeometry::curveAngles();
+        return SwitchPainter::rotaryStrip (92, 92, { angles.begin(), angles.end() }, 92.0f * 0.4f, ArtStyle::band);
+    };
+}
+
+std::function<juce::Image()> round (juce::Colour accent)
+{
+    return [=]
+    { return SwitchPainter::roundStrip (46, accent); };
+}
+
+std::function<juce::Image()> key (int width, int frameHeight, const juce::String& legend, juce::Colour accent, SwitchPainter::Icon icon = SwitchPainter::Icon::none)
+{
+    return [=]
+    { return SwitchPainter::keyStrip (width, frameHeight, legend, icon, accent); };
 }
 
 std::vector<Picture> catalogue()
 {
-    using C = juce::Colour;
-    const C hpf = ArtStyle::hpf, lpf = ArtStyle::lpf, b1 = ArtStyle::band1, b2 = ArtStyle::band2, drv = ArtStyle::drive,
-            fol = ArtStyle::follower, mst = ArtStyle::master;
-
-    auto knob = [] (int w, int h, int n, C accent)
-    { return [=]
-      { return KnobPainter::strip (w, h, n, accent); }; };
-    auto ringStrip = [] (int w, int frameH, C accent, bool fromEnd)
-    {
-        return [=]
-        {
-            const auto r = (float) w * 0.47f;
-            return RingPainter::strip (w, frameH, 80, { accent, { (float) w * 0.5f, (float) frameH * 0.5f }, r * 0.86f, r, 31, fromEnd });
-        };
-    };
-    auto selector = [] (int w, int h, int n, C accent)
-    { return [=]
-      { return SwitchPainter::selectorStrip (w, h / n, n, accent, {}); }; };
-    auto round = [] (int size, C accent)
-    { return [=]
-      { return SwitchPainter::roundStrip (size, accent); }; };
-    auto keys = [] (int w, int h, const char* legend, C accent)
-    { return [=]
-      { return SwitchPainter::keyStrip (w, h / 2, legend, accent); }; };
-    auto keyImage = [] (int w, int h, const char* legend, bool on, C accent)
-    { return [=]
-      { return key (w, h, legend, on, accent); }; };
+    using Icon = SwitchPainter::Icon;
+    const juce::String phase (juce::CharPointer_UTF8 ("\xc3\x98"));
+    const juce::String arrow (juce::CharPointer_UTF8 ("\xe2\x86\x92"));
 
     return {
-        { "driveKnobStrip", true, knob (130, 129, 180, drv) },
-        { "envRouteStrip0", true, selector (122, 246, 2, fol) },
-        { "envRouteStrip1", true, selector (123, 246, 2, fol) },
-        { "envKnobStrip0", true, knob (85, 84, 160, fol) },
-        { "envKnobStrip1", true, knob (84, 84, 160, fol) },
-        { "resKnobStrip0", true, knob (102, 102, 140, hpf) },
-        { "resKnobStrip1", true, knob (102, 102, 140, lpf) },
-        { "outMixKnobStrip0", true, knob (116, 116, 180, mst) },
-        { "outMixKnobStrip1", true, knob (116, 116, 180, mst) },
-        { "threeStateStrip", true, selector (173, 276, 3, mst) },
-        { "filterKnobStrip0", true, knob (228, 228, 180, hpf) },
-        { "filterKnobStrip1", true, knob (228, 228, 180, b1) },
-        { "filterKnobStrip2", true, knob (227, 228, 180, b2) },
-        { "filterKnobStrip3", true, knob (227, 228, 180, lpf) },
-        { "delayKnobStrip", true, knob (29, 28, 140, mst) },
-        { "peakNotchStrip0", true, selector (92, 552, 6, b1) },
-        { "peakNotchStrip1", true, selector (92, 552, 6, b2) },
+        { "driveKnobStrip", true, pointers ("driveKnobStrip", 180) },
+        { "envRouteStrip0", true, route (122) },
+        { "envRouteStrip1", true, route (123) },
+        { "envKnobStrip0", true, pointers ("envKnobStrip0", 160) },
+        { "envKnobStrip1", true, pointers ("envKnobStrip1", 160) },
+        { "resKnobStrip0", true, pointers ("resKnobStrip0", 140) },
+        { "resKnobStrip1", true, pointers ("resKnobStrip1", 140) },
+        { "outMixKnobStrip0", true, pointers ("outMixKnobStrip0", 180) },
+        { "outMixKnobStrip1", true, pointers ("outMixKnobStrip1", 180) },
+        { "threeStateStrip", true, []
+          { return SwitchPainter::slideStrip (173, 92); } },
+        { "filterKnobStrip0", true, pointers ("filterKnobStrip0", 180) },
+        { "filterKnobStrip1", true, pointers ("filterKnobStrip1", 180) },
+        { "filterKnobStrip2", true, pointers ("filterKnobStrip2", 180) },
+        { "filterKnobStrip3", true, pointers ("filterKnobStrip3", 180) },
+        { "delayKnobStrip", true, pointers ("delayKnobStrip", 140) },
+        { "peakNotchStrip0", true, curves() },
+        { "peakNotchStrip1", true, curves() },
         { "peakNotchOverlay", true, []
-          { return SwitchPainter::selectorHalo (122, ArtStyle::master); } },
-        { "ledRingStrip0", true, ringStrip (280, 261, hpf, false) },
-        { "ledRingStrip1", true, ringStrip (280, 261, lpf, true) },
-        { "ledRingStrip2", true, ringStrip (280, 261, b1, false) },
-        { "ledRingStrip4", true, ringStrip (194, 175, drv, false) },
-        { "buttonStrip0", true, keys (120, 152, "ON", mst) },
-        { "buttonStrip1", true, keys (60, 76, "ON", mst) },
-        { "buttonStrip2", true, keys (120, 152, "DRIVE", drv) },
-        { "buttonStrip3", true, round (46, lpf) },
-        { "buttonStrip4", true, round (46, mst) },
-        { "buttonStrip5", true, round (46, fol) },
-        { "buttonStrip6", true, round (46, hpf) },
-        { "buttonStrip7", true, keys (58, 76, "WET", mst) },
-        { "buttonStrip8", true, keys (58, 76, "DRY", mst) },
-        { "buttonStrip9", true, keys (58, 76, "SC", mst) },
-        { "buttonStrip10", true, keys (60, 76, "STEP", mst) },
-        { "buttonStrip11", true, keys (62, 76, "MENU", mst) },
-        { "buttonStrip12", true, keys (58, 76, "", mst) },
-        { "buttonStrip13", true, keys (178, 100, "PEAK", b1) },
-        { "buttonStrip14", true, keys (187, 98, "PEAK", b2) },
-        { "abWideOn", false, keyImage (96, 38, "A", true, mst) },
-        { "abWideOff", false, keyImage (96, 38, "B", true, mst) },
-        { "abCopyToBOn", false, keyImage (64, 38, "A>B", true, mst) },
-        { "abCopyToBOff", false, keyImage (64, 38, "A>B", false, mst) },
-        { "abCopyToAOn", false, keyImage (64, 38, "B>A", true, mst) },
-        { "abCopyToAOff", false, keyImage (64, 38, "B>A", false, mst) },
-        { "oversamplingType0", false, keyImage (110, 38, "0", true, mst) },
-        { "oversamplingType1", false, keyImage (110, 38, "1", true, mst) },
-        { "oversamplingType2", false, keyImage (110, 38, "2", true, mst) },
-        { "oversamplingButtonOn", false, keyImage (60, 37, "2X", true, mst) },
-        { "oversamplingButtonOff", false, keyImage (60, 38, "2X", false, mst) },
+          { return SwitchPainter::selectorHalo (122, ArtStyle::band); } },
+        { "ledRingStrip0", true, ring ("ledRingStrip0") },
+        { "ledRingStrip1", true, ring ("ledRingStrip1") },
+        { "ledRingStrip2", true, ring ("ledRingStrip2") },
+        { "ledRingStrip4", true, ring ("ledRingStrip4") },
+        { "buttonStrip0", true, key (120, 76, {}, ArtStyle::power, Icon::power) },
+        { "buttonStrip1", true, key (60, 38, {}, ArtStyle::power, Icon::power) },
+        { "buttonStrip2", true, key (120, 76, "OVERDRIVE", ArtStyle::drive) },
+        { "buttonStrip3", true, round (ArtStyle::lpf) },
+        { "buttonStrip4", true, round (ArtStyle::band) },
+        { "buttonStrip5", true, round (ArtStyle::follower) },
+        { "buttonStrip6", true, round (ArtStyle::hpf) },
+        { "buttonStrip7", true, key (58, 38, phase + "WET", ArtStyle::topRow) },
+        { "buttonStrip8", true, key (58, 38, phase + "DRY", ArtStyle::topRow) },
+        { "buttonStrip9", true, key (58, 38, "SC", ArtStyle::topRow) },
+        { "buttonStrip10", true, key (60, 38, "STEP", ArtStyle::topRow) },
+        { "buttonStrip11", true, key (62, 38, {}, ArtStyle::topRow, Icon::menu) },
+        { "buttonStrip12", true, key (58, 38, "MU", ArtStyle::topRow) },
+        { "buttonStrip13", true, []
+          { return SwitchPainter::segmentStrip (178, 50, "BP", "BELL", ArtStyle::band); } },
+        { "buttonStrip14", true, []
+          { return SwitchPainter::segmentStrip (187, 49, "BP", "BELL", ArtStyle::band); } },
+        { "abWideOn", false, []
+          { return ButtonPainter::abPair (true); } },
+        { "abWideOff", false, []
+          { return ButtonPainter::abPair (false); } },
+        { "abCopyToBOn", false, [=]
+          { return ButtonPainter::copy ("A" + arrow + "B", true); } },
+        { "abCopyToBOff", false, [=]
+          { return ButtonPainter::copy ("A" + arrow + "B", false); } },
+        { "abCopyToAOn", false, [=]
+          { return ButtonPainter::copy ("B" + arrow + "A", true); } },
+        { "abCopyToAOff", false, [=]
+          { return ButtonPainter::copy ("B" + arrow + "A", false); } },
+        { "oversamplingType0", false, []
+          { return ButtonPainter::oversamplingType (0); } },
+        { "oversamplingType1", false, []
+          { return ButtonPainter::oversamplingType (1); } },
+        { "oversamplingType2", false, []
+          { return ButtonPainter::oversamplingType (2); } },
+        { "oversamplingButtonOn", false, []
+          { return ButtonPainter::oversamplingSwitch (37, true); } },
+        { "oversamplingButtonOff", false, []
+          { return ButtonPainter::oversamplingSwitch (38, false); } },
         { "redDot", false, []
-          { return single (50, 50, [] (juce::Graphics& g)
-                           { g.setColour (juce::Colour (0xffe5484d)); g.fillEllipse (15.0f, 15.0f, 20.0f, 20.0f); }); } },
-        { "save", false, keyImage (70, 38, "SAVE", false, mst) },
-        { "saveHover", false, keyImage (70, 38, "SAVE", true, mst) },
-        { "saveAs", false, keyImage (70, 38, "SAVE AS", false, mst) },
-        { "saveAsHover", false, keyImage (70, 38, "SAVE AS", true, mst) },
-        { "next", false, keyImage (22, 38, ">", false, mst) },
-        { "nextHover", false, keyImage (22, 38, ">", true, mst) },
-        { "prev", false, keyImage (22, 38, "<", false, mst) },
-        { "prevHover", false, keyImage (22, 38, "<", true, mst) },
+          { return ButtonPainter::redDot(); } },
+        { "save", false, []
+          { return ButtonPainter::save ("SAVE", false); } },
+        { "saveHover", false, []
+          { return ButtonPainter::save ("SAVE", true); } },
+        { "saveAs", false, []
+          { return ButtonPainter::save ("SAVE AS", false); } },
+        { "saveAsHover", false, []
+          { return ButtonPainter::save ("SAVE AS", true); } },
+        { "next", false, []
+          { return ButtonPainter::arrow (true, false); } },
+        { "nextHover", false, []
+          { return ButtonPainter::arrow (true, true); } },
+        { "prev", false, []
+          { return ButtonPainter::arrow (false, false); } },
+        { "prevHover", false, []
+          { return ButtonPainter::arrow (false, true); } },
         { "background", true, []
           { return PanelPainter::background(); } },
         { "aboutLogo", false, []
-          { return single (512, 512, [] (juce::Graphics& g)
-                           {
-              g.setColour (ArtStyle::label);
-              g.setFont (ArtStyle::font (96.0f, true));
-              g.drawText ("Corvane", 0, 160, 512, 120, juce::Justification::centred);
-              g.setColour (ArtStyle::scale);
-              g.setFont (ArtStyle::font (40.0f));
-              g.drawText ("Vandrell", 0, 290, 512, 60, juce::Justification::centred); }); } },
+          { return LogoPainter::logo(); } },
     };
 }
 } // namespace

@@ -30,14 +30,15 @@ juce::Font ArtStyle::condensedFont (float height, bool isBold)
     return juce::Font (isBold ? condensedBold : condensed).withHeight (height);
 }
 
-void ArtStyle::drawSpacedText (juce::Graphics& g, const juce::String& text, juce::Point<float> centre, const juce::Font& f, float spacing)
+void ArtStyle::drawSpacedText (juce::Graphics& g, const juce::String& text, juce::Point<float> centre, const juce::Font& f, float spacing, juce::Colour colour)
 {
     const auto spaced = f.withExtraKerningFactor (spacing);
     juce::GlyphArrangement glyphs;
     glyphs.addLineOfText (spaced, text, 0.0f, 0.0f);
     const auto bounds = glyphs.getBoundingBox (0, -1, false);
     // Centre on the letters' cap height, not on the font's full line box.
-    const auto capHeight = f.getAscent() * 0.72f;
+    const auto capHeight = f.getAscent() * 0.785f;
     glyphs.moveRangeOfGlyphs (0, -1, centre.x - bounds.getCentreX(), centre.y + capHeight * 0.5f);
+    g.setColour (colour);
     glyphs.draw (g);
 }

@@ -2,52 +2,57 @@
 #include "ArtStyle.h"
 #include "Supersampler.h"
 
-void KnobPainter::paint (juce::Graphics& g, juce::Rectangle<float> area, float proportion, juce::Colour accent)
+namespace
 {
-    const auto centre = area.getCentre();
-    const auto r = std::min (area.getWidth(), area.getHeight()) * 0.5f * 0.86f;
-    auto circle = [centre] (float radius, juce::Point<float> offset = {})
-    {
-        return juce::Rectangle<float> (radius * 2.0f, radius * 2.0f).withCentre (centre + offset);
-    };
+juce::Rectangle<float> circle (juce::Point<float> centre, float radius)
+{
+    return juce::Rectangle<float> (radius * 2.0f, radius * 2.0f).withCentre (centre);
+}
+} // namespace
 
+void KnobPainter::paintBody (juce::Graphics& g, juce::Point<float> centre, float r)
+{
     // Soft shadow cast down and to the right.
-    for (int i = 6; i >= 1; --i)
+    for (int i = 5; i >= 0; --i)
     {
-        const auto spread = (float) i * r * 0.018f;
-        g.setColour (juce::Colours::black.withAlpha (0.07f));
-        g.fillEllipse (circle (r + spread, { r * 0.03f, r * 0.07f }));
+        g.setColour (juce::Colours::black.withAlpha (0.09f));
+        g.fillEllipse (circle (centre.translated (r * 0.04f, r * 0.09f), r * (1.0f + 0.02f * (float) i)));
     }
 
-    // Skirt: the knurled outer body, lighter towards the light.
-    const auto skirt = circle (r);
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff4a5059), skirt.getTopLeft(), juce::Colour (0xff121417), skirt.getBottomRight(), false));
+    // Skirt, lighter towards the light, with a dark rim.
+    const auto skirt = circle (centre, r);
+    g.setGradientFill ({ juce::Colour (0xff505761), centre.translated (-r * 0.7f, -r * 0.7f), juce::Colour (0xff15171b), centre.translated (r * 0.7f, r * 0.7f), false });
     g.fillEllipse (skirt);
-    g.setColour (juce::Colour (0xff0b0c0e));
-    g.drawEllipse (skirt.reduced (0.5f), 1.0f);
+    g.setColour (juce::Colour (0xff09090b));
+    g.drawEllipse (skirt.reduced (r * 0.012f), r * 0.024f);
 
-    // Cap with a soft radial light from the top left, and a fine bevel.
-    const auto capR = r * 0.80f;
-    const auto cap = circle (capR);
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff5a616b), centre + juce::Point<float> (-capR * 0.45f, -capR * 0.55f), juce::Colour (0xff23272d), centre + juce::Point<float> (capR * 0.6f, capR * 0.75f), true));
+    // Groove, then the cap: a soft dome lit from the top left, with a bevel that catches the light.
+    const auto capR = r * 0.76f;
+    g.setColour (juce::Colour (0xff0e0f12));
+    g.fillEllipse (circle (centre, capR + r * 0.035f));
+    const auto cap = circle (centre, capR);
+    g.setGradientFill ({ juce::Colour (0xff656c77), centre.translated (-capR * 0.45f, -capR * 0.5f), juce::Colour (0xff22262c), centre.translated (capR * 0.75f, capR * 0.8f), true });
     g.fillEllipse (cap);
-    g.setGradientFill (juce::ColourGradient (juce::Colours::white.withAlpha (0.22f), cap.getTopLeft(), juce::Colours::black.withAlpha (0.35f), cap.getBottomRight(), false));
-    g.drawEllipse (cap.reduced (0.5f), std::max (1.0f, r * 0.025f));
-
-    // Pointer: an accent line from near the centre to the rim, with a faint glow.
-    const auto angle = angleFor (proportion);
-    const auto inner = polar (centre, r * 0.30f, angle), outer = polar (centre, r * 0.93f, angle);
-    const auto width = std::max (1.6f, r * 0.085f);
-    g.setColour (accent.withAlpha (0.25f));
-    g.drawLine ({ inner, outer }, width * 2.2f);
-    g.setColour (accent);
-    g.drawLine ({ inner, outer }, width);
-    g.setColour (accent.brighter (0.6f));
-    g.fillEllipse (juce::Rectangle<float> (width * 0.8f, width * 0.8f).withCentre (polar (centre, r * 0.86f, angle)));
+    g.setGradientFill ({ juce::Colours::white.withAlpha (0.28f), centre.translated (-capR * 0.7f, -capR * 0.7f), juce::Colours::black.withAlpha (0.25f), centre.translated (capR * 0.7f, capR * 0.7f), false });
+    g.drawEllipse (cap.reduced (r * 0.02f), r * 0.035f);
 }
 
-juce::Image KnobPainter::strip (int width, int height, int frames, juce::Colour accent)
+void KnobPainter::paintPointer (juce::Graphics& g, juce::Point<float> centre, float r, float angle, juce::Colour accent)
+{
+    const auto inner = polar (centre, r * 0.36f, angle), outer = polar (centre, r * 0.93f, angle);
+    const auto width = std::max (1.5f, r * 0.095f);
+    g.setColour (accent.withAlpha (0.22f));
+    g.drawLine ({ inner, outer }, width * 2.1f);
+    g.setColour (accent);
+    g.drawLine ({ inner, outer }, width);
+    g.setColour (accent.brighter (0.5f));
+    g.drawLine ({ polar (centre, r * 0.40f, angle), polar (centre, r * 0.70f, angle) }, width * 0.35f);
+}
+
+juce::Image KnobPainter::pointerStrip (int width, int height, int frames, float radius, juce::Colour accent)
 {
     return Supersampler::strip (width, height, frames, [=] (juce::Graphics& g, int i)
-                                { paint (g, juce::Rectangle<float> ((float) width, (float) height), (float) i / (float) (frames - 1), accent); });
+                                {
+        const auto centre = juce::Point<float> ((float) width * 0.5f, (float) height * 0.5f);
+        paintPointer (g, centre, radius, angleFor ((float) i / (float) (frames - 1)), accent); });
 }

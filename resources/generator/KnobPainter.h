@@ -2,8 +2,9 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-/** The rotary knob of every film strip: drop shadow, skirt, rim, a cap lit from the top left and a pointer
-    in the section's accent that turns from 7 o'clock (proportion 0) to 5 o'clock (proportion 1). */
+/** The rotary knob of the panel. Its body (shadow, skirt, rim and a cap lit from the top left) never moves,
+    so the background carries it; the strips carry the pointer in the section's accent, which turns from
+    7 o'clock (proportion 0) to 5 o'clock (proportion 1). The selectors draw both in their frames. */
 class KnobPainter
 {
 public:
@@ -19,9 +20,10 @@ public:
         return { centre.x + radius * std::sin (angle), centre.y - radius * std::cos (angle) };
     }
 
-    /** Draws the knob in the largest circle that fits the area with room for its shadow. */
-    static void paint (juce::Graphics& g, juce::Rectangle<float> area, float proportion, juce::Colour accent);
+    static void paintBody (juce::Graphics& g, juce::Point<float> centre, float radius);
+    static void paintPointer (juce::Graphics& g, juce::Point<float> centre, float radius, float angle, juce::Colour accent);
 
-    /** A film strip of a knob: frames x (width x height), frame i at proportion i / (frames - 1). */
-    static juce::Image strip (int width, int height, int frames, juce::Colour accent);
+    /** A film strip of pointers: frames x (width x height), frame i at proportion i / (frames - 1), about
+        the frame's centre with the given radius in frame pixels. */
+    static juce::Image pointerStrip (int width, int height, int frames, float radius, juce::Colour accent);
 };

@@ -1,5 +1,8 @@
 #include "PanelPainter.h"
 #include "ArtStyle.h"
+#include "KnobPainter.h"
+#include "PanelGeometry.h"
+#include "RingPainter.h"
 #include "Supersampler.h"
 
 #include <gui/PanelLayout.h>
@@ -8,23 +11,274 @@ namespace
 {
 constexpr float scale = (float) PanelPainter::width / PanelLayout::designWidth;
 
-juce::Rectangle<float> designRect (float x0, float y0, float x1, float y1)
+juce::Point<float> px (juce::Point<float> design) { return design * scale; }
+juce::Point<float> px (float x, float y) { return { x * scale, y * scale }; }
+
+const PanelLayout::Place& slider (const char* name) { return PanelGeometry::place (PanelLayout::sliders, name); }
+const PanelLayout::Place& toggle (const char* name) { return PanelGeometry::place (PanelLayout::toggles, name); }
+const PanelLayout::Place& labelButton (const char* name) { return PanelGeometry::place (PanelLayout::labelButtons, name); }
+
+// Type, in design units.
+constexpr float titleSize = 11.5f, labelSize = 10.5f, legendSize = 10.0f, scaleSize = 8.5f;
+
+void title (juce::Graphics& g, const juce::String& text, juce::Point<float> at)
 {
-    return juce::Rectangle<float>::leftTopRightBottom (x0 * scale, y0 * scale, x1 * scale, y1 * scale);
+    ArtStyle::drawSpacedText (g, text, px (at), ArtStyle::font (titleSize * scale, true), 0.16f, ArtStyle::label);
 }
 
-void paintPlate (juce::Graphics& g, juce::Rectangle<float> r, const juce::String& title, juce::Colour accent)
+void label (juce::Graphics& g, const juce::String& text, juce::Point<float> at, juce::Colour colour = ArtStyle::label)
 {
+    ArtStyle::drawSpacedText (g, text, px (at), ArtStyle::condensedFont (labelSize * scale, true), 0.06f, colour);
+}
+
+void legend (juce::Graphics& g, const juce::String& text, juce::Point<float> at, float size = legendSize)
+{
+    ArtStyle::drawSpacedText (g, text, px (at), ArtStyle::condensedFont (size * scale, true), 0.02f, ArtStyle::scale);
+}
+
+struct Plate
+{
+    float x0, y0, x1, y1;
+    const char* title;
+    juce::Colour accent;
+};
+
+const Plate plates[] = {
+    { 6, 30, 220, 333, "HIGH-PASS", ArtStyle::hpf },
+    { 6, 337, 220, 557, "FOLLOWER 1", ArtStyle::follower },
+    { 224, 30, 348, 440, "NOTCH/PEAK 1", ArtStyle::band },
+    { 224, 444, 348, 557, "", ArtStyle::master },
+    { 352, 238, 491, 557, "DRIVE", ArtStyle::drive },
+    { 494, 30, 614, 440, "NOTCH/PEAK 2", ArtStyle::band },
+    { 494, 444, 614, 557, "", ArtStyle::master },
+    { 618, 30, 833, 333, "LOW-PASS", ArtStyle::lpf },
+    { 618, 337, 833, 557, "FOLLOWER 2", ArtStyle::follower },
+};
+
+void paintPlate (juce::Graphics& g, const Plate& plate)
+{
+    const auto r = juce::Rectangle<float>::leftTopRightBottom (plate.x0, plate.y0, plate.x1, plate.y1) * scale;
     const auto corner = 7.0f;
     g.setColour (ArtStyle::plateShadow);
     g.fillRoundedRectangle (r.translated (0.0f, 2.0f), corner);
-    g.setColour (ArtStyle::plate);
+    g.setGradientFill ({ ArtStyle::plate.brighter (0.04f), 0.0f, r.getY(), ArtStyle::plate.darker (0.08f), 0.0f, r.getBottom(), false });
     g.fillRoundedRectangle (r, corner);
     g.setColour (ArtStyle::plateHighlight);
-    g.drawLine (r.getX() + corner, r.getY() + 0.5f, r.getRight() - corner, r.getY() + 0.5f, 1.0f);
+    g.drawLine (r.getX() + corner, r.getY() + 0.75f, r.getRight() - corner, r.getY() + 0.75f, 1.5f);
+
+    if (*plate.title != 0)
+    {
+        const auto centre = juce::Point<float> ((plate.x0 + plate.x1) * 0.5f, plate.y0 + 10.0f);
+        title (g, plate.title, centre);
+        // A short accent bar under the title names the section's colour.
+        g.setColour (plate.accent);
+        g.fillRoundedRectangle (juce::Rectangle<float> (14.0f * scale, 1.2f * scale).withCentre (px (centre.x, centre.y + 7.5f)), 1.2f);
+    }
+}
+
+void paintTopBar (juce::Graphics& g)
+{
+    const auto bar = juce::Rectangle<float> (0.0f, 0.0f, (float) PanelPainter::width, 25.0f * scale);
+    g.setGradientFill ({ ArtStyle::topBar.brighter (0.05f), 0.0f, 0.0f, ArtStyle::topBar.darker (0.2f), 0.0f, bar.getBottom(), false });
+    g.fillRect (bar);
+    g.setColour (juce::Colours::black);
+    g.fillRect (bar.withTop (bar.getBottom() - 2.0f));
+    g.setColour (ArtStyle::plateHighlight.withAlpha (0.6f));
+    g.fillRect (bar.withTop (bar.getBottom()).withHeight (1.0f));
+
+    // Recessed wells behind the groups of the top row, taken from the row's own places.
+    auto well = [&g] (std::initializer_list<const char*> names)
+    {
+        juce::Rectangle<float> area;
+        for (auto* name : names)
+        {
+            auto& p = PanelGeometry::place (PanelLayout::topRow, name);
+            const auto r = juce::Rectangle<float> (p.width, p.height).withCentre ({ p.centreX, p.centreY });
+            area = area.isEmpty() ? r : area.getUnion (r);
+        }
+        area = area.expanded (2.0f, 1.5f) * scale;
+        g.setColour (juce::Colour (0xff0c0d10));
+        g.fillRoundedRectangle (area, 5.0f);
+        g.setColour (juce::Colours::white.withAlpha (0.05f));
+        g.drawLine (area.getX() + 5.0f, area.getBottom() - 0.5f, area.getRight() - 5.0f, area.getBottom() - 0.5f, 1.0f);
+    };
+    well ({ "onoff", "dphase", "wphase", "sidechain", "stepped", "x2" });
+    well ({ "oversampletype" });
+    well ({ "ab", "abCopy" });
+    well ({ "presetBar" });
+    well ({ "menu" });
+}
+
+void paintWordmark (juce::Graphics& g)
+{
+    ArtStyle::drawSpacedText (g, "CORVANE", px (421.5f, 118.0f), ArtStyle::font (21.0f * scale, true), 0.22f, ArtStyle::label);
+    g.setColour (ArtStyle::plateHighlight);
+    g.fillRect (juce::Rectangle<float> (96.0f * scale, 1.0f * scale).withCentre (px (421.5f, 133.0f)));
+    ArtStyle::drawSpacedText (g, "VANDRELL", px (421.5f, 143.0f), ArtStyle::font (7.5f * scale), 0.55f, ArtStyle::scale);
+}
+
+/** Printed values around a knob at the positions its range puts them, value = start + span * p ^ (1 / skew). */
+void paintScale (juce::Graphics& g, const char* knob, float radius, float start, float end, float skew, std::initializer_list<std::pair<float, const char*>> marks)
+{
+    auto& k = PanelGeometry::knob (knob);
+    const auto centre = PanelGeometry::knobCentre (k);
+    const auto font = ArtStyle::condensedFont (scaleSize * scale, true);
+    for (auto [value, text] : marks)
+    {
+        const auto p = std::pow ((value - start) / (end - start), skew);
+        const auto angle = KnobPainter::angleFor (p);
+        // Words beside the ring stand off by half their width, so none touches the segments.
+        const auto halfWidth = font.getStringWidthFloat (text) / scale * 0.5f;
+        const auto r = radius + halfWidth * std::abs (std::sin (angle));
+        g.setColour (ArtStyle::scale.withAlpha (0.6f));
+        g.drawLine (juce::Line<float> (px (KnobPainter::polar (centre, radius - 5.5f, angle)), px (KnobPainter::polar (centre, radius - 3.0f, angle))), 1.4f);
+        ArtStyle::drawSpacedText (g, text, px (KnobPainter::polar (centre, r + 0.5f, angle)), font, 0.0f, ArtStyle::scale);
+    }
+}
+
+void paintEndLabels (juce::Graphics& g, const char* knob, float radius, float angle, const juce::String& minText, const juce::String& maxText)
+{
+    auto& k = PanelGeometry::knob (knob);
+    const auto centre = PanelGeometry::knobCentre (k);
+    legend (g, minText, KnobPainter::polar (centre, radius, -angle), scaleSize);
+    legend (g, maxText, KnobPainter::polar (centre, radius, angle), scaleSize);
+}
+
+void paintKnobLabel (juce::Graphics& g, const char* knob, const juce::String& text, float below)
+{
+    auto& k = PanelGeometry::knob (knob);
+    const auto centre = PanelGeometry::knobCentre (k);
+    label (g, text, { centre.x, centre.y + PanelGeometry::knobRadius (k) + below });
+}
+
+/** The three printed positions of a slide selector, at its thumb's stops. */
+void paintSlideLegends (juce::Graphics& g, const char* selector, const char* labels[3], const juce::StringArray& texts)
+{
+    const auto positions = PanelGeometry::slidePositions();
+    auto& s = slider (selector);
+    for (size_t i = 0; i < 3; ++i)
+        if (labels[i] != nullptr)
+            legend (g, texts[(int) i], { s.centreX + positions[i], labelButton (labels[i]).centreY });
+}
+
+/** A notch or peak glyph: the response shape of one curve setting, narrow for a high Q. */
+void paintCurveGlyph (juce::Graphics& g, juce::Point<float> centre, int curve, juce::Colour accent)
+{
+    static const float widths[] = { 0.18f, 0.34f, 0.6f, 0.6f, 0.34f, 0.18f };
+    const bool notch = curve < 3;
+    const auto w = 15.0f, h = 9.0f;
+    juce::Path p;
+    for (int i = 0; i <= 48; ++i)
+    {
+        const auto x = -0.5f + (float) i / 48.0f;
+        const auto shape = std::exp (-(x * x) / (2.0f * widths[curve] * widths[curve] * 0.09f));
+        const auto y = notch ? -h * 0.3f + shape * h * 0.75f : h * 0.3f - shape * h * 0.75f;
+        const auto point = px (centre.x + x * w, centre.y + y);
+        if (i == 0)
+            p.startNewSubPath (point);
+        else
+            p.lineTo (point);
+    }
     g.setColour (accent);
-    g.fillRect (r.getX() + 14.0f, r.getY() + 12.0f, 4.0f, 20.0f);
-    ArtStyle::drawSpacedText (g, title, { r.getCentreX(), r.getY() + 22.0f }, ArtStyle::font (22.0f, true), 0.12f);
+    g.strokePath (p, juce::PathStrokeType (1.6f * scale, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+}
+
+void paintBand (juce::Graphics& g, int band)
+{
+    const auto accent = ArtStyle::band;
+    const juce::String n (band);
+    const auto rangeSlider = band == 1 ? "range1" : "range2";
+    const auto rangeLabel = labelButton (band == 1 ? "rng1Label" : "rng2Label");
+    const auto rangeSwitch = toggle (band == 1 ? "range1sw" : "range2sw");
+    // "RANGE" in the part of the label button the switch leaves free.
+    label (g, "RANGE", { (rangeLabel.centreX - rangeLabel.width * 0.5f + rangeSwitch.centreX - rangeSwitch.width * 0.5f) * 0.5f, rangeLabel.centreY });
+    const char* rangeLabels1[] = { "rng1Range0", "rng1Range1", "rng1Range2" };
+    const char* rangeLabels2[] = { "rng2Range0", "rng2Range1", "rng2Range2" };
+    const juce::String times (juce::CharPointer_UTF8 ("\xc3\x97"));
+    paintSlideLegends (g, rangeSlider, band == 1 ? rangeLabels1 : rangeLabels2, { times + "1", times + "10", times + "100" });
+
+    paintScale (g, band == 1 ? "np1" : "np2", 63.0f, 20.0f, 20000.0f, 0.45f, { { 20.0f, "20" }, { 200.0f, "200" }, { 1000.0f, "1K" }, { 2000.0f, "2K" }, { 5000.0f, "5K" }, { 10000.0f, "10K" }, { 20000.0f, "20K" } });
+
+    auto& active = toggle (band == 1 ? "rio1" : "rio2");
+    label (g, "N/P" + n, { active.centreX - active.width * 0.5f - 14.0f, active.centreY });
+
+    auto& selector = slider (band == 1 ? "np1st" : "np2st");
+    for (int curve = 0; curve < 6; ++curve)
+    {
+        auto& glyph = labelButton ((juce::String (band == 1 ? "np1Curve" : "np2Curve") + juce::String (curve)).toRawUTF8());
+        paintCurveGlyph (g, { glyph.centreX, glyph.centreY }, curve, accent);
+    }
+    label (g, "CURVE", { selector.centreX, selector.centreY + 40.0f });
+}
+
+void paintFollower (juce::Graphics& g, int follower)
+{
+    const bool first = follower == 1;
+    const juce::String n (follower);
+    paintKnobLabel (g, first ? "attack" : "attack2", "ATTACK", 6.5f);
+    paintKnobLabel (g, first ? "release" : "release2", "RELEASE", 6.5f);
+    paintKnobLabel (g, first ? "amount" : "amount2", "AMOUNT", 6.5f);
+    paintEndLabels (g, first ? "amount" : "amount2", 24.0f, 2.1f, juce::String (juce::CharPointer_UTF8 ("\xe2\x88\x92")), "+");
+
+    auto& onOff = labelButton (first ? "ef1Label" : "ef2Label");
+    auto& onOffSwitch = toggle (first ? "env1onoff" : "env2onoff");
+    label (g, "EF" + n, { onOff.centreX, (onOffSwitch.centreY + onOffSwitch.height * 0.5f + onOff.centreY + onOff.height * 0.5f) * 0.5f });
+
+    auto& speed = slider (first ? "envsp1" : "envsp2");
+    label (g, "SPEED", { speed.centreX, speed.centreY - 16.0f });
+    const char* speedLabels1[] = { "ef1Speed0", "ef1Speed1", "ef1Speed2" };
+    const char* speedLabels2[] = { "ef2Speed0", "ef2Speed1", "ef2Speed2" };
+    paintSlideLegends (g, first ? "envsp1" : "envsp2", first ? speedLabels1 : speedLabels2, { "1", "2", "3" });
+
+    paintKnobLabel (g, first ? "envtunelowcut" : "envtunehighcut", "LEVEL", 9.5f);
+
+    // The route selector sits on the filter plate, between the two filters it can steer.
+    auto& route = slider (first ? "envsw" : "envsw2");
+    const auto centre = juce::Point<float> (route.centreX, route.centreY);
+    legend (g, first ? "HPF" : "N/P2", KnobPainter::polar (centre, 35.0f, -PanelGeometry::routeAngle), 8.0f);
+    legend (g, first ? "N/P1" : "LPF", KnobPainter::polar (centre, 35.0f, PanelGeometry::routeAngle), 8.0f);
+    label (g, "EF" + n + " ROUTE", { route.centreX, route.centreY + 34.0f });
+}
+
+void paintFilter (juce::Graphics& g, bool highPass)
+{
+    auto& slope = slider (highPass ? "lcslope" : "hcslope");
+    label (g, "SLOPE", { slope.centreX, slope.centreY - 16.0f });
+    const char* hpfLabels[] = { "hpfSlope0", "hpfSlope1", "hpfSlope2" };
+    const char* lpfLabels[] = { "lpfSlope0", "lpfSlope1", "lpfSlope2" };
+    paintSlideLegends (g, highPass ? "lcslope" : "hcslope", highPass ? hpfLabels : lpfLabels, { "12", "24", "18" });
+    legend (g, "dB", { slope.centreX + (highPass ? 38.0f : -38.0f), labelButton (hpfLabels[0]).centreY }, 7.5f);
+
+    paintKnobLabel (g, highPass ? "lcutres" : "hcutres", "RES", 10.5f);
+
+    if (highPass)
+        paintScale (g, "lcut", 63.0f, 20.0f, 7500.0f, 0.5f, { { 20.0f, "20" }, { 100.0f, "100" }, { 250.0f, "250" }, { 500.0f, "500" }, { 1000.0f, "1K" }, { 2000.0f, "2K" }, { 4000.0f, "4K" }, { 7500.0f, "7.5K" } });
+    else
+        paintScale (g, "hcut", 63.0f, 20.0f, 20000.0f, 0.5f, { { 20.0f, "20" }, { 100.0f, "100" }, { 500.0f, "500" }, { 1000.0f, "1K" }, { 2000.0f, "2K" }, { 5000.0f, "5K" }, { 10000.0f, "10K" }, { 20000.0f, "20K" } });
+
+    // The section's name is also its switch: the label button lies over the word and the switch.
+    auto& name = labelButton (highPass ? "hpfLabel" : "lpfLabel");
+    auto& onOff = toggle (highPass ? "lconoff" : "hconoff");
+    const auto freeLeft = name.centreX - name.width * 0.5f, freeRight = onOff.centreX - onOff.width * 0.5f;
+    label (g, highPass ? "HPF" : "LPF", { (freeLeft + freeRight) * 0.5f, name.centreY });
+}
+
+void paintDrive (juce::Graphics& g)
+{
+    paintEndLabels (g, "drive", 42.0f, 2.36f, "0", "100");
+    auto& route = slider ("drvpos");
+    label (g, "ROUTE", { route.centreX, route.centreY - 16.0f });
+    const char* routeLabels[] = { "driveRoute0", nullptr, "driveRoute1" };
+    paintSlideLegends (g, "drvpos", routeLabels, { "POST", "", "PRE" });
+    paintKnobLabel (g, "wetdly", "DELAY", 9.5f);
+}
+
+void paintMaster (juce::Graphics& g)
+{
+    paintKnobLabel (g, "moutvol", "OUTPUT", 11.5f);
+    paintEndLabels (g, "moutvol", 32.0f, 2.36f, juce::String (juce::CharPointer_UTF8 ("\xe2\x88\x92")) + "24", "+24");
+    paintKnobLabel (g, "mix", "MIX", 11.5f);
+    paintEndLabels (g, "mix", 32.0f, 2.36f, "WET", "DRY");
 }
 } // namespace
 
@@ -32,17 +286,24 @@ juce::Image PanelPainter::background()
 {
     return Supersampler::render (width, height, [] (juce::Graphics& g)
                                  {
-        g.setGradientFill (juce::ColourGradient (ArtStyle::panelTop, 0.0f, 0.0f, ArtStyle::panelBottom, 0.0f, (float) height, false));
+        g.setGradientFill ({ ArtStyle::panelTop, 0.0f, 0.0f, ArtStyle::panelBottom, 0.0f, (float) height, false });
         g.fillAll();
-        g.setColour (ArtStyle::topBar);
-        g.fillRect (0.0f, 0.0f, (float) width, 25.0f * scale);
+        paintTopBar (g);
+        for (auto& plate : plates)
+            paintPlate (g, plate);
+        paintWordmark (g);
 
-        g.setColour (ArtStyle::label);
-        paintPlate (g, designRect (8, 32, 232, 340), "HIGH-PASS", ArtStyle::hpf);
-        paintPlate (g, designRect (238, 32, 352, 555), "N/P 1", ArtStyle::band1);
-        paintPlate (g, designRect (358, 250, 481, 555), "DRIVE", ArtStyle::drive);
-        paintPlate (g, designRect (487, 32, 601, 555), "N/P 2", ArtStyle::band2);
-        paintPlate (g, designRect (607, 32, 831, 340), "LOW-PASS", ArtStyle::lpf);
-        paintPlate (g, designRect (8, 346, 232, 555), "FOLLOWER 1", ArtStyle::follower);
-        paintPlate (g, designRect (607, 346, 831, 555), "FOLLOWER 2", ArtStyle::follower); });
+        for (auto& ring : PanelGeometry::rings())
+            RingPainter::paintUnlit (g, { px (PanelGeometry::ringCentre (ring)), ring.innerRadius * scale, ring.outerRadius * scale, ring.accent, ring.fromEnd });
+        for (auto& knob : PanelGeometry::knobs())
+            KnobPainter::paintBody (g, px (PanelGeometry::knobCentre (knob)), PanelGeometry::knobRadius (knob) * scale);
+
+        paintFilter (g, true);
+        paintFilter (g, false);
+        paintBand (g, 1);
+        paintBand (g, 2);
+        paintFollower (g, 1);
+        paintFollower (g, 2);
+        paintDrive (g);
+        paintMaster (g); });
 }

@@ -88,7 +88,7 @@ bool PngFile::writeIndexed (const juce::Image& image, const juce::File& file)
         image.getWidth(),
         image.getHeight(),
         PNG_COLOR_TYPE_PALETTE,
-        PNG_FILTER_NONE,
+        PNG_FILTER_NONE, // palette indices are no numbers: differences between them only add noise
         [&] (png_structp png, png_infop info)
         {
             png_set_PLTE (png, info, colours.data(), (int) colours.size());

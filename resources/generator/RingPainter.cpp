@@ -5,39 +5,51 @@
 
 namespace
 {
-void paintRing (juce::Graphics& g, float lit, const RingPainter::Look& look)
+juce::Path segmentPath (const RingPainter::Look& look, int s, float grow)
 {
-    const auto step = (KnobPainter::endAngle - KnobPainter::startAngle) / (float) look.segments;
-    const auto gap = step * 0.28f;
-    const auto dark = ArtStyle::unlit (look.accent);
-
-    for (int s = 0; s < look.segments; ++s)
-    {
-        const auto position = look.fromEnd ? look.segments - 1 - s : s;
-        const auto a0 = KnobPainter::startAngle + (float) position * step + gap * 0.5f;
-        const auto a1 = a0 + step - gap;
-        juce::Path segment;
-        segment.addCentredArc (look.centre.x, look.centre.y, look.outerRadius, look.outerRadius, 0.0f, a0, a1, true);
-        segment.addCentredArc (look.centre.x, look.centre.y, look.innerRadius, look.innerRadius, 0.0f, a1, a0, false);
-        segment.closeSubPath();
-
-        const auto amount = juce::jlimit (0.0f, 1.0f, lit - (float) s);
-        g.setColour (dark);
-        g.fillPath (segment);
-        if (amount > 0.0f)
-        {
-            const auto glow = (look.outerRadius - look.innerRadius) * 0.35f;
-            g.setColour (look.accent.withAlpha (0.22f * amount));
-            g.strokePath (segment, juce::PathStrokeType (glow, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
-            g.setColour (look.accent.withAlpha (amount));
-            g.fillPath (segment);
-        }
-    }
+    const auto position = look.fromEnd ? RingPainter::segments - 1 - s : s;
+    const auto step = (KnobPainter::endAngle - KnobPainter::startAngle) / (float) RingPainter::segments;
+    const auto gap = step * 0.32f;
+    const auto middleRadius = 0.5f * (look.innerRadius + look.outerRadius);
+    const auto growAngle = grow / middleRadius;
+    const auto a0 = KnobPainter::startAngle + (float) position * step + gap * 0.5f - growAngle;
+    const auto a1 = a0 + step - gap + 2.0f * growAngle;
+    juce::Path p;
+    p.addCentredArc (look.centre.x, look.centre.y, look.outerRadius + grow, look.outerRadius + grow, 0.0f, a0, a1, true);
+    p.addCentredArc (look.centre.x, look.centre.y, look.innerRadius - grow, look.innerRadius - grow, 0.0f, a1, a0, false);
+    p.closeSubPath();
+    return p;
 }
 } // namespace
+
+void RingPainter::paintUnlit (juce::Graphics& g, const Look& look)
+{
+    for (int s = 0; s < segments; ++s)
+    {
+        g.setColour (ArtStyle::unlit (look.accent));
+        g.fillPath (segmentPath (look, s, 0.0f));
+    }
+}
+
+void RingPainter::paintLit (juce::Graphics& g, const Look& look, float lit)
+{
+    const auto grow = (look.outerRadius - look.innerRadius) * 0.08f;
+    for (int s = 0; s < segments; ++s)
+    {
+        const auto amount = juce::jlimit (0.0f, 1.0f, lit - (float) s);
+        if (amount <= 0.0f)
+            break;
+        const auto segment = segmentPath (look, s, grow);
+        const auto unlit = ArtStyle::unlit (look.accent);
+        g.setColour (unlit.interpolatedWith (look.accent, amount));
+        g.fillPath (segment);
+        g.setColour (look.accent.brighter (0.6f).withAlpha (0.55f * amount));
+        g.fillPath (segmentPath (look, s, -(look.outerRadius - look.innerRadius) * 0.3f));
+    }
+}
 
 juce::Image RingPainter::strip (int width, int height, int frames, const Look& look)
 {
     return Supersampler::strip (width, height, frames, [=] (juce::Graphics& g, int i)
-                                { paintRing (g, (float) look.segments * (float) i / (float) (frames - 1), look); });
+                                { paintLit (g, look, (float) segments * (float) i / (float) (frames - 1)); });
 }

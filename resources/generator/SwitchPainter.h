@@ -2,23 +2,35 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-/** Two-frame switch strips (frame 0 off, frame 1 on, same footprint) and the selector strips. */
+/** Two-frame switch strips (frame 0 off, frame 1 on, the same footprint in both) and the selector strips
+    of the panel, whose legends the background prints around them. */
 class SwitchPainter
 {
 public:
-    /** A round push button with a lamp in its middle, lit in the accent when on. */
+    /** A round push button with a lamp in its middle that glows in the accent when on. */
     static juce::Image roundStrip (int size, juce::Colour accent);
 
-    /** A rectangular key with a legend and a lamp bar; the lamp glows in the accent when on. */
-    static juce::Image keyStrip (int width, int height, const juce::String& legend, juce::Colour accent);
+    /** What a key shows: a legend, or one of the icons. */
+    enum class Icon
+    {
+        none,
+        power,
+        menu
+    };
 
-    /** A rotary selector with the given number of positions, the pointer at position i in frame i, and a
-        glyph for each position drawn around it; the glyph of the selected position lit in the accent. */
-    using Glyph = std::function<void (juce::Graphics&, juce::Rectangle<float> area, int position)>;
-    static juce::Image selectorStrip (int width, int height, int positions, juce::Colour accent, const Glyph& glyph);
+    /** A rectangular key with a legend; when on, the legend and a lamp line glow in the accent. */
+    static juce::Image keyStrip (int width, int frameHeight, const juce::String& legend, Icon icon, juce::Colour accent);
+    static void paintKey (juce::Graphics& g, juce::Rectangle<float> area, bool on, const juce::String& legend, Icon icon, juce::Colour accent);
 
-    /** The halo drawn behind a lit peak/notch selector. */
+    /** A two-way segmented switch, the left word lit in frame 0 and the right one in frame 1. */
+    static juce::Image segmentStrip (int width, int frameHeight, const juce::String& left, const juce::String& right, juce::Colour accent);
+
+    /** The slide selectors: a track over three printed legends, the thumb over legend i in frame i. */
+    static juce::Image slideStrip (int width, int frameHeight);
+
+    /** A rotary selector whose pointer points at angles[i] in frame i (knob body included). */
+    static juce::Image rotaryStrip (int width, int frameHeight, const std::vector<float>& angles, float radius, juce::Colour accent);
+
+    /** The halo behind a lit notch/peak selector. */
     static juce::Image selectorHalo (int size, juce::Colour accent);
-
-    static void paintKey (juce::Graphics& g, juce::Rectangle<float> area, bool on, const juce::String& legend, juce::Colour accent);
 };

@@ -1,4 +1,5 @@
 #include <gui/GuiImages.h>
+#include <gui/PanelLayout.h>
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -195,12 +196,25 @@ TEST (GuiImages, WritesContactSheet)
         ++index;
     }
 
+    // The frame series of the high-pass knob, each frame over the background where the panel draws it: the
+    // knob's body is printed on the background, its strip holds what turns.
+    const auto background = GuiImages::backgroundImage.load();
     const auto knob = GuiImages::filterKnobStrip0.load();
-    constexpr int series = 12;
+    const auto& lcut = *std::find_if (std::begin (PanelLayout::sliders), std::end (PanelLayout::sliders), [] (auto& p)
+                                      { return juce::String (p.name) == "lcut"; });
+    const auto bounds = PanelLayout::scaled (lcut, background.getWidth(), background.getHeight());
+    const auto frameArea = juce::Rectangle<float> ((float) bounds.getX(), (float) bounds.getY() + (float) bounds.getHeight() / 2.4f - (float) bounds.getWidth() * 0.5f, (float) bounds.getWidth(), (float) bounds.getWidth());
+    constexpr int series = 8;
+    const auto seriesCell = cell * columns / series;
     for (int k = 0; k < series; ++k)
     {
-        const auto frame = knob.getClippedImage (frameBounds (knob, k * 179 / (series - 1), 180));
-        g.drawImage (frame, juce::Rectangle<float> ((float) (k * cell * columns / series), (float) ((cell + label) * rows), (float) (cell * columns / series), (float) cell), juce::RectanglePlacement::centred);
+        juce::Image composite (juce::Image::ARGB, frameArea.toNearestInt().getWidth(), frameArea.toNearestInt().getHeight(), true);
+        {
+            juce::Graphics cg (composite);
+            cg.drawImageAt (background.getClippedImage (frameArea.toNearestInt()), 0, 0);
+            cg.drawImage (knob.getClippedImage (frameBounds (knob, k * 179 / (series - 1), 180)), composite.getBounds().toFloat());
+        }
+        g.drawImage (composite, juce::Rectangle<float> ((float) (k * seriesCell), (float) ((cell + label) * rows), (float) seriesCell, (float) cell), juce::RectanglePlacement::centred);
     }
 
     const auto file = buildFolder().getChildFile ("art-contact-sheet.png");
@@ -208,4 +222,29 @@ TEST (GuiImages, WritesContactSheet)
     juce::FileOutputStream out (file);
     ASSERT_TRUE (out.openedOk());
     EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (sheet, out));
+}
+
+// Not a check: the background with every place of the layout outlined (controls yellow, switches green,
+// label buttons red, rings cyan, top row orange), to see that each printed word lies where its control is.
+TEST (GuiImages, WritesLayoutOverlay)
+{
+    auto image = GuiImages::backgroundImage.load().createCopy();
+    juce::Graphics g (image);
+    auto outline = [&] (const auto& table, juce::Colour colour)
+    {
+        g.setColour (colour);
+        for (auto& place : table)
+            g.drawRect (PanelLayout::scaled (place, image.getWidth(), image.getHeight()), 2);
+    };
+    outline (PanelLayout::rings, juce::Colours::cyan.withAlpha (0.5f));
+    outline (PanelLayout::sliders, juce::Colours::yellow.withAlpha (0.8f));
+    outline (PanelLayout::toggles, juce::Colours::lime);
+    outline (PanelLayout::labelButtons, juce::Colours::red);
+    outline (PanelLayout::topRow, juce::Colours::orange);
+
+    const auto file = buildFolder().getChildFile ("art-background-layout.png");
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    ASSERT_TRUE (out.openedOk());
+    EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
 }

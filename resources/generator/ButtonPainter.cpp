@@ -1,0 +1,124 @@
+#include "ButtonPainter.h"
+#include "ArtStyle.h"
+#include "Supersampler.h"
+#include "SwitchPainter.h"
+
+namespace
+{
+const juce::Colour gold { 0xffe8b64a };
+
+juce::Rectangle<float> paintCase (juce::Graphics& g, juce::Rectangle<float> area, bool raised)
+{
+    const auto h = area.getHeight();
+    const auto body = area.reduced (h * 0.05f, h * 0.07f);
+    const auto corner = h * 0.14f;
+    g.setColour (juce::Colours::black.withAlpha (0.45f));
+    g.fillRoundedRectangle (body.translated (0.0f, h * 0.035f), corner);
+    g.setGradientFill ({ juce::Colour (raised ? 0xff3a4048 : 0xff16181c), 0.0f, body.getY(), juce::Colour (raised ? 0xff1f2227 : 0xff121417), 0.0f, body.getBottom(), false });
+    g.fillRoundedRectangle (body, corner);
+    g.setColour (juce::Colour (0xff0a0b0d));
+    g.drawRoundedRectangle (body, corner, h * 0.035f);
+    if (raised)
+    {
+        g.setColour (juce::Colours::white.withAlpha (0.12f));
+        g.drawLine (body.getX() + corner, body.getY() + h * 0.04f, body.getRight() - corner, body.getY() + h * 0.04f, h * 0.025f);
+    }
+    return body;
+}
+
+void paintLegend (juce::Graphics& g, juce::Rectangle<float> area, const juce::String& text, juce::Colour colour, float height)
+{
+    g.setColour (colour);
+    g.setFont (ArtStyle::condensedFont (height, true));
+    g.drawFittedText (text, area.toNearestInt(), juce::Justification::centred, 1, 0.6f);
+}
+} // namespace
+
+juce::Image ButtonPainter::abPair (bool slotAActive)
+{
+    return Supersampler::render (96, 38, [=] (juce::Graphics& g)
+                                 {
+        const auto body = paintCase (g, { 96.0f, 38.0f }, false);
+        for (int side = 0; side < 2; ++side)
+        {
+            const bool active = (side == 0) == slotAActive;
+            auto half = body.reduced (3.0f).withWidth (body.getWidth() * 0.5f - 3.0f);
+            if (side == 1)
+                half.setX (body.getCentreX());
+            if (active)
+            {
+                g.setGradientFill ({ juce::Colour (0xff434a54), 0.0f, half.getY(), juce::Colour (0xff2a2e35), 0.0f, half.getBottom(), false });
+                g.fillRoundedRectangle (half, 3.5f);
+                g.setColour (ArtStyle::topRow.withAlpha (0.9f));
+                g.drawRoundedRectangle (half.reduced (0.5f), 3.5f, 1.2f);
+            }
+            paintLegend (g, half, side == 0 ? "A" : "B", active ? ArtStyle::topRow.brighter (0.4f) : ArtStyle::scale.darker (0.3f), 24.0f);
+        } });
+}
+
+juce::Image ButtonPainter::copy (const juce::String& legend, bool lit)
+{
+    return Supersampler::render (64, 38, [=] (juce::Graphics& g)
+                                 {
+        const auto body = paintCase (g, { 64.0f, 38.0f }, true);
+        if (lit)
+        {
+            g.setColour (ArtStyle::topRow.withAlpha (0.22f));
+            g.fillRoundedRectangle (body.reduced (2.0f), 4.0f);
+        }
+        paintLegend (g, body.reduced (3.0f, 0.0f), legend, lit ? ArtStyle::topRow.brighter (0.4f) : ArtStyle::label.darker (0.2f), 21.0f); });
+}
+
+juce::Image ButtonPainter::oversamplingType (int value)
+{
+    static const char* names[] = { "INTEL.", "VINT.", "HD" };
+    return Supersampler::render (110, 38, [=] (juce::Graphics& g)
+                                 {
+        const auto body = paintCase (g, { 110.0f, 38.0f }, false);
+        // A small display: the type's name, and three dots that show which of the three it is.
+        paintLegend (g, body.withTrimmedRight (16.0f).withTrimmedLeft (4.0f), names[value], ArtStyle::topRow.brighter (0.3f), 23.0f);
+        for (int i = 0; i < 3; ++i)
+        {
+            g.setColour (i == value ? ArtStyle::topRow : ArtStyle::scale.withAlpha (0.35f));
+            g.fillEllipse (juce::Rectangle<float> (5.0f, 5.0f).withCentre ({ body.getRight() - 9.0f, body.getCentreY() + (float) (i - 1) * 7.5f }));
+        } });
+}
+
+juce::Image ButtonPainter::oversamplingSwitch (int height, bool on)
+{
+    return Supersampler::render (60, height, [=] (juce::Graphics& g)
+                                 { SwitchPainter::paintKey (g, { 60.0f, (float) height }, on, juce::CharPointer_UTF8 ("2\xc3\x97"), SwitchPainter::Icon::none, ArtStyle::topRow); });
+}
+
+juce::Image ButtonPainter::save (const juce::String& legend, bool held)
+{
+    return Supersampler::render (70, 38, [=] (juce::Graphics& g)
+                                 {
+        const auto body = paintCase (g, { 70.0f, 38.0f }, ! held);
+        paintLegend (g, body.reduced (3.0f, 0.0f), legend, held ? gold : ArtStyle::scale.brighter (0.15f), 19.0f); });
+}
+
+juce::Image ButtonPainter::arrow (bool next, bool held)
+{
+    return Supersampler::render (22, 38, [=] (juce::Graphics& g)
+                                 {
+        const auto c = juce::Point<float> (11.0f, 19.0f);
+        const auto dx = next ? 4.5f : -4.5f;
+        juce::Path chevron;
+        chevron.startNewSubPath (c.x - dx, c.y - 9.0f);
+        chevron.lineTo (c.x + dx, c.y);
+        chevron.lineTo (c.x - dx, c.y + 9.0f);
+        g.setColour (held ? juce::Colour (0xff4a5059) : ArtStyle::label);
+        g.strokePath (chevron, juce::PathStrokeType (4.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::rounded)); });
+}
+
+juce::Image ButtonPainter::redDot()
+{
+    return Supersampler::render (50, 50, [] (juce::Graphics& g)
+                                 {
+        const auto dot = juce::Rectangle<float> (40.0f, 40.0f).withCentre ({ 25.0f, 25.0f });
+        g.setColour (juce::Colour (0xff7a1416));
+        g.fillEllipse (dot);
+        g.setGradientFill ({ juce::Colour (0xffff6b63), 18.0f, 16.0f, juce::Colour (0xffd42a2f), 32.0f, 36.0f, true });
+        g.fillEllipse (dot.reduced (3.0f)); });
+}
