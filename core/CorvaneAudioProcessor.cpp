@@ -13,10 +13,13 @@
 //   HarmonicsAndDrift    the harmonics added to the wet path and the components' slow drift
 //   OutputStages         dry bleed and limiter, output delay, crossfeed, dry/wet mix
 //   Displays             what the editor's LED rings read
+//   AbCompare            the A/B compare switch
 #include "CorvaneAudioProcessor.h"
 
 #include "StateBlock.h"
 #include "processor/ParameterTable.h"
+
+#include "gui/CorvaneAudioProcessorEditor.h"
 
 #include "dsp/Crossfade.h"
 
@@ -52,6 +55,10 @@ CorvaneAudioProcessor::CorvaneAudioProcessor (const Folders& folders)
     for (const auto& row : ParameterTable::rows)
         valueTreeState.addParameterListener (row.id, this);
 
+    // The bottom of the A/B dip only marks the switch as due; the message thread makes it.
+    abSwitchRamp.setCompletionCallback ([this]
+                                        { abSwitchDue.store (true); });
+
     applyInitialSignalSettings();
     loadStartupPreset();
 
@@ -61,6 +68,8 @@ CorvaneAudioProcessor::CorvaneAudioProcessor (const Folders& folders)
 
 CorvaneAudioProcessor::~CorvaneAudioProcessor()
 {
+    stopTimer (abSwitchTimer);
+
     for (const auto& row : ParameterTable::rows)
         valueTreeState.removeParameterListener (row.id, this);
 }
@@ -104,7 +113,7 @@ bool CorvaneAudioProcessor::isMidiEffect() const { return false; }
 
 juce::AudioProcessorEditor* CorvaneAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new CorvaneAudioProcessorEditor (*this);
 }
 
 bool CorvaneAudioProcessor::hasEditor() const { return true; }
@@ -249,6 +258,13 @@ void CorvaneAudioProcessor::processBlockSection (juce::AudioBuffer<float>& buffe
             processChain (fadeBuffer);
             crossfadeInto (fadeBuffer, workBuffer);
         }
+        else
+        {
+            // Bypassed, the output is the input; an A/B switch asked for meanwhile still comes due.
+            abSwitchRamp.getNextValue (n);
+        }
+
+        rampedBlockCount.fetch_add (1);
 
         previousActiveState.exchange (active);
     }
@@ -285,7 +301,7 @@ void CorvaneAudioProcessor::processChain (juce::AudioBuffer<float>& wet)
     addHarmonicDifference (wet);
     mixDryIntoWet (wet);
 
-    wet.applyGain (abSwitchRamp.getNextValue());
+    wet.applyGain (abSwitchRamp.getNextValue (wet.getNumSamples()));
 }
 
 //==============================================================================

@@ -100,6 +100,15 @@ public:
     std::atomic<float>* findMirror (const juce::String& parameterID) noexcept;
 
     //==============================================================================
+    // A/B compare switch, on the message thread (processor/AbCompare.cpp). The state moves on the
+    // message thread once the dip ramp has brought the output down and holds it there, or at once when
+    // no audio runs; nothing of it happens on the audio thread.
+    void requestAbSwitch (bool makeSlotAActive);
+
+    /** The slot that the pending request asks for, else whether slot A is active. */
+    bool isAbSlotARequested() const noexcept { return requestedAbSlot >= 0 ? requestedAbSlot == 1 : stateSlotAActive != 0; }
+
+    //==============================================================================
     // Signal chain functions (on the audio thread unless stated otherwise).
 
     // The per-block chain, its stages in order (CorvaneAudioProcessor.cpp).
@@ -312,6 +321,18 @@ public:
     juce::String wrapperTypeName, operatingSystemName;
 
 private:
+    void performAbSwitch (bool makeSlotAActive);
+
+    static constexpr int abSwitchTimer = 0;
+
+    // Set on the audio thread when the A/B dip reaches its bottom (the ramp's callback); the timer sees
+    // it on the message thread.
+    std::atomic<bool> abSwitchDue { false };
+    // Blocks that have advanced the dip ramp: a count still at its value of the request means no audio.
+    std::atomic<juce::uint32> rampedBlockCount { 0 };
+    int requestedAbSlot = -1; // -1: none pending, 0: slot B, 1: slot A
+    juce::uint32 abSwitchRequestTime = 0, rampedBlocksAtRequest = 0;
+
     struct ParameterHandler
     {
         const juce::String& id;

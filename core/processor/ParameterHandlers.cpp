@@ -328,5 +328,3 @@ void CorvaneAudioProcessor::redeliver (const juce::String& parameterID)
     if (auto* mirror = findMirror (parameterID))
         parameterChanged (parameterID, mirror->load());
 }
-
-void CorvaneAudioProcessor::timerCallback (int) {}

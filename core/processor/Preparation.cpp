@@ -199,6 +199,7 @@ void CorvaneAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBloc
     abSwitchRamp.prepare ({ (double) sampleRateHz, (juce::uint32) blockSize, (juce::uint32) inputChannels });
     abSwitchRamp.setRampSeconds (0.000125f);
     abSwitchRamp.setReturnMode();
+    abSwitchRamp.setHoldAtDip (true);
 
     const auto bufferChannels = juce::jmax (1, inputChannels, outputChannels);
     prepareBlockBuffers (bufferChannels, blockSize);

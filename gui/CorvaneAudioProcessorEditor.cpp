@@ -1,0 +1,652 @@
+#include "gui/CorvaneAudioProcessorEditor.h"
+
+#include "core/ParameterIDs.h"
+#include "gui/GuiImages.h"
+#include "gui/PanelLayout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+// X11 keeps window sizes in 16 bits: a stored size beyond that is no size any screen could show.
+constexpr double largestPixelSize = 32767.0;
+
+bool startChildProcess (juce::OwnedArray<juce::ChildProcess>& running, const juce::StringArray& arguments)
+{
+    auto process = std::make_unique<juce::ChildProcess>();
+
+    if (! process->start (arguments, 0))
+        return false;
+
+    // Kept until it has ended, so that it can be reaped instead of lingering as a zombie.
+    running.add (process.release());
+    return true;
+}
+} // namespace
+
+//==============================================================================
+CorvaneAudioProcessorEditor::CorvaneAudioProcessorEditor (CorvaneAudioProcessor& p)
+    : juce::AudioProcessorEditor (p)
+    , presetBar (p)
+    , aboutWindow (p)
+    , audioProcessor (p)
+    , panel (p)
+{
+    processLauncher = [this] (const juce::StringArray& arguments)
+    { return startChildProcess (launchedProcesses, arguments); };
+    dialogLauncher = [] (juce::DialogWindow::LaunchOptions& options)
+    { options.launchAsync(); };
+
+    for (auto* button : { &x2Button, &menuButton, &dphaseButton, &wphaseButton, &sidechainButton, &steppedButton, &abButton, &abCopyButton, &onoffButton, &delayposButton, &mubtnButton })
+        button->setClickingTogglesState (true);
+
+    auto& tree = audioProcessor.getValueTreeState();
+    dphaseAttachment = std::make_unique<ButtonAttachment> (tree, ParameterIDs::dphase, dphaseButton);
+    wphaseAttachment = std::make_unique<ButtonAttachment> (tree, ParameterIDs::wphase, wphaseButton);
+    sidechainAttachment = std::make_unique<ButtonAttachment> (tree, ParameterIDs::sidechain, sidechainButton);
+    steppedAttachment = std::make_unique<ButtonAttachment> (tree, ParameterIDs::stepped, steppedButton);
+    x2Attachment = std::make_unique<ButtonAttachment> (tree, ParameterIDs::x2, x2Button);
+
+    if (auto* oversampletype = tree.getParameter (ParameterIDs::oversampletype))
+        oversampletypeAttachment = std::make_unique<juce::SliderParameterAttachment> (*oversampletype, oversampletypeSlider, tree.undoManager);
+
+    onoffAttachment = std::make_unique<ButtonAttachment> (tree, ParameterIDs::onoff, onoffButton);
+    mubtnAttachment = std::make_unique<ButtonAttachment> (tree, ParameterIDs::mubtn, mubtnButton);
+    delayposAttachment = std::make_unique<ButtonAttachment> (tree, ParameterIDs::delaypos, delayposButton);
+
+    applyInitialSize();
+    addAndMakeVisible (panel);
+
+    locateUserGuides();
+
+    presetBar.setMenuColour (juce::Colour (0xff555555));
+    addAndMakeVisible (presetBar);
+
+    addChildComponent (aboutWindow);
+
+    menuButtonLAF.setFlashMode();
+    menuButtonLAF.setStripType (11);
+    menuButton.setLookAndFeel (&menuButtonLAF);
+    menuButton.addListener (this);
+    addAndMakeVisible (menuButton);
+
+    abButtonLAF.setMode (0);
+    abButton.setLookAndFeel (&abButtonLAF);
+    abButton.addListener (this);
+    addAndMakeVisible (abButton);
+
+    abCopyButtonLAF.setMode (2);
+    abCopyButton.setLookAndFeel (&abCopyButtonLAF);
+    abCopyButton.addListener (this);
+    addAndMakeVisible (abCopyButton);
+
+    const std::pair<juce::ToggleButton*, ButtonsLAF*> switches[] { { &dphaseButton, &dphaseButtonLAF },
+                                                                   { &wphaseButton, &wphaseButtonLAF },
+                                                                   { &sidechainButton, &sidechainButtonLAF },
+                                                                   { &steppedButton, &steppedButtonLAF } };
+    const int switchStripTypes[] { 8, 7, 9, 10 };
+
+    for (size_t i = 0; i < std::size (switches); ++i)
+    {
+        switches[i].second->setStripType (switchStripTypes[i]);
+        switches[i].first->setLookAndFeel (switches[i].second);
+        addAndMakeVisible (switches[i].first);
+    }
+
+    steppedButton.addListener (this);
+
+    oversampletypeSlider.setLookAndFeel (&oversampletypeSliderLAF);
+    addAndMakeVisible (oversampletypeSlider);
+
+    x2Button.addListener (this);
+    x2Button.setLookAndFeel (&x2ButtonLAF);
+    buttonClicked (&x2Button);
+    addAndMakeVisible (x2Button);
+
+    onoffButtonLAF.setStripType (1);
+    onoffButton.setLookAndFeel (&onoffButtonLAF);
+    addAndMakeVisible (onoffButton);
+
+    // Without a look of their own and without bounds: they exist for their parameters and the menu.
+    mubtnButton.addListener (this);
+    addAndMakeVisible (mubtnButton);
+    delayposButton.addListener (this);
+    addAndMakeVisible (delayposButton);
+
+    audioProcessor.editorWidth = baseWidth;
+    audioProcessor.editorHeight = baseHeight;
+
+    backgroundImage = GuiImages::backgroundImage.load();
+
+    // Opening the window runs the A/B click once; it asks for the slot that is (or is about to be)
+    // active, so it moves no state.
+    abButton.setToggleState (audioProcessor.isAbSlotARequested(), juce::dontSendNotification);
+    buttonClicked (&abButton);
+    followActiveAbSlot();
+
+    startTimer (sampleRateTimer, 30);
+
+    startTimer (sizeStoreGateTimer, 2500);
+}
+
+CorvaneAudioProcessorEditor::~CorvaneAudioProcessorEditor()
+{
+    delayposAttachment.reset();
+    mubtnAttachment.reset();
+    onoffAttachment.reset();
+    oversampletypeAttachment.reset();
+    x2Attachment.reset();
+    steppedAttachment.reset();
+    sidechainAttachment.reset();
+    wphaseAttachment.reset();
+    dphaseAttachment.reset();
+
+    for (auto* button : { &x2Button, &menuButton, &dphaseButton, &wphaseButton, &sidechainButton, &steppedButton, &abButton, &abCopyButton, &onoffButton })
+        button->setLookAndFeel (nullptr);
+
+    oversampletypeSlider.setLookAndFeel (nullptr);
+}
+
+//==============================================================================
+void CorvaneAudioProcessorEditor::paint (juce::Graphics& g)
+{
+    const auto bounds = getLocalBounds().toFloat();
+
+    if (aboutWindow.aboutShown != 0)
+    {
+        if (blurredSnapshot.isValid())
+            g.drawImage (blurredSnapshot, bounds, juce::RectanglePlacement::stretchToFit);
+
+        g.setColour (overlayColour);
+        g.setOpacity (0.2f);
+        g.fillAll();
+    }
+    else
+    {
+        g.drawImage (backgroundImage, bounds, juce::RectanglePlacement::stretchToFit);
+    }
+
+    if (aboutWindow.aboutShown != aboutWindow.appliedAboutShown)
+    {
+        hideAboutWindow (aboutWindow.aboutShown == 0);
+        aboutWindow.appliedAboutShown = aboutWindow.aboutShown;
+        repaint();
+    }
+
+    // A preset loaded or saved in the bar becomes both A/B slots, with A active.
+    if (presetBar.presetLoaded != 0)
+    {
+        presetBar.presetLoaded = 0;
+        audioProcessor.getStateInformation (audioProcessor.stateSlotA);
+        audioProcessor.getStateInformation (audioProcessor.stateSlotB);
+        audioProcessor.stateSlotAActive = 1;
+        abButton.setToggleState (true, juce::dontSendNotification);
+        buttonClicked (&abButton);
+        storeVersion();
+    }
+
+    const auto count = audioProcessor.parameterChangeCount.load();
+
+    if (count != lastParameterChangeCount)
+    {
+        if (presetBar.getModifiedFlag() != 1)
+            presetBar.repaint();
+
+        lastParameterChangeCount = count;
+    }
+}
+
+void CorvaneAudioProcessorEditor::placeTopRowControl (juce::Component& control, const char* name, ButtonsLAF* lookAndFeel)
+{
+    const auto* place = std::find_if (std::begin (PanelLayout::topRow),
+                                      std::end (PanelLayout::topRow),
+                                      [name] (const PanelLayout::Place& p)
+                                      { return std::strcmp (p.name, name) == 0; });
+    jassert (place != std::end (PanelLayout::topRow));
+
+    const auto bounds = PanelLayout::scaled (*place, getWidth(), getHeight());
+
+    if (lookAndFeel != nullptr)
+        lookAndFeel->setKnobSize (bounds.getWidth(), bounds.getHeight());
+
+    control.setBounds (bounds);
+}
+
+void CorvaneAudioProcessorEditor::resized()
+{
+    updateResizeLimits();
+
+    const auto width = getWidth();
+    const auto height = getHeight();
+
+    panel.setBounds (0, 0, width, height);
+
+    placeTopRowControl (presetBar, "presetBar", nullptr);
+    placeTopRowControl (menuButton, "menu", &menuButtonLAF);
+
+    const auto aboutWidth = (int) (0.7 * width);
+    const auto aboutHeight = (int) (0.3 * width);
+    aboutWindow.setBounds ((int) (0.5 * width) - aboutWidth / 2, (int) (0.5 * height) - aboutHeight / 2, aboutWidth, aboutHeight);
+
+    placeTopRowControl (abButton, "ab", nullptr);
+    placeTopRowControl (abCopyButton, "abCopy", nullptr);
+    placeTopRowControl (onoffButton, "onoff", &onoffButtonLAF);
+    placeTopRowControl (dphaseButton, "dphase", &dphaseButtonLAF);
+    placeTopRowControl (wphaseButton, "wphase", &wphaseButtonLAF);
+    placeTopRowControl (sidechainButton, "sidechain", &sidechainButtonLAF);
+    placeTopRowControl (steppedButton, "stepped", &steppedButtonLAF);
+    placeTopRowControl (x2Button, "x2", nullptr);
+    placeTopRowControl (oversampletypeSlider, "oversampletype", nullptr);
+
+    if (sizeStoreEnabled == 1)
+    {
+        sizeStoreRuns = 0;
+        startTimer (sizeStoreTimer, 100);
+    }
+}
+
+//==============================================================================
+juce::Point<int> CorvaneAudioProcessorEditor::getMaximumWindowSize()
+{
+    juce::Rectangle<int> area;
+
+    for (const auto& display : juce::Desktop::getInstance().getDisplays().displays)
+        if (! display.userArea.isEmpty())
+            area = area.isEmpty() ? display.userArea : area.getUnion (display.userArea);
+
+    return { (int) (0.9 * area.getWidth()), (int) (0.9 * area.getHeight()) };
+}
+
+int CorvaneAudioProcessorEditor::toSanePixelSize (double value, int designSize, int minimum, int maximum)
+{
+    if (! std::isfinite (value) || value > largestPixelSize)
+        return designSize;
+
+    return (int) juce::jlimit ((double) minimum, (double) juce::jmax (minimum, maximum), value);
+}
+
+void CorvaneAudioProcessorEditor::applyInitialSize()
+{
+    const auto& settings = *audioProcessor.systemConfig;
+    auto width = settings.getWindowWidth() >= 1 ? (double) settings.getWindowWidth() : (double) audioProcessor.editorWidth;
+    auto height = settings.getWindowHeight() >= 1 ? (double) settings.getWindowHeight() : (double) audioProcessor.editorHeight;
+
+    const auto storedWidth = (double) presetBar.getStateValue ("width", "MODERNW");
+    const auto storedHeight = (double) presetBar.getStateValue ("height", "MODERNH");
+
+    if (storedWidth > 0.0 && storedHeight > 0.0)
+    {
+        width = storedWidth;
+        height = storedHeight;
+    }
+
+    // Stored sizes come from files: only a size that a screen here can show is taken.
+    const auto maximum = getMaximumWindowSize();
+    setSize (toSanePixelSize (width, (int) baseWidth, (int) audioProcessor.editorWidth, maximum.x),
+             toSanePixelSize (height, (int) baseHeight, (int) audioProcessor.editorHeight, maximum.y));
+    updateResizeLimits();
+}
+
+void CorvaneAudioProcessorEditor::updateResizeLimits()
+{
+    const auto minimumWidth = (int) audioProcessor.editorWidth;
+    const auto minimumHeight = (int) audioProcessor.editorHeight;
+    const auto maximum = getMaximumWindowSize();
+    const auto maximumWidth = juce::jmax (minimumWidth, maximum.x);
+    const auto maximumHeight = juce::jmax (minimumHeight, maximum.y);
+    const auto aspectRatio = juce::jmax (0.0, (double) audioProcessor.editorWidth / (double) audioProcessor.editorHeight);
+
+    if (resizableCorner == nullptr)
+        setResizable (true, true);
+
+    auto* constrainer = getConstrainer();
+
+    // Setting the limits rebuilds the corner resizer, which would end a drag of it in progress: only
+    // limits that have changed are set again.
+    if (constrainer->getMinimumWidth() == minimumWidth && constrainer->getMinimumHeight() == minimumHeight
+        && constrainer->getMaximumWidth() == maximumWidth && constrainer->getMaximumHeight() == maximumHeight
+        && constrainer->getFixedAspectRatio() == aspectRatio)
+        return;
+
+    constrainer->setFixedAspectRatio (aspectRatio);
+    setResizeLimits (minimumWidth, minimumHeight, maximumWidth, maximumHeight);
+}
+
+//==============================================================================
+void CorvaneAudioProcessorEditor::buttonClicked (juce::Button* button)
+{
+    if (button == &menuButton)
+    {
+        createMenu().showMenuAsync (juce::PopupMenu::Options(),
+                                    [safeThis = SafePointer<CorvaneAudioProcessorEditor> (this)] (int result)
+                                    {
+                                        if (safeThis != nullptr)
+                                            safeThis->menuItemChosen (result);
+                                    });
+        repaint();
+    }
+    else if (button == &abButton)
+    {
+        repaint (abCopyButton.getBounds());
+        audioProcessor.requestAbSwitch (abButton.getToggleState());
+        startTimer (delayedRepaintTimer, 200);
+    }
+    else if (button == &abCopyButton)
+    {
+        abCopyButtonLAF.triggerFlash();
+        audioProcessor.getStateInformation (abButton.getToggleState() ? audioProcessor.stateSlotB : audioProcessor.stateSlotA);
+    }
+    else if (button == &x2Button)
+    {
+        oversampletypeSlider.setVisible (x2Button.getToggleState());
+    }
+    else if (button == &steppedButton)
+    {
+        auto& hpfSteps = panel.getSlider ("lcutstpslr");
+        auto& lpfSteps = panel.getSlider ("hcutstpslr");
+
+        if (steppedButton.getToggleState())
+        {
+            hpfSteps.setValue (panel.hpfFrequencyToStep ((int) panel.getSlider (ParameterIDs::lcut).getValue()), juce::sendNotificationAsync);
+            hpfSteps.setVisible (true);
+            panel.sliderValueChanged (&hpfSteps);
+
+            lpfSteps.setValue (panel.lpfFrequencyToStep ((int) panel.getSlider (ParameterIDs::hcut).getValue()), juce::sendNotificationAsync);
+            lpfSteps.setVisible (true);
+            panel.sliderValueChanged (&lpfSteps);
+        }
+        else
+        {
+            hpfSteps.setVisible (false);
+            lpfSteps.setVisible (false);
+        }
+    }
+}
+
+void CorvaneAudioProcessorEditor::timerCallback (int timerID)
+{
+    switch (timerID)
+    {
+        case sampleRateTimer:
+            watchSampleRate();
+            followActiveAbSlot();
+            reapFinishedProcesses();
+            break;
+
+        case sizeStoreTimer:
+            storeSize();
+            break;
+
+        case delayedRepaintTimer:
+            stopTimer (delayedRepaintTimer);
+            repaint();
+            break;
+
+        case sizeStoreGateTimer:
+            stopTimer (sizeStoreGateTimer);
+            sizeStoreEnabled = 1;
+            break;
+
+        default:
+            break;
+    }
+}
+
+void CorvaneAudioProcessorEditor::watchSampleRate()
+{
+    const auto rate = (int) audioProcessor.getSampleRate();
+
+    if (rate == audioProcessor.editorSampleRate)
+        return;
+
+    audioProcessor.editorSampleRate = rate;
+
+    if (rate > 96000)
+    {
+        if (auto* type = audioProcessor.findMirror (ParameterIDs::oversampletype))
+            rememberedOversamplingType = type->load();
+    }
+    else if (rememberedOversamplingType > -1.0f)
+    {
+        oversampletypeSlider.setValue (rememberedOversamplingType, juce::sendNotificationSync);
+    }
+
+    oversampletypeSliderLAF.updateForSampleRate (rate);
+
+    if (rate > 192000)
+    {
+        if (x2Button.getToggleState())
+        {
+            x2Button.setToggleState (false, juce::sendNotificationSync);
+            x2Button.setVisible (false);
+        }
+    }
+    else
+    {
+        x2Button.setVisible (true);
+    }
+
+    const auto maximum = rate < 48000 ? 20000 : (rate == 48000 ? 22000 : 24000);
+    auto& hcut = panel.getSlider (ParameterIDs::hcut);
+    panel.setLpfKnobMaximum (maximum, hcut);
+    audioProcessor.lpfMaxFrequency = (float) maximum;
+    hcut.setDoubleClickReturnValue (true, maximum, juce::ModifierKeys::altModifier);
+}
+
+void CorvaneAudioProcessorEditor::storeSize()
+{
+    ++sizeStoreRuns;
+    const auto nudgeUp = sizeNudgeDirection == 0;
+    sizeNudgeDirection = nudgeUp ? 1 : 0;
+
+    // Two ticks move the "lcut" knob up and back, so the host sees a change and saves the new size.
+    auto& lcut = panel.getSlider (ParameterIDs::lcut);
+    lcut.setValue (lcut.getValue() + (nudgeUp ? 0.0001 : -0.0001), juce::sendNotificationSync);
+
+    presetBar.setStateValue (getWidth(), "width", "MODERNW");
+    presetBar.setStateValue (getHeight(), "height", "MODERNH");
+    audioProcessor.parameterChangeCount -= 1;
+
+    if (sizeStoreRuns >= 2)
+        stopTimer (sizeStoreTimer);
+}
+
+void CorvaneAudioProcessorEditor::followActiveAbSlot()
+{
+    // The copy button points from the active slot to the other one.
+    const auto variant = audioProcessor.stateSlotAActive != 0 ? 0 : 1;
+
+    if (variant == shownAbCopyVariant)
+        return;
+
+    shownAbCopyVariant = variant;
+    abCopyButtonLAF.setVariant (variant);
+    abCopyButton.repaint();
+}
+
+void CorvaneAudioProcessorEditor::reapFinishedProcesses()
+{
+    for (int i = launchedProcesses.size(); --i >= 0;)
+        if (! launchedProcesses.getUnchecked (i)->isRunning())
+            launchedProcesses.remove (i);
+}
+
+//==============================================================================
+void CorvaneAudioProcessorEditor::showAboutWindow()
+{
+    const auto snapshot = createComponentSnapshot (getLocalBounds(), true, 1.0f);
+
+    hideAboutWindow (aboutWindow.aboutShown == 0);
+    aboutWindow.aboutShown = 1;
+
+    blurredSnapshot = snapshot.createCopy();
+    juce::ImageConvolutionKernel blur (7);
+    blur.createGaussianBlur (3.0f);
+    blur.applyToImage (blurredSnapshot, snapshot, snapshot.getBounds());
+
+    repaint();
+}
+
+void CorvaneAudioProcessorEditor::hideAboutWindow (bool controlsVisible)
+{
+    aboutWindow.setVisible (! controlsVisible);
+    setControlsVisible (controlsVisible);
+}
+
+void CorvaneAudioProcessorEditor::setControlsVisible (bool visible)
+{
+    panel.setVisible (visible);
+    presetBar.setVisible (visible);
+    menuButton.setVisible (visible);
+    onoffButton.setVisible (visible);
+    dphaseButton.setVisible (visible);
+    wphaseButton.setVisible (visible);
+    sidechainButton.setVisible (visible);
+    steppedButton.setVisible (visible);
+    // Above 192 kHz the oversampling switch stays hidden.
+    x2Button.setVisible (visible && audioProcessor.editorSampleRate <= 192000);
+    oversampletypeSlider.setVisible (visible && x2Button.getToggleState());
+    abButton.setVisible (visible);
+    abCopyButton.setVisible (visible);
+}
+
+void CorvaneAudioProcessorEditor::storeVersion()
+{
+    presetBar.setStateValue (aboutWindow.versionText, "ver", "VERSION");
+}
+
+void CorvaneAudioProcessorEditor::requestDelayedRepaint()
+{
+    startTimer (delayedRepaintTimer, 200);
+}
+
+//==============================================================================
+juce::PopupMenu CorvaneAudioProcessorEditor::createMenu()
+{
+    juce::PopupMenu menu;
+    menu.addItem (aboutItem, "About");
+
+    juce::PopupMenu guides;
+    guides.addItem (englishGuideItem, "English");
+    guides.addItem (germanGuideItem, "Deutsch");
+    menu.addSubMenu ("User Guide", guides);
+
+    menu.addItem (setDefaultSizeItem, "Set Default Size");
+
+    juce::PopupMenu::Item mu ("MU");
+    mu.itemID = muItem;
+    mu.isTicked = mubtnButton.getToggleState();
+    mu.action = [safeThis = SafePointer<CorvaneAudioProcessorEditor> (this)]
+    {
+        if (safeThis != nullptr)
+            safeThis->mubtnButton.triggerClick();
+    };
+    menu.addItem (std::move (mu));
+
+    juce::PopupMenu delay;
+    delay.addItem (delayWetItem, "WET", true, ! delayposButton.getToggleState());
+    delay.addItem (delayDryItem, "DRY", true, delayposButton.getToggleState());
+    menu.addSubMenu ("Delay on =>", delay);
+
+    return menu;
+}
+
+void CorvaneAudioProcessorEditor::menuItemChosen (int result)
+{
+    switch (result)
+    {
+        case aboutItem:
+            showAboutWindow();
+            break;
+
+        case englishGuideItem:
+            openUserGuide (englishUserGuide);
+            break;
+
+        case germanGuideItem:
+            openUserGuide (germanUserGuide);
+            break;
+
+        case setDefaultSizeItem:
+            audioProcessor.systemConfig->saveWindowSize (getWidth(), getHeight());
+            break;
+
+        case delayWetItem:
+            if (delayposButton.getToggleState())
+                delayposButton.triggerClick();
+            break;
+
+        case delayDryItem:
+            if (! delayposButton.getToggleState())
+                delayposButton.triggerClick();
+            break;
+
+        default: // "MU" has clicked its switch through its own action; 0 is a dismissed menu.
+            break;
+    }
+}
+
+void CorvaneAudioProcessorEditor::locateUserGuides (const juce::File& documentsFolder)
+{
+    const auto folder = documentsFolder.getChildFile ("Vandrell/Corvane/User Guide");
+    englishUserGuide = folder.getChildFile ("Corvane User Manual.pdf");
+    germanUserGuide = folder.getChildFile ("Corvane User Manual Deutsch.pdf");
+}
+
+void CorvaneAudioProcessorEditor::openUserGuide (const juce::File& guide)
+{
+    if (guide.getFullPathName().isEmpty() || ! guide.existsAsFile())
+    {
+        showMissingFileWarning();
+        return;
+    }
+
+    // The desktop's opener gets the path as its one argument: no shell reads it, and the document is
+    // opened, never run, whatever its permission bits. Failing to open it is not reported.
+    processLauncher ({ "xdg-open", guide.getFullPathName() });
+}
+
+void CorvaneAudioProcessorEditor::showMissingFileWarning()
+{
+    auto message = std::make_unique<juce::Label>();
+    message->setText ("File does not exist!", juce::dontSendNotification);
+    message->setJustificationType (juce::Justification::centred);
+    message->setColour (juce::Label::textColourId, juce::Colour (0xfff5f5f5));
+    message->setSize (300, 200);
+
+    juce::DialogWindow::LaunchOptions options;
+    options.content.setOwned (message.release());
+    options.dialogTitle = "WARNING";
+    options.dialogBackgroundColour = juce::Colour (0xff555555);
+    options.escapeKeyTriggersCloseButton = true;
+    options.useNativeTitleBar = true;
+    options.resizable = true;
+    options.componentToCentreAround = nullptr;
+    dialogLauncher (options);
+}
+
+juce::Button& CorvaneAudioProcessorEditor::getTopRowButton (const juce::String& name)
+{
+    const std::pair<const char*, juce::Button*> buttons[] {
+        { "onoff", &onoffButton },
+        { "dphase", &dphaseButton },
+        { "wphase", &wphaseButton },
+        { "sidechain", &sidechainButton },
+        { "stepped", &steppedButton },
+        { "x2", &x2Button },
+        { "ab", &abButton },
+        { "abCopy", &abCopyButton },
+        { "menu", &menuButton },
+        { "mubtn", &mubtnButton },
+        { "delaypos", &delayposButton },
+    };
+
+    for (const auto& entry : buttons)
+        if (name == entry.first)
+            return *entry.second;
+
+    jassertfalse;
+    return menuButton;
+}

@@ -1,0 +1,145 @@
+#pragma once
+
+#include "core/CorvaneAudioProcessor.h"
+#include "gui/ABPresetButtonLAF.h"
+#include "gui/ButtonsLAF.h"
+#include "gui/ModernGui.h"
+#include "gui/OversamplingButtonLAF.h"
+#include "gui/OversamplingTypeSliderLAF.h"
+#include "gui/PresetManagerGui.h"
+#include "gui/VersionWindowGui.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+
+/** The plug-in's window: the main panel over the whole window, the top row of small switches, the A/B
+    compare buttons, the preset bar, the menu and the About overlay. Everything is placed in an 839 x 563
+    design frame and scales with the window, which keeps its aspect ratio and remembers its size. */
+class CorvaneAudioProcessorEditor : public juce::AudioProcessorEditor
+    , public juce::Button::Listener
+    , public juce::MultiTimer
+{
+public:
+    explicit CorvaneAudioProcessorEditor (CorvaneAudioProcessor&);
+    ~CorvaneAudioProcessorEditor() override;
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    void buttonClicked (juce::Button*) override;
+    void timerCallback (int timerID) override;
+
+    void showAboutWindow();
+    void hideAboutWindow (bool controlsVisible);
+    void setControlsVisible (bool visible);
+    void storeVersion();
+    void requestDelayedRepaint();
+    void applyInitialSize();
+    void updateResizeLimits();
+
+    //==============================================================================
+    // The menu behind the menu button.
+    enum MenuItem
+    {
+        aboutItem = 1,
+        englishGuideItem,
+        germanGuideItem,
+        setDefaultSizeItem,
+        muItem,
+        delayWetItem,
+        delayDryItem
+    };
+
+    juce::PopupMenu createMenu();
+    void menuItemChosen (int result);
+
+    /** Finds the two user guides under the given documents folder (the machine's shared one by default). */
+    void locateUserGuides (const juce::File& documentsFolder = juce::File::getSpecialLocation (juce::File::commonDocumentsDirectory));
+
+    const juce::File& getEnglishUserGuide() const noexcept { return englishUserGuide; }
+    const juce::File& getGermanUserGuide() const noexcept { return germanUserGuide; }
+
+    /** Starts a program with its argument list (program first), without a shell; false when it could not
+        be started. The default runs it as a child process; tests put their own in its place. */
+    using ProcessLauncher = std::function<bool (const juce::StringArray& arguments)>;
+    void setProcessLauncher (ProcessLauncher launcher) { processLauncher = std::move (launcher); }
+
+    /** Shows a dialog window; by default the framework's asynchronous launch. Tests look at the options
+        instead. */
+    using DialogLauncher = std::function<void (juce::DialogWindow::LaunchOptions&)>;
+    void setDialogLauncher (DialogLauncher launcher) { dialogLauncher = std::move (launcher); }
+
+    /** Opens an existing document with the desktop's default application; anything else gets the
+        "File does not exist!" warning. */
+    void openUserGuide (const juce::File& guide);
+
+    //==============================================================================
+    /** The largest pixel size the window may take, from the displays' user areas. */
+    static juce::Point<int> getMaximumWindowSize();
+
+    /** A size read from a file as a pixel count within [minimum, maximum]; a value that is no number or
+        lies beyond any screen gives the design size. */
+    static int toSanePixelSize (double value, int designSize, int minimum, int maximum);
+
+    // For the tests and the screenshots: the top-row controls by their layout name ("onoff", "dphase",
+    // "wphase", "sidechain", "stepped", "x2", "ab", "abCopy", "menu", "mubtn", "delaypos").
+    juce::Button& getTopRowButton (const juce::String& name);
+    juce::Slider& getOversamplingTypeSlider() noexcept { return oversampletypeSlider; }
+    ModernGui& getPanel() noexcept { return panel; }
+    PresetManagerGui& getPresetBar() noexcept { return presetBar; }
+    VersionWindowGui& getAboutWindow() noexcept { return aboutWindow; }
+    ABPresetButtonLAF& getAbCopyButtonLookAndFeel() noexcept { return abCopyButtonLAF; }
+
+    static constexpr int sampleRateTimer = 0, sizeStoreTimer = 2, delayedRepaintTimer = 3, sizeStoreGateTimer = 4;
+
+private:
+    void placeTopRowControl (juce::Component& control, const char* name, ButtonsLAF* lookAndFeel);
+    void watchSampleRate();
+    void storeSize();
+    void followActiveAbSlot();
+    void showMissingFileWarning();
+    void reapFinishedProcesses();
+
+    const float baseWidth = 839.0f, baseHeight = 563.0f;
+
+    PresetManagerGui presetBar;
+    int lastParameterChangeCount = 0;
+    int sizeStoreEnabled = 0;
+    juce::Image backgroundImage, blurredSnapshot;
+    const juce::Colour overlayColour { 0xff232323 };
+    VersionWindowGui aboutWindow;
+    float rememberedOversamplingType = -1.0f;
+
+    ButtonsLAF menuButtonLAF, dphaseButtonLAF, wphaseButtonLAF, sidechainButtonLAF, steppedButtonLAF, onoffButtonLAF;
+    OversamplingButtonLAF x2ButtonLAF;
+    OversamplingTypeSliderLAF oversampletypeSliderLAF;
+
+    juce::ToggleButton x2Button;
+    juce::Slider oversampletypeSlider { juce::Slider::RotaryVerticalDrag, juce::Slider::NoTextBox };
+    juce::ToggleButton menuButton, dphaseButton, wphaseButton, sidechainButton, steppedButton;
+    ABPresetButtonLAF abButtonLAF, abCopyButtonLAF;
+    juce::ToggleButton abButton, abCopyButton, onoffButton;
+
+    juce::ToggleButton delayposButton;
+    juce::File englishUserGuide, germanUserGuide;
+
+    CorvaneAudioProcessor& audioProcessor;
+    ModernGui panel;
+    juce::ToggleButton mubtnButton;
+
+    using ButtonAttachment = juce::AudioProcessorValueTreeState::ButtonAttachment;
+    std::unique_ptr<ButtonAttachment> dphaseAttachment, wphaseAttachment, sidechainAttachment, steppedAttachment, x2Attachment;
+    std::unique_ptr<juce::SliderParameterAttachment> oversampletypeAttachment;
+    std::unique_ptr<ButtonAttachment> onoffAttachment, mubtnAttachment, delayposAttachment;
+
+    int sizeNudgeDirection = 0, sizeStoreRuns = 0;
+
+    int shownAbCopyVariant = -1;
+    ProcessLauncher processLauncher;
+    DialogLauncher dialogLauncher;
+    juce::OwnedArray<juce::ChildProcess> launchedProcesses;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CorvaneAudioProcessorEditor)
+};

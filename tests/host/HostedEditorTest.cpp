@@ -1,0 +1,350 @@
+// The plug-in's own window, opened through the built Corvane.vst3 as a host opens it.
+#include "HostedCorvane.h"
+
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <dlfcn.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+namespace juce
+{
+// The framework's own step of its message loop; the tests run on the message thread and pump it, which
+// also runs the plug-in's own events (they come through the host's run loop).
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
+namespace
+{
+// A virtual screen without a window manager lacks the window-manager atoms; the framework looks them up
+// once, only if they exist, and a top-level window then sends requests the server rejects (which ends the
+// process). Creating them before the framework starts gives the screen what any desktop has. The
+// connection stays open for the life of the process: a virtual server that loses its last client starts
+// afresh, without them.
+const bool windowManagerAtomsCreated = []
+{
+    auto* xlib = dlopen ("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+
+    if (xlib == nullptr)
+        return false;
+
+    auto* openDisplay = reinterpret_cast<Display* (*) (const char*)> (dlsym (xlib, "XOpenDisplay"));
+    auto* internAtom = reinterpret_cast<Atom (*) (Display*, const char*, Bool)> (dlsym (xlib, "XInternAtom"));
+    auto* display = openDisplay != nullptr && internAtom != nullptr ? openDisplay (nullptr) : nullptr;
+
+    if (display == nullptr)
+        return false;
+
+    for (const auto* name : { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "WM_CHANGE_STATE", "WM_STATE" })
+        internAtom (display, name, False);
+
+    return true;
+}();
+
+void pumpMessages (int milliseconds)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+
+    while (juce::Time::getMillisecondCounter() < end)
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (1);
+}
+
+// A fresh HOME for the life of the object: the plug-in's settings file (the default window size) lands
+// there and not in the real one.
+class ScopedHomeFolder
+{
+public:
+    ScopedHomeFolder()
+        : home (juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("corvane-editor-home-" + juce::Uuid().toString()))
+    {
+        if (const char* previous = std::getenv ("HOME"))
+            previousHome = previous;
+
+        home.createDirectory();
+        ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+    }
+
+    ~ScopedHomeFolder()
+    {
+        if (previousHome.has_value())
+            ::setenv ("HOME", previousHome->c_str(), 1);
+        else
+            ::unsetenv ("HOME");
+
+        home.deleteRecursively();
+    }
+
+    const juce::File home;
+
+private:
+    std::optional<std::string> previousHome;
+};
+
+// The host's side of an open plug-in window: the framework's VST3 view wrapper on the desktop, which
+// attaches the plug-in's own native window inside it.
+struct OpenWindow
+{
+    explicit OpenWindow (juce::AudioPluginInstance& instance)
+        : editor (instance.createEditorIfNeeded())
+    {
+        if (editor == nullptr)
+            return;
+
+        editor->setTopLeftPosition (0, 0);
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+    }
+
+    ~OpenWindow()
+    {
+        if (editor != nullptr)
+            editor->processor.editorBeingDeleted (editor.get());
+    }
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+};
+
+float getHostedValue (HostedCorvane& plugin, const juce::String& id)
+{
+    return plugin.findParameter (id)->getValue();
+}
+
+juce::String getSection (const juce::MemoryBlock& state, const juce::String& section)
+{
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
+
+    if (xml == nullptr)
+        return {};
+
+    if (auto* child = xml->getChildByName (section))
+        return child->getStringAttribute ("value");
+
+    return {};
+}
+} // namespace
+
+TEST (HostedEditor, OpensAtTheDesignSizeOnAFreshHome)
+{
+    const ScopedHomeFolder scopedHome;
+    HostedCorvane plugin;
+
+    ASSERT_TRUE (plugin->hasEditor());
+    OpenWindow window (*plugin);
+    ASSERT_NE (window.editor, nullptr);
+    EXPECT_EQ (dynamic_cast<juce::GenericAudioProcessorEditor*> (window.editor.get()), nullptr);
+
+    pumpMessages (200);
+    EXPECT_EQ (window.editor->getWidth(), 839);
+    EXPECT_EQ (window.editor->getHeight(), 563);
+}
+
+TEST (HostedEditor, ResizedClosedAndOpenedAgainKeepsItsSizeAndTheState)
+{
+    const ScopedHomeFolder scopedHome;
+    HostedCorvane plugin;
+    plugin.setPlainValue ("mix", 0.4f);
+    const auto mix = getHostedValue (plugin, "mix");
+
+    {
+        OpenWindow window (*plugin);
+        ASSERT_NE (window.editor, nullptr);
+
+        // The size is remembered only once the window has been open for a moment.
+        pumpMessages (2700);
+        window.editor->setSize (1000, 671);
+        pumpMessages (500);
+
+        EXPECT_NEAR (window.editor->getWidth(), 1000, 1);
+        EXPECT_NEAR (window.editor->getHeight(), 671, 1);
+    }
+
+    pumpMessages (100);
+    EXPECT_EQ (getSection (plugin.getComponentState(), "MODERNW"), "1000");
+    EXPECT_EQ (getSection (plugin.getComponentState(), "MODERNH"), "671");
+
+    OpenWindow again (*plugin);
+    ASSERT_NE (again.editor, nullptr);
+    pumpMessages (200);
+    EXPECT_NEAR (again.editor->getWidth(), 1000, 1);
+    EXPECT_NEAR (again.editor->getHeight(), 671, 1);
+    EXPECT_FLOAT_EQ (getHostedValue (plugin, "mix"), mix);
+
+    // A window narrower than the design frame is not allowed; the aspect ratio holds.
+    again.editor->setSize (500, 600);
+    pumpMessages (200);
+    EXPECT_EQ (again.editor->getWidth(), 839);
+    EXPECT_EQ (again.editor->getHeight(), 563);
+}
+
+TEST (HostedEditor, APluginDeletedRightAfterItsOpenWindowLeavesNothingBehind)
+{
+    const ScopedHomeFolder scopedHome;
+
+    for (int round = 0; round < 3; ++round)
+    {
+        auto plugin = std::make_unique<HostedCorvane>();
+        juce::AudioBuffer<float> audio (2, 2048);
+        audio.clear();
+        plugin->process (audio);
+
+        auto window = std::make_unique<OpenWindow> (**plugin);
+        ASSERT_NE (window->editor, nullptr);
+        pumpMessages (round * 40);
+
+        // The host drops the window and the instance in one go, with the window's timers still running.
+        window.reset();
+        plugin.reset();
+        pumpMessages (300);
+    }
+
+    SUCCEED();
+}
+
+//==============================================================================
+namespace
+{
+// Xlib, reached at run time like the framework reaches it: the plug-in's view is a native child window,
+// so the pixels can only be read back from the X server.
+class XScreenCapture
+{
+public:
+    XScreenCapture()
+        : library (dlopen ("libX11.so.6", RTLD_NOW | RTLD_LOCAL))
+    {
+        if (library == nullptr)
+            return;
+
+        openDisplay = reinterpret_cast<decltype (openDisplay)> (dlsym (library, "XOpenDisplay"));
+        closeDisplay = reinterpret_cast<decltype (closeDisplay)> (dlsym (library, "XCloseDisplay"));
+        getImage = reinterpret_cast<decltype (getImage)> (dlsym (library, "XGetImage"));
+        defaultRootWindow = reinterpret_cast<decltype (defaultRootWindow)> (dlsym (library, "XDefaultRootWindow"));
+
+        if (openDisplay != nullptr)
+            display = openDisplay (nullptr);
+    }
+
+    ~XScreenCapture()
+    {
+        if (display != nullptr)
+            closeDisplay (display);
+
+        if (library != nullptr)
+            dlclose (library);
+    }
+
+    juce::Image capture (juce::Rectangle<int> area) const
+    {
+        if (display == nullptr || getImage == nullptr || defaultRootWindow == nullptr)
+            return {};
+
+        auto* ximage = getImage (display, defaultRootWindow (display), area.getX(), area.getY(), (unsigned) area.getWidth(), (unsigned) area.getHeight(), AllPlanes, ZPixmap);
+
+        if (ximage == nullptr)
+            return {};
+
+        juce::Image image (juce::Image::RGB, area.getWidth(), area.getHeight(), false);
+
+        for (int y = 0; y < area.getHeight(); ++y)
+        {
+            for (int x = 0; x < area.getWidth(); ++x)
+            {
+                const auto pixel = ximage->f.get_pixel (ximage, x, y);
+                image.setPixelAt (x, y, juce::Colour ((juce::uint8) ((pixel & ximage->red_mask) >> 16), (juce::uint8) ((pixel & ximage->green_mask) >> 8), (juce::uint8) (pixel & ximage->blue_mask)));
+            }
+        }
+
+        ximage->f.destroy_image (ximage);
+        return image;
+    }
+
+private:
+    void* library = nullptr;
+    Display* (*openDisplay) (const char*) = nullptr;
+    int (*closeDisplay) (Display*) = nullptr;
+    XImage* (*getImage) (Display*, Drawable, int, int, unsigned, unsigned, unsigned long, int) = nullptr;
+    Window (*defaultRootWindow) (Display*) = nullptr;
+    Display* display = nullptr;
+};
+
+juce::File getBuildFolder()
+{
+    // build/tests/corvane_host_tests
+    return juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory().getParentDirectory();
+}
+
+constexpr const char* screenshotFolderVariable = "CORVANE_SCREENSHOT_FOLDER";
+} // namespace
+
+// Runs inside its own virtual screen, large enough for the doubled window (started by the next test).
+TEST (HostedEditorScreenshots, InsideALargeScreen)
+{
+    const auto* folderPath = std::getenv (screenshotFolderVariable);
+
+    if (folderPath == nullptr)
+        GTEST_SKIP() << "runs inside the screenshot test's own screen";
+
+    const juce::File folder (folderPath);
+    const ScopedHomeFolder scopedHome;
+    HostedCorvane plugin;
+    OpenWindow window (*plugin);
+    ASSERT_NE (window.editor, nullptr);
+    const XScreenCapture screen;
+
+    for (const auto size : { juce::Point<int> (839, 563), juce::Point<int> (1678, 1126) })
+    {
+        window.editor->setSize (size.x, size.y);
+        pumpMessages (1500);
+        ASSERT_EQ (window.editor->getWidth(), size.x);
+        ASSERT_EQ (window.editor->getHeight(), size.y);
+
+        const auto image = screen.capture (window.editor->getScreenBounds());
+        ASSERT_TRUE (image.isValid());
+
+        const auto file = folder.getChildFile ("editor-" + juce::String (size.x) + "x" + juce::String (size.y) + ".png");
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        ASSERT_TRUE (out.openedOk());
+        ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
+    }
+}
+
+TEST (HostedEditorScreenshots, SavesTheOpenWindowAtBothSizes)
+{
+    if (std::getenv (screenshotFolderVariable) != nullptr)
+        GTEST_SKIP() << "already inside";
+
+    const auto folder = getBuildFolder().getChildFile ("screenshots");
+    ASSERT_TRUE (folder.createDirectory());
+
+    // A 24-bit screen of its own: the test's usual virtual screen is too small for the doubled window.
+    ::setenv (screenshotFolderVariable, folder.getFullPathName().toRawUTF8(), 1);
+    juce::ChildProcess run;
+    const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
+    ASSERT_TRUE (run.start (juce::StringArray { "xvfb-run", "-a", "-s", "-screen 0 1920x1280x24", self, "--gtest_filter=HostedEditorScreenshots.InsideALargeScreen" }));
+    const auto output = run.readAllProcessOutput();
+    ::unsetenv (screenshotFolderVariable);
+
+    EXPECT_EQ (run.getExitCode(), 0u) << output;
+    EXPECT_TRUE (output.contains ("[  PASSED  ] 1 test")) << output;
+
+    for (const auto* name : { "editor-839x563.png", "editor-1678x1126.png" })
+    {
+        const auto image = juce::ImageFileFormat::loadFrom (folder.getChildFile (name));
+        ASSERT_TRUE (image.isValid()) << name;
+
+        // A window that drew anything has more than one colour.
+        const auto corner = image.getPixelAt (2, 2);
+        bool varied = false;
+
+        for (int y = 0; y < image.getHeight() && ! varied; y += 7)
+            for (int x = 0; x < image.getWidth() && ! varied; x += 7)
+                varied = image.getPixelAt (x, y) != corner;
+
+        EXPECT_TRUE (varied) << name;
+    }
+}
