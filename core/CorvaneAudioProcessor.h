@@ -216,7 +216,9 @@ public:
     std::atomic<float> envtunelowcut { 0.0f }, envtunehighcut { 0.0f }, mubtn { 0.0f }, delaypos { 0.0f };
 
     float hpfMinFrequency = 20.0f, hpfMaxFrequency = 7500.0f;
-    float lpfMinFrequency = 40.0f, lpfMaxFrequency = 24000.0f;
+    float lpfMinFrequency = 40.0f;
+    // Moved by the editor (message thread) with the sample rate while the audio thread reads it.
+    std::atomic<float> lpfMaxFrequency { 24000.0f };
     float np1MinFrequency = 20.0f, np1MaxFrequency = 20000.0f;
     float np2MinFrequency = 20.0f, np2MaxFrequency = 20000.0f;
 

@@ -99,7 +99,7 @@ void CorvaneAudioProcessor::updateHpfResonance (int sampleRate, float frequency)
 
 void CorvaneAudioProcessor::updateLpfResonance (int sampleRate, float frequency)
 {
-    tuneResonancePeak (*lpfResonance, sampleRate, limitBelowNyquist (juce::jlimit (lpfMinFrequency, lpfMaxFrequency, frequency)), hcutres.load(), lpfResRangeStart, lpfResRangeEnd);
+    tuneResonancePeak (*lpfResonance, sampleRate, limitBelowNyquist (juce::jlimit (lpfMinFrequency, lpfMaxFrequency.load(), frequency)), hcutres.load(), lpfResRangeStart, lpfResRangeEnd);
 }
 
 void CorvaneAudioProcessor::prepareHpfResonance (int sampleRate, int samplesPerBlock, int channels)

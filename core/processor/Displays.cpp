@@ -16,9 +16,9 @@ float CorvaneAudioProcessor::getLpfDisplayPosition() const
     auto v = lpfBaseFrequency.load();
 
     if (envsw2.load() != 0.0f && hconoff.load() != 0.0f && env2onoff.load() != 0.0f)
-        v = (float) snapLpfToStep (juce::jlimit (lpfMinFrequency, lpfMaxFrequency, lpfDisplayFrequency.load()));
+        v = (float) snapLpfToStep (juce::jlimit (lpfMinFrequency, lpfMaxFrequency.load(), lpfDisplayFrequency.load()));
 
-    return (v - lpfMinFrequency) / (lpfMaxFrequency - lpfMinFrequency);
+    return (v - lpfMinFrequency) / (lpfMaxFrequency.load() - lpfMinFrequency);
 }
 
 namespace

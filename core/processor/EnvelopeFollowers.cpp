@@ -157,7 +157,7 @@ void CorvaneAudioProcessor::updateEnvelopeTargets (int numSamples)
     {
         const auto a = amount2.load();
         const float base = lpfBaseFrequency;
-        const auto r = lpfMaxFrequency / base;
+        const auto r = lpfMaxFrequency.load() / base;
         auto f = base;
 
         if (following2 && ef2Direction == -1)
@@ -173,7 +173,7 @@ void CorvaneAudioProcessor::updateEnvelopeTargets (int numSamples)
             lpfFrequencySmoother.skip ((int) ((double) a * 0.4 * (double) c + numSamples * 0.001));
         }
 
-        f = juce::jlimit (lpfMinFrequency, lpfMaxFrequency, f);
+        f = juce::jlimit (lpfMinFrequency, lpfMaxFrequency.load(), f);
 
         if (env2onoff.load() == 0.0f)
             f = base;

@@ -53,7 +53,7 @@ void CorvaneAudioProcessor::advanceFrequencies()
 
     if (lpf != appliedLpfFrequency)
     {
-        const auto f = juce::jlimit (lpfMinFrequency, lpfMaxFrequency, lpf);
+        const auto f = juce::jlimit (lpfMinFrequency, lpfMaxFrequency.load(), lpf);
         notchPeakFilters.setLowPass (limitBelowNyquist (f));
         setLpfPairCutoff (f);
         updateLpfResonance (sampleRateHz, f);
@@ -103,7 +103,7 @@ double CorvaneAudioProcessor::snapLpfToStep (double frequency) const
         if (frequency < step.below)
             return step.frequency;
 
-    return lpfMaxFrequency;
+    return lpfMaxFrequency.load();
 }
 
 void CorvaneAudioProcessor::updateRampLengths (int sampleRate)

@@ -70,7 +70,7 @@ void CorvaneAudioProcessor::applyComponentDrift()
     {
         const auto f0 = env2onoff.load() != 0.0f ? lpfFrequencySmoother.getCurrentValue() : lpfBaseFrequency.load();
         const auto d = ((hcutres.load() - lpfResRangeStart) * 0.01f / (lpfResRangeEnd - lpfResRangeStart)) * f0 * (float) s + f0;
-        const auto u = juce::jlimit (lpfMinFrequency, lpfMaxFrequency, d);
+        const auto u = juce::jlimit (lpfMinFrequency, lpfMaxFrequency.load(), d);
 
         notchPeakFilters.setLowPass (limitBelowNyquist (u));
         setLpfPairCutoff (u);

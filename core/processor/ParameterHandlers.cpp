@@ -30,7 +30,7 @@ const CorvaneAudioProcessor::ParameterHandler CorvaneAudioProcessor::parameterHa
       { p.hcutstpslr.exchange (v); } },
     { ID::hcut, [] (P& p, float v)
       {
-          const auto f = juce::jmin (p.lpfMaxFrequency, v);
+          const auto f = juce::jmin (p.lpfMaxFrequency.load(), v);
           p.hcut.exchange (f);
           if (p.stepped.load() == 0.0f)
               p.lpfFrequencySmoother.setTargetValue (f);
@@ -112,7 +112,7 @@ const CorvaneAudioProcessor::ParameterHandler CorvaneAudioProcessor::parameterHa
           p.hcutres.exchange (v);
           for (auto& filter : p.lpfFilters)
               filter.setResonance (v);
-          p.lpfBaseFrequency = juce::jlimit (p.lpfMinFrequency, p.lpfMaxFrequency, p.lpfBaseFrequency.load());
+          p.lpfBaseFrequency = juce::jlimit (p.lpfMinFrequency, p.lpfMaxFrequency.load(), p.lpfBaseFrequency.load());
           p.updateLpfResonance (p.sampleRateHz, p.lpfBaseFrequency);
           p.applyResonanceShaperDrive (v, p.lpfResRangeEnd);
       } },

@@ -15,7 +15,7 @@ namespace ID = ParameterIDs;
 // The host lists the parameters in this order.
 const Row rows[] {
     { ID::lcut,           "HPF",        20.0f,   7500.0f,  0.001f,    0.5f,  "",  frequencyToText,        frequencyFromText,        &P::lcut, &P::hpfMinFrequency, &P::hpfMaxFrequency },
-    { ID::hcut,           "LPF",        40.0f,   24000.0f, 0.001f,    0.5f,  "",  frequencyToText,        frequencyFromText,        &P::hcut, &P::lpfMinFrequency, &P::lpfMaxFrequency },
+    { ID::hcut,           "LPF",        40.0f,   24000.0f, 0.001f,    0.5f,  "",  frequencyToText,        frequencyFromText,        &P::hcut, &P::lpfMinFrequency },
     { ID::lcutstpslr,     "HPF Stp",    0.0f,    10.0f,    1.0f,      1.0f,  "",  hpfStepToText,          frequencyFromText,        &P::lcutstpslr },
     { ID::hcutstpslr,     "LPF Stp",    1.0f,    11.0f,    1.0f,      1.0f,  "",  lpfStepToText,          frequencyFromText,        &P::hcutstpslr },
     { ID::np1,            "N/P1",       20.0f,   20000.0f, 0.001f,    0.45f, "",  peakFrequencyToText,    frequencyFromText,        &P::np1 },

@@ -94,8 +94,8 @@ void CorvaneAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBloc
     const auto nyquistLimit = getSampleRate() / (double) 2.205f;
     if (hcut.load() > nyquistLimit)
         hcut.exchange ((float) nyquistLimit);
-    if (hcut.load() > lpfMaxFrequency)
-        hcut.exchange (lpfMaxFrequency);
+    if (const auto maximum = lpfMaxFrequency.load(); hcut.load() > maximum)
+        hcut.exchange (maximum);
 
     lpfBaseFrequency = hcut.load();
     hpfBaseFrequency = lcut.load();

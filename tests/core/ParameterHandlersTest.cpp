@@ -178,7 +178,7 @@ const HandlerCase handlerCases[] {
       {
           EXPECT_EQ (p.lpfBaseFrequency.load(), p.lpfMaxFrequency);
           // The peak itself is tuned no higher than the prepared rate allows.
-          EXPECT_EQ (p.lpfResonance->getFrequency(), juce::jmin (p.lpfMaxFrequency, (float) (p.sampleRateHz / (double) 2.205f)));
+          EXPECT_EQ (p.lpfResonance->getFrequency(), juce::jmin (p.lpfMaxFrequency.load(), (float) (p.sampleRateHz / (double) 2.205f)));
       } },
     { "moutvol", -6.0f, nullptr, [] (P& p)
       {
