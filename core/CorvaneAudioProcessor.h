@@ -18,6 +18,7 @@
 #include "dsp/SaturationCircuit.h"
 #include "dsp/SmoothedDelayLine.h"
 #include "dsp/SmoothedGain.h"
+#include "dsp/StateVariableFilter.h"
 #include "dsp/TwoStageLimiter.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -276,7 +277,7 @@ public:
     float driveStageGain = 1.0f;
     juce::AudioBuffer<float> filterSaturationBuffer, dryBleedBuffer;
 
-    std::array<juce::dsp::StateVariableTPTFilter<float>, 2> hpfFilters, lpfFilters;
+    std::array<StateVariableFilter, 2> hpfFilters, lpfFilters;
     float np1Q = 1.0f, np2Q = 1.0f;
     std::atomic<int> np1CurveType { 0 }, np2CurveType { 0 };
 
@@ -295,7 +296,7 @@ public:
     std::unique_ptr<DynamicsCompressor<double>> ef1Limiter = createDynamicsCompressor(), ef2Limiter = createDynamicsCompressor();
     std::unique_ptr<DynamicsCompressor<double>> ef1Dynamics = createDynamicsCompressor(), ef2Dynamics = createDynamicsCompressor();
 
-    juce::dsp::StateVariableTPTFilter<float> crossfeedLowPass, crossfeedHighPass;
+    StateVariableFilter crossfeedLowPass, crossfeedHighPass;
     std::unique_ptr<M_417> crossfeedShaper = createM_417 (dspContext);
     juce::AudioBuffer<float> crossfeedBuffer;
 
@@ -356,6 +357,7 @@ private:
 
     static constexpr int ownOversamplerLatency = 20;
     static constexpr int maxShaperChannels = 8;
+    static constexpr int maxDetectorChannels = 8;
 
     // Each drive shaper takes a share of the drive, so their curves spread.
     static constexpr std::array<float, 6> driveSpreadFactors { 0.999f, 0.899f, 0.799f, 0.699f, 0.599f, 0.499f };

@@ -99,7 +99,7 @@ void runModule (M_417& module, juce::AudioBuffer<float>& buffer) noexcept
     }
 }
 
-void runFilter (juce::dsp::StateVariableTPTFilter<float>& filter, juce::AudioBuffer<float>& buffer) noexcept
+void runFilter (StateVariableFilter& filter, juce::AudioBuffer<float>& buffer) noexcept
 {
     juce::dsp::AudioBlock<float> block (buffer);
     filter.process (juce::dsp::ProcessContextReplacing<float> (block));

@@ -8,6 +8,7 @@
 #include "dsp/LookaheadStage.h"
 #include "dsp/M_417.h"
 #include "dsp/SmoothedGain.h"
+#include "dsp/StateVariableFilter.h"
 #include "dsp/TwoStageLimiter.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -154,7 +155,7 @@ public:
     float getDriftValue() const noexcept { return driftValue; }
 
     /** Not while processing: the filters' cutoffs are the audio thread's. */
-    const juce::dsp::StateVariableTPTFilter<float>& getFilter (Filter which) const noexcept { return filters[(size_t) which]; }
+    const StateVariableFilter& getFilter (Filter which) const noexcept { return filters[(size_t) which]; }
 
     /** Makes the drift and gain-reduction draws repeatable (for renders and tests). */
     void setRandomSeed (juce::int64 seed) noexcept { random.setSeed (seed); }
@@ -177,7 +178,7 @@ private:
     }
 
     M_417& module (Module which) noexcept { return *modules[(size_t) which]; }
-    juce::dsp::StateVariableTPTFilter<float>& filter (Filter which) noexcept { return filters[(size_t) which]; }
+    StateVariableFilter& filter (Filter which) noexcept { return filters[(size_t) which]; }
 
     void requestCutoff (Filter which) noexcept;
     void applyPendingCutoffs() noexcept;
@@ -207,7 +208,7 @@ private:
     std::unique_ptr<DryWetStage> mixer;
     std::unique_ptr<TwoStageLimiter> limiter;
     std::array<juce::AudioBuffer<float>, 8> branchBuffers;
-    std::array<juce::dsp::StateVariableTPTFilter<float>, numFilters> filters;
+    std::array<StateVariableFilter, numFilters> filters;
     juce::Random random;
     std::unique_ptr<DynamicsCompressor<float>> compressor;
 

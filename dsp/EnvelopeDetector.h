@@ -38,6 +38,11 @@ public:
         return envelope;
     }
 
+    /** Detector steps over runs of samples of one or more channels, channel after channel: the same as
+        processSample on each sample in that order. The channels' envelopes are independent, so up to
+        two of them advance side by side. */
+    void processRuns (const int* channels, const SampleType* const* runs, int numChannels, int numSamples) noexcept;
+
     /** Sets the attack time in force (ms) and its coefficient; below 0.001 ms it acts at once. */
     void setAttackTime (SampleType milliseconds) noexcept;
 

@@ -26,7 +26,7 @@ Block subBlock (juce::AudioBuffer<float>& buffer, std::size_t numChannels, std::
     return Block (buffer);
 }
 
-void runFilter (juce::dsp::StateVariableTPTFilter<float>& filter, juce::AudioBuffer<float>& buffer) noexcept
+void runFilter (StateVariableFilter& filter, juce::AudioBuffer<float>& buffer) noexcept
 {
     Block block (buffer);
     filter.process (juce::dsp::ProcessContextReplacing<float> (block));
@@ -121,7 +121,7 @@ void SaturationCircuit::prepare (double sampleRate, int newBlockSize, int, int n
     diFilters->updateCoefficients ((double) sampleRateHz);
 
     const juce::dsp::ProcessSpec filterSpec { (double) sampleRateHz, (juce::uint32) blockSize, (juce::uint32) channels };
-    const std::pair<juce::dsp::StateVariableTPTFilter<float>*, float> filterCutoffs[] = {
+    const std::pair<StateVariableFilter*, float> filterCutoffs[] = {
         { &highShelfFilter, read<slotOf ("hpfreq")>() },
         { &diHighPass, read<slotOf ("dihp")>() },
         { &secondHighPass, read<slotOf ("sechpfreq")>() },
@@ -596,7 +596,7 @@ void SaturationCircuit::runFilterSection (juce::AudioBuffer<float>& target) noex
 
 void SaturationCircuit::addFilteredCopy (juce::AudioBuffer<float>& target,
                                          juce::AudioBuffer<float>& copy,
-                                         juce::dsp::StateVariableTPTFilter<float>& filter,
+                                         StateVariableFilter& filter,
                                          SmoothedGain& gain) noexcept
 {
     copy.makeCopyOf (target, true);

@@ -8,6 +8,7 @@
 #include "dsp/M_417.h"
 #include "dsp/Oversampler2x.h"
 #include "dsp/SmoothedGain.h"
+#include "dsp/StateVariableFilter.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -130,9 +131,9 @@ public:
 
     /** Not while processing: filter settings are the audio thread's. */
     const HighLowPassPair& getInputFilters() const noexcept { return *diFilters; }
-    const juce::dsp::StateVariableTPTFilter<float>& getHighShelfFilter() const noexcept { return highShelfFilter; }
-    const juce::dsp::StateVariableTPTFilter<float>& getSecondHighPass() const noexcept { return secondHighPass; }
-    const juce::dsp::StateVariableTPTFilter<float>& getInputHighPass() const noexcept { return diHighPass; }
+    const StateVariableFilter& getHighShelfFilter() const noexcept { return highShelfFilter; }
+    const StateVariableFilter& getSecondHighPass() const noexcept { return secondHighPass; }
+    const StateVariableFilter& getInputHighPass() const noexcept { return diHighPass; }
 
     /** Makes the drift draws repeatable (for renders and tests). */
     void setRandomSeed (juce::int64 seed) noexcept { random.setSeed (seed); }
@@ -185,7 +186,7 @@ private:
     juce::AudioBuffer<float>* chosenHolder (juce::AudioBuffer<float>& mid, juce::AudioBuffer<float>& side) const noexcept;
     void runFilterSection (juce::AudioBuffer<float>& target) noexcept;
     void applyDrift() noexcept;
-    void addFilteredCopy (juce::AudioBuffer<float>& target, juce::AudioBuffer<float>& copy, juce::dsp::StateVariableTPTFilter<float>& filter, SmoothedGain& gain) noexcept;
+    void addFilteredCopy (juce::AudioBuffer<float>& target, juce::AudioBuffer<float>& copy, StateVariableFilter& filter, SmoothedGain& gain) noexcept;
 
     void saturate (juce::AudioBuffer<float>& block) noexcept;
     void saturateMidSide (juce::AudioBuffer<float>& block, SaturationPath path) noexcept;
@@ -207,10 +208,10 @@ private:
     std::unique_ptr<HighLowPassPair> diFilters;
     std::array<std::unique_ptr<SmoothedGain>, 6> gains;
     juce::AudioBuffer<float> highShelfBuffer;
-    juce::dsp::StateVariableTPTFilter<float> highShelfFilter;
+    StateVariableFilter highShelfFilter;
     juce::AudioBuffer<float> secondHighPassBuffer;
-    juce::dsp::StateVariableTPTFilter<float> secondHighPass;
-    juce::dsp::StateVariableTPTFilter<float> diHighPass;
+    StateVariableFilter secondHighPass;
+    StateVariableFilter diHighPass;
     juce::AudioBuffer<float> midBuffer, sideBuffer;
     std::unique_ptr<M_417> colourModule;
     std::unique_ptr<DryWetStage> mixer;

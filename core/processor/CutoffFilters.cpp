@@ -64,7 +64,7 @@ void CorvaneAudioProcessor::prepareFixedFilters (int sampleRate, int samplesPerB
 
 namespace
 {
-void processFilters (juce::dsp::StateVariableTPTFilter<float>* filters, size_t count, juce::AudioBuffer<float>& buffer)
+void processFilters (StateVariableFilter* filters, size_t count, juce::AudioBuffer<float>& buffer)
 {
     juce::dsp::AudioBlock<float> block (buffer);
 

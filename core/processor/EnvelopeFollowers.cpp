@@ -91,18 +91,26 @@ void CorvaneAudioProcessor::processEnvelopeFollower (juce::AudioBuffer<double>& 
 void CorvaneAudioProcessor::runEnvelopeDetector (juce::AudioBuffer<double>& detector, DynamicsCompressor<double>& dynamics)
 {
     auto& envelopeDetector = dynamics.getDetector();
-    const auto numSamples = detector.getNumSamples();
+    std::array<int, maxDetectorChannels> channels {};
+    std::array<const double*, maxDetectorChannels> runs {};
+    auto numRuns = 0;
 
     for (int channel = 0; channel < juce::jmin (detector.getNumChannels(), envelopeDetector.getNumChannels()); ++channel)
     {
         if (! isSounding (detector, channel))
             continue;
 
-        const auto* samples = detector.getReadPointer (channel);
+        channels[(size_t) numRuns] = channel;
+        runs[(size_t) numRuns] = detector.getReadPointer (channel);
 
-        for (int i = 0; i < numSamples; ++i)
-            envelopeDetector.processSample (channel, samples[i]);
+        if (++numRuns == maxDetectorChannels)
+        {
+            envelopeDetector.processRuns (channels.data(), runs.data(), numRuns, detector.getNumSamples());
+            numRuns = 0;
+        }
     }
+
+    envelopeDetector.processRuns (channels.data(), runs.data(), numRuns, detector.getNumSamples());
 }
 
 void CorvaneAudioProcessor::updateEnvelopeTargets (int numSamples)

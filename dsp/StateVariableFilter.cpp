@@ -1,0 +1,146 @@
+#include "dsp/StateVariableFilter.h"
+
+namespace
+{
+/** One TPT step on a channel's states; writes all three outputs. */
+struct Step
+{
+    float highPass, bandPass, lowPass;
+};
+
+inline Step step (float input, float& state1, float& state2, float g, float h, float R2) noexcept
+{
+    const auto yHP = h * (input - state1 * (g + R2) - state2);
+    const auto yBP = yHP * g + state1;
+    state1 = yHP * g + yBP;
+    const auto yLP = yBP * g + state2;
+    state2 = yBP * g + yLP;
+    return { yHP, yBP, yLP };
+}
+
+template <juce::dsp::StateVariableTPTFilterType type>
+inline float select (const Step& y) noexcept
+{
+    if constexpr (type == juce::dsp::StateVariableTPTFilterType::highpass)
+        return y.highPass;
+    else if constexpr (type == juce::dsp::StateVariableTPTFilterType::bandpass)
+        return y.bandPass;
+    else
+        return y.lowPass;
+}
+} // namespace
+
+void StateVariableFilter::setCutoffFrequency (float newFrequencyHz) noexcept
+{
+    jassert (juce::isPositiveAndBelow (newFrequencyHz, static_cast<float> (sampleRate * 0.5)));
+    cutoffFrequency = newFrequencyHz;
+    update();
+}
+
+void StateVariableFilter::setResonance (float newResonance) noexcept
+{
+    jassert (newResonance > 0.0f);
+    resonance = newResonance;
+    update();
+}
+
+void StateVariableFilter::prepare (const juce::dsp::ProcessSpec& spec)
+{
+    jassert (spec.sampleRate > 0 && spec.numChannels > 0);
+    sampleRate = spec.sampleRate;
+    s1.resize (spec.numChannels);
+    s2.resize (spec.numChannels);
+    reset();
+    update();
+}
+
+void StateVariableFilter::reset (float newValue) noexcept
+{
+    std::fill (s1.begin(), s1.end(), newValue);
+    std::fill (s2.begin(), s2.end(), newValue);
+}
+
+void StateVariableFilter::snapToZero() noexcept
+{
+    for (auto* states : { &s1, &s2 })
+        for (auto& state : *states)
+            juce::dsp::util::snapToZero (state);
+}
+
+void StateVariableFilter::update() noexcept
+{
+    // The framework's formulas, in the same precisions.
+    g = static_cast<float> (std::tan (juce::MathConstants<double>::pi * cutoffFrequency / sampleRate));
+    R2 = static_cast<float> (1.0 / resonance);
+    h = static_cast<float> (1.0 / (1.0 + R2 * g + g * g));
+}
+
+float StateVariableFilter::processSample (int channel, float input) noexcept
+{
+    const auto y = step (input, s1[(size_t) channel], s2[(size_t) channel], g, h, R2);
+
+    switch (filterType)
+    {
+        case Type::highpass:
+            return y.highPass;
+        case Type::bandpass:
+            return y.bandPass;
+        case Type::lowpass:
+        default:
+            return y.lowPass;
+    }
+}
+
+void StateVariableFilter::processChannels (const float* const* inputs, float* const* outputs, size_t firstChannel, size_t numChannels, size_t numSamples) noexcept
+{
+    switch (filterType)
+    {
+        case Type::highpass:
+            processChannelsOfType<Type::highpass> (inputs, outputs, firstChannel, numChannels, numSamples);
+            break;
+        case Type::bandpass:
+            processChannelsOfType<Type::bandpass> (inputs, outputs, firstChannel, numChannels, numSamples);
+            break;
+        case Type::lowpass:
+        default:
+            processChannelsOfType<Type::lowpass> (inputs, outputs, firstChannel, numChannels, numSamples);
+            break;
+    }
+}
+
+template <StateVariableFilter::Type type>
+void StateVariableFilter::processChannelsOfType (const float* const* inputs, float* const* outputs, size_t first, size_t numChannels, size_t numSamples) noexcept
+{
+    if (numChannels == 2)
+    {
+        // Two channels side by side: each channel's samples see exactly the operations they would alone.
+        const auto* inA = inputs[0];
+        const auto* inB = inputs[1];
+        auto* outA = outputs[0];
+        auto* outB = outputs[1];
+        auto a1 = s1[first], a2 = s2[first], b1 = s1[first + 1], b2 = s2[first + 1];
+
+        for (size_t i = 0; i < numSamples; ++i)
+        {
+            const auto xA = inA[i], xB = inB[i];
+            outA[i] = select<type> (step (xA, a1, a2, g, h, R2));
+            outB[i] = select<type> (step (xB, b1, b2, g, h, R2));
+        }
+
+        s1[first] = a1;
+        s2[first] = a2;
+        s1[first + 1] = b1;
+        s2[first + 1] = b2;
+        return;
+    }
+
+    const auto* in = inputs[0];
+    auto* out = outputs[0];
+    auto state1 = s1[first], state2 = s2[first];
+
+    for (size_t i = 0; i < numSamples; ++i)
+        out[i] = select<type> (step (in[i], state1, state2, g, h, R2));
+
+    s1[first] = state1;
+    s2[first] = state2;
+}

@@ -1,0 +1,60 @@
+// The state-variable filter against the framework's StateVariableTPTFilter it stands in for.
+#include "dsp/StateVariableFilter.h"
+
+#include "common/TestSignals.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace
+{
+using Type = juce::dsp::StateVariableTPTFilterType;
+}
+
+TEST (StateVariableFilter, GivesTheFrameworksBitsForEveryTypeAndChannelCount)
+{
+    for (const auto type : { Type::lowpass, Type::bandpass, Type::highpass })
+    {
+        for (const int channels : { 1, 2, 3 })
+        {
+            SCOPED_TRACE (juce::String ((int) type) + " / " + juce::String (channels));
+            juce::dsp::StateVariableTPTFilter<float> framework;
+            StateVariableFilter own;
+            const juce::dsp::ProcessSpec spec { 48000.0, 512, (juce::uint32) channels };
+
+            for (auto* f : { &framework })
+                f->prepare (spec);
+            own.prepare (spec);
+
+            framework.setType (type);
+            own.setType (type);
+
+            // Blocks of several lengths, with cutoff and resonance moving between them.
+            const auto input = makeNoise (channels, 2000, 0.7f, 5);
+            auto a = input, b = input;
+            int start = 0;
+
+            for (const auto [length, cutoff, resonance] : { std::tuple (512, 200.0f, 0.707f), std::tuple (1, 3000.0f, 4.0f), std::tuple (300, 15000.0f, 0.3f), std::tuple (0, 80.0f, 1.0f), std::tuple (1187, 80.0f, 9.5f) })
+            {
+                framework.setCutoffFrequency (cutoff);
+                own.setCutoffFrequency (cutoff);
+                framework.setResonance (resonance);
+                own.setResonance (resonance);
+
+                juce::dsp::AudioBlock<float> blockA (a), blockB (b);
+                auto subA = blockA.getSubBlock ((size_t) start, (size_t) length);
+                auto subB = blockB.getSubBlock ((size_t) start, (size_t) length);
+                framework.process (juce::dsp::ProcessContextReplacing<float> (subA));
+                own.process (juce::dsp::ProcessContextReplacing<float> (subB));
+                start += length;
+            }
+
+            for (int channel = 0; channel < channels; ++channel)
+                EXPECT_EQ (std::memcmp (a.getReadPointer (channel), b.getReadPointer (channel), sizeof (float) * 2000), 0);
+
+            for (int channel = 0; channel < channels; ++channel)
+                EXPECT_EQ (own.processSample (channel, 0.25f), framework.processSample (channel, 0.25f));
+        }
+    }
+}
