@@ -39,14 +39,18 @@ void KnobPainter::paintBody (juce::Graphics& g, juce::Point<float> centre, float
 
 void KnobPainter::paintPointer (juce::Graphics& g, juce::Point<float> centre, float r, float angle, juce::Colour accent)
 {
-    const auto inner = polar (centre, r * 0.36f, angle), outer = polar (centre, r * 0.93f, angle);
     const auto width = std::max (1.5f, r * 0.095f);
-    g.setColour (accent.withAlpha (0.22f));
-    g.drawLine ({ inner, outer }, width * 2.1f);
-    g.setColour (accent);
-    g.drawLine ({ inner, outer }, width);
-    g.setColour (accent.brighter (0.5f));
-    g.drawLine ({ polar (centre, r * 0.40f, angle), polar (centre, r * 0.70f, angle) }, width * 0.35f);
+    auto stroke = [&] (float from, float to, float thickness, juce::Colour colour)
+    {
+        juce::Path line;
+        line.startNewSubPath (polar (centre, from, angle));
+        line.lineTo (polar (centre, to, angle));
+        g.setColour (colour);
+        g.strokePath (line, juce::PathStrokeType (thickness, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    };
+    stroke (r * 0.36f, r * 0.92f, width * 2.0f, accent.withAlpha (0.2f));
+    stroke (r * 0.36f, r * 0.92f, width, accent);
+    stroke (r * 0.42f, r * 0.70f, width * 0.35f, accent.brighter (0.5f));
 }
 
 juce::Image KnobPainter::pointerStrip (int width, int height, int frames, float radius, juce::Colour accent)

@@ -237,7 +237,7 @@ void paintFollower (juce::Graphics& g, int follower)
     const auto centre = juce::Point<float> (route.centreX, route.centreY);
     legend (g, first ? "HPF" : "N/P2", KnobPainter::polar (centre, 35.0f, -PanelGeometry::routeAngle), 8.0f);
     legend (g, first ? "N/P1" : "LPF", KnobPainter::polar (centre, 35.0f, PanelGeometry::routeAngle), 8.0f);
-    label (g, "EF" + n + " ROUTE", { route.centreX, route.centreY + 34.0f });
+    ArtStyle::drawSpacedText (g, "EF" + n + " ROUTE", px (route.centreX, route.centreY + 34.0f), ArtStyle::condensedFont (9.5f * scale, true), 0.04f, ArtStyle::label);
 }
 
 void paintFilter (juce::Graphics& g, bool highPass)

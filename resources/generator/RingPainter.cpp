@@ -43,8 +43,6 @@ void RingPainter::paintLit (juce::Graphics& g, const Look& look, float lit)
         const auto unlit = ArtStyle::unlit (look.accent);
         g.setColour (unlit.interpolatedWith (look.accent, amount));
         g.fillPath (segment);
-        g.setColour (look.accent.brighter (0.6f).withAlpha (0.55f * amount));
-        g.fillPath (segmentPath (look, s, -(look.outerRadius - look.innerRadius) * 0.3f));
     }
 }
 

@@ -248,3 +248,65 @@ TEST (GuiImages, WritesLayoutOverlay)
     ASSERT_TRUE (out.openedOk());
     EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
 }
+
+// Not a check: the editor's top row as it is drawn at 839 and 1678 wide, each picture stretched over its
+// place in the row, to judge whether the legends read at the sizes they are shown.
+TEST (GuiImages, WritesTopRowAtBothSizes)
+{
+    struct Item
+    {
+        const char* place;
+        juce::Image image;
+    };
+    auto frame = [] (const GuiImages::EmbeddedPng& strip, int i)
+    {
+        const auto image = strip.load();
+        return image.getClippedImage (frameBounds (image, i, 2));
+    };
+    const Item items[] = {
+        { "onoff", frame (GuiImages::buttonStrips[1], 1) },
+        { "dphase", frame (GuiImages::buttonStrips[8], 0) },
+        { "wphase", frame (GuiImages::buttonStrips[7], 1) },
+        { "sidechain", frame (GuiImages::buttonStrips[9], 0) },
+        { "stepped", frame (GuiImages::buttonStrips[10], 1) },
+        { "x2", GuiImages::oversamplingButtonOn.load() },
+        { "oversampletype", GuiImages::oversamplingTypeImages[1].load() },
+        { "ab", GuiImages::abButtonImages[GuiImages::abWideOn].load() },
+        { "abCopy", GuiImages::abButtonImages[GuiImages::abCopyToBOff].load() },
+        { "menu", frame (GuiImages::buttonStrips[11], 0) },
+    };
+
+    for (int width : { 839, 1678 })
+    {
+        const int height = width * 563 / 839;
+        juce::Image row (juce::Image::ARGB, width, height * 30 / 563, true);
+        juce::Graphics g (row);
+        g.drawImage (GuiImages::backgroundImage.load(), juce::Rectangle<float> ((float) width, (float) height), juce::RectanglePlacement::stretchToFit);
+        for (auto& place : PanelLayout::topRow)
+        {
+            const auto bounds = PanelLayout::scaled (place, width, height);
+            for (auto& item : items)
+                if (juce::String (item.place) == place.name)
+                    g.drawImage (item.image, bounds.toFloat(), juce::RectanglePlacement::stretchToFit);
+            if (juce::String ("presetBar") == place.name)
+            {
+                // The preset bar's own layout: save, previous, the list, next, save as.
+                const auto w = (float) bounds.getWidth(), y = (float) bounds.getY(), h = (float) bounds.getHeight();
+                const auto sw = (float) (int) (w * 35.0f / 330.0f), pw = (float) (int) (w * 11.0f / 330.0f);
+                const auto x = (float) bounds.getX();
+                g.drawImage (GuiImages::saveImage.load(), { x, y, sw, h }, juce::RectanglePlacement::stretchToFit);
+                g.drawImage (GuiImages::prevImage.load(), { x + (float) (int) (0.7f * pw + sw) - pw / 2, y, pw, h }, juce::RectanglePlacement::stretchToFit);
+                g.setColour (juce::Colour (0xff555555));
+                g.fillRoundedRectangle ({ x + sw + pw * 1.4f, y + 1.0f, w - 2.0f * (sw + pw * 1.4f), h - 2.0f }, 3.0f);
+                g.drawImage (GuiImages::nextImage.load(), { x + (float) (int) ((w - sw) - 0.7f * pw) - pw / 2, y, pw, h }, juce::RectanglePlacement::stretchToFit);
+                g.drawImage (GuiImages::saveAsImage.load(), { x + (float) (int) (w - 0.5f * sw) - sw / 2, y, sw, h }, juce::RectanglePlacement::stretchToFit);
+            }
+        }
+
+        const auto file = buildFolder().getChildFile ("art-top-row-" + juce::String (width) + ".png");
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        ASSERT_TRUE (out.openedOk());
+        EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (row, out));
+    }
+}
