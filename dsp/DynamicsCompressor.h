@@ -47,7 +47,26 @@ public:
         const auto numChannels = juce::jmin (outputBlock.getNumChannels(), static_cast<size_t> (detector.getNumChannels()));
         const auto numSamples = outputBlock.getNumSamples();
 
-        for (size_t channel = 0; channel < numChannels; ++channel)
+        size_t channel = 0;
+
+        // Channel pairs side by side: the envelopes are independent, so each channel sees what it
+        // would alone, and the last step (whose gain and flag stay) is still the last channel's.
+        for (; channel + 1 < numChannels; channel += 2)
+        {
+            const auto* inputA = inputBlock.getChannelPointer (channel);
+            const auto* inputB = inputBlock.getChannelPointer (channel + 1);
+            auto* outputA = outputBlock.getChannelPointer (channel);
+            auto* outputB = outputBlock.getChannelPointer (channel + 1);
+
+            for (size_t i = 0; i < numSamples; ++i)
+            {
+                const auto a = inputA[i], b = inputB[i];
+                outputA[i] = processSample (static_cast<int> (channel), a);
+                outputB[i] = processSample (static_cast<int> (channel + 1), b);
+            }
+        }
+
+        for (; channel < numChannels; ++channel)
         {
             const auto* input = inputBlock.getChannelPointer (channel);
             auto* output = outputBlock.getChannelPointer (channel);
