@@ -127,14 +127,22 @@ void M_417::processFrames (float* const* channels, int numChannels, int numSampl
 
     const auto amount = drive.load (std::memory_order_acquire);
     const auto keep = 1.0f - amount;
-    const auto softClipping = curveOperation.load (std::memory_order_acquire) == &callCurve<&M_417::softClipCurve>;
+
+    // The soft clip keeps no state: channel by channel gives what frame by frame gives.
+    if (curveOperation.load (std::memory_order_acquire) == &callCurve<&M_417::softClipCurve>)
+    {
+        for (int channel = 0; channel < numChannels; ++channel)
+            softClipRun (channels[channel], numSamples, amount, keep);
+
+        return;
+    }
 
     for (int i = 0; i < numSamples; ++i)
     {
         for (int channel = 0; channel < numChannels; ++channel)
         {
             auto& sample = channels[channel][i];
-            sample = (softClipping ? softClip (amount * sample) : sineCurve (amount * sample)) + keep * sample;
+            sample = sineCurve (amount * sample) + keep * sample;
         }
     }
 }

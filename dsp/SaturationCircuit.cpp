@@ -586,12 +586,7 @@ void SaturationCircuit::runFilterSection (juce::AudioBuffer<float>& target) noex
         addFilteredCopy (target, secondHighPassBuffer, secondHighPass, *gains[(std::size_t) Gain::secondHighPass]);
 
     // Sample by sample, and at each sample channel by channel: the module keeps state between calls.
-    if (colourModule->isBypassed())
-        return;
-
-    for (int i = 0; i < target.getNumSamples(); ++i)
-        for (int ch = 0; ch < target.getNumChannels(); ++ch)
-            colourModule->processSample (target.getWritePointer (ch)[i]);
+    colourModule->processFrames (target.getArrayOfWritePointers(), target.getNumChannels(), target.getNumSamples());
 }
 
 void SaturationCircuit::addFilteredCopy (juce::AudioBuffer<float>& target,
@@ -698,14 +693,16 @@ void SaturationCircuit::runClassModulesMidSide (Block block, juce::AudioBuffer<f
 
 void SaturationCircuit::runClassModules (Block block) noexcept
 {
-    // Sample index first, channel second: both modules carry state across channels.
-    for (auto* module : { classA.get(), classB.get() })
-    {
-        if (module->isBypassed())
-            continue;
+    // Sample index first, channel second (what matters for a module that carries state across
+    // channels), one module after the other.
+    constexpr std::size_t maxChannels = 8;
+    std::array<float*, maxChannels> channels {};
+    const auto numChannels = juce::jmin (block.getNumChannels(), maxChannels);
+    jassert (numChannels == block.getNumChannels());
 
-        for (std::size_t i = 0; i < block.getNumSamples(); ++i)
-            for (std::size_t ch = 0; ch < block.getNumChannels(); ++ch)
-                module->processSample (block.getChannelPointer (ch)[i]);
-    }
+    for (std::size_t ch = 0; ch < numChannels; ++ch)
+        channels[ch] = block.getChannelPointer (ch);
+
+    for (auto* module : { classA.get(), classB.get() })
+        module->processFrames (channels.data(), (int) numChannels, (int) block.getNumSamples());
 }
