@@ -20,6 +20,7 @@
 #include "processor/ParameterTable.h"
 
 #include "gui/CorvaneAudioProcessorEditor.h"
+#include "gui/GuiImagePreloader.h"
 
 #include "dsp/Crossfade.h"
 
@@ -113,6 +114,7 @@ bool CorvaneAudioProcessor::isMidiEffect() const { return false; }
 
 juce::AudioProcessorEditor* CorvaneAudioProcessor::createEditor()
 {
+    GuiImagePreloader::decodeAll();
     return new CorvaneAudioProcessorEditor (*this);
 }
 

@@ -1,3 +1,4 @@
+#include <gui/GuiImagePreloader.h>
 #include <gui/GuiImages.h>
 #include <gui/PanelLayout.h>
 
@@ -124,6 +125,27 @@ TEST (GuiImages, EveryPictureIsAPngOfItsColourTypeThatDecodesAtItsSize)
         EXPECT_EQ (image.getWidth(), entry.width);
         EXPECT_EQ (image.getHeight(), entry.height);
     }
+}
+
+TEST (GuiImages, PreloadingDecodesEveryPictureIntoTheCacheThatItsUsersShare)
+{
+    juce::ImageCache::releaseUnusedImages();
+    GuiImagePreloader::decodeAll();
+
+    for (auto& entry : catalogue)
+    {
+        SCOPED_TRACE (entry.name);
+        const auto cached = juce::ImageCache::getFromHashCode ((juce::int64) (juce::pointer_sized_int) entry.png.data);
+        ASSERT_TRUE (cached.isValid());
+        EXPECT_EQ (cached.getWidth(), entry.width);
+        EXPECT_EQ (cached.getHeight(), entry.height);
+        EXPECT_EQ (cached.getPixelData(), entry.png.load().getPixelData());
+    }
+
+    // A second call finds everything cached and decodes nothing again.
+    const auto before = juce::ImageCache::getFromHashCode ((juce::int64) (juce::pointer_sized_int) GuiImages::filterKnobStrip0.data);
+    GuiImagePreloader::decodeAll();
+    EXPECT_EQ (GuiImages::filterKnobStrip0.load().getPixelData(), before.getPixelData());
 }
 
 TEST (GuiImages, StripsCutIntoTheirFrameCountsGiveTheListedFrames)
