@@ -1,11 +1,10 @@
 // Time to open the plug-in's window through the built Corvane.vst3, as a host opens it: the first open
 // after loading an instance, and a reopen of the same instance. Runs under a virtual screen:
 //   xvfb-run -a build/benchmarks/corvane_benchmarks --benchmark_filter=Editor
+#include "host/WindowManagerAtoms.h"
+
 #include <benchmark/benchmark.h>
 #include <juce_audio_processors/juce_audio_processors.h>
-
-#include <X11/Xlib.h>
-#include <dlfcn.h>
 
 #include <chrono>
 
@@ -16,33 +15,6 @@ bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 
 namespace
 {
-// A virtual screen without a window manager lacks the window-manager atoms that the framework's windows
-// need; the connection that creates them stays open so that the server keeps them.
-void createWindowManagerAtoms()
-{
-    static const bool created = []
-    {
-        auto* xlib = dlopen ("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
-
-        if (xlib == nullptr)
-            return false;
-
-        auto* openDisplay = reinterpret_cast<Display* (*) (const char*)> (dlsym (xlib, "XOpenDisplay"));
-        auto* internAtom = reinterpret_cast<Atom (*) (Display*, const char*, Bool)> (dlsym (xlib, "XInternAtom"));
-        auto* display = openDisplay != nullptr && internAtom != nullptr ? openDisplay (nullptr) : nullptr;
-
-        if (display == nullptr)
-            return false;
-
-        for (const auto* name : { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "WM_CHANGE_STATE", "WM_STATE" })
-            internAtom (display, name, False);
-
-        return true;
-    }();
-
-    juce::ignoreUnused (created);
-}
-
 class EditorHost
 {
 public:

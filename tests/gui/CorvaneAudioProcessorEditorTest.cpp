@@ -1,4 +1,6 @@
 #include "gui/CorvaneAudioProcessorEditor.h"
+#include "common/MessagePump.h"
+#include "common/ScopedHome.h"
 #include "core/CorvaneAudioProcessor.h"
 #include "core/ScratchFolder.h"
 
@@ -12,24 +14,8 @@
 #include <string>
 #include <thread>
 
-namespace juce
-{
-// The message loop's own step (there is no modal dispatch loop in this build).
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
-
 namespace
 {
-// Delivers what was posted to the message thread: timers, asynchronous clicks and notifications.
-void pumpMessages (int milliseconds = 30)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-
-    while (juce::Time::getMillisecondCounter() < end)
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (1);
-}
-
 template <typename Condition>
 bool pumpUntil (Condition&& condition, int timeoutMilliseconds = 2000)
 {
@@ -46,31 +32,6 @@ bool pumpUntil (Condition&& condition, int timeoutMilliseconds = 2000)
 
     return true;
 }
-
-// The framework finds the user's settings folder under HOME: point it at a scratch folder.
-class ScopedHome
-{
-public:
-    explicit ScopedHome (const juce::File& folder)
-    {
-        if (const char* previous = std::getenv ("HOME"))
-            previousHome = previous;
-
-        folder.createDirectory();
-        ::setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
-    }
-
-    ~ScopedHome()
-    {
-        if (previousHome.has_value())
-            ::setenv ("HOME", previousHome->c_str(), 1);
-        else
-            ::unsetenv ("HOME");
-    }
-
-private:
-    std::optional<std::string> previousHome;
-};
 
 class EditorTest : public ::testing::Test
 {
@@ -581,7 +542,9 @@ TEST_F (EditorTest, CopyButtonPointsFromTheActiveSlotAndCopiesIntoTheOther)
     e.getTopRowButton ("ab").setToggleState (false, juce::sendNotificationSync);
     ASSERT_TRUE (pumpUntil ([this]
                             { return processor->stateSlotAActive == 0; }));
-    pumpMessages (60);
+    // The editor follows the active slot on its next timer tick, which a loaded machine can delay.
+    pumpUntil ([&e]
+               { return e.getAbCopyButtonLookAndFeel().variant == 1; });
     EXPECT_EQ (e.getAbCopyButtonLookAndFeel().variant, 1) << "B active: copy towards A";
 }
 

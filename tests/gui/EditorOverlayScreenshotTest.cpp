@@ -1,3 +1,4 @@
+#include "common/MessagePump.h"
 #include "core/CorvaneAudioProcessor.h"
 #include "core/ScratchFolder.h"
 #include "core/StateBlock.h"
@@ -5,22 +6,8 @@
 
 #include <gtest/gtest.h>
 
-namespace juce
-{
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
-
 namespace
 {
-void pumpMessages (int milliseconds)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-
-    while (juce::Time::getMillisecondCounter() < end)
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (1);
-}
-
 void savePng (const juce::Image& image, const juce::String& name)
 {
     juce::FileOutputStream out (juce::File::getCurrentWorkingDirectory().getChildFile (name));

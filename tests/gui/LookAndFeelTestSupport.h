@@ -1,13 +1,9 @@
 #pragma once
 
+#include "common/MessagePump.h"
+
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
-
-namespace juce
-{
-// The framework's own step of its message loop (juce_MessageManager.cpp declares it the same way).
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
 
 /** Helpers for the look-and-feel tests: render a component as the framework paints it, draw what it should
     show, compare pixels, and count repaints. */

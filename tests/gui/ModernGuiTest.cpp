@@ -250,7 +250,7 @@ TEST_F (ModernGuiTest, StepSelectorsSetTheirKnobs)
         gui.getSlider (c.selector).setValue (c.step, juce::sendNotificationSync);
         EXPECT_NEAR (gui.getSlider (c.knob).getValue(), c.frequency, 0.01) << c.selector << " " << c.step;
 
-        runMessageLoop(); // the knob tells its parameter asynchronously
+        pumpMessages (50); // the knob tells its parameter asynchronously
         EXPECT_NEAR (parameterValue (c.knob), c.frequency, 0.01) << c.selector << " " << c.step;
     }
 }
@@ -303,7 +303,7 @@ TEST_P (RangeDecadeTest, RangeSwitchMovesTheBandKnobIntoItsDecade)
     EXPECT_NEAR (processor.np1.load(), c.processorFrequency, 0.01f);
     EXPECT_NEAR (processor.np1BaseFrequency.load(), c.processorFrequency, 0.01f);
 
-    runMessageLoop();
+    pumpMessages (50);
     EXPECT_NEAR (parameterValue ("np1"), c.parameterValue, 0.01f);
 
     const auto value = knob.getValue();
@@ -497,7 +497,7 @@ TEST_F (ModernGuiTest, LabelButtonsClickSwitchesAndSetSelectors)
 
     // The follower switch is not listened by the panel; its label clicks it all the same.
     gui.getLabelButton ("ef1Label").triggerClick();
-    runMessageLoop (30);
+    pumpMessages (30);
     EXPECT_TRUE (gui.getToggle ("env1onoff").getToggleState());
     EXPECT_EQ (parameterValue ("env1onoff"), 1.0f);
 
@@ -511,13 +511,13 @@ TEST_F (ModernGuiTest, LabelButtonsClickSwitchesAndSetSelectors)
     for (const auto& c : { Case { "np1Curve5", "np1st", 5.0f }, Case { "np2Curve0", "np2st", 0.0f }, Case { "driveRoute1", "drvpos", 1.0f }, Case { "hpfSlope2", "lcslope", 2.0f }, Case { "lpfSlope1", "hcslope", 1.0f }, Case { "rng1Range2", "range1", 2.0f }, Case { "ef1Speed0", "envsp1", 0.0011f }, Case { "ef2Speed1", "envsp2", 0.0013f } })
     {
         gui.getLabelButton (c.label).triggerClick();
-        runMessageLoop (30);
+        pumpMessages (30);
         EXPECT_NEAR (parameterValue (c.parameterId), c.value, 1.0e-6f) << c.label;
     }
 
     const auto hpfWasOn = parameterValue ("lconoff") != 0.0f;
     gui.getLabelButton ("hpfLabel").triggerClick();
-    runMessageLoop (30);
+    pumpMessages (30);
     EXPECT_EQ (parameterValue ("lconoff") != 0.0f, ! hpfWasOn);
 }
 
@@ -570,7 +570,7 @@ TEST_F (ModernGuiTest, OpensWhileTheAudioThreadProcesses)
         auto& gui = openPanel();
         gui.getToggle ("range1sw").setToggleState (i % 2 == 0, juce::sendNotificationSync);
         gui.getSlider ("range1").setValue ((double) i, juce::sendNotificationSync);
-        runMessageLoop (10);
+        pumpMessages (10);
     }
 
     running = false;

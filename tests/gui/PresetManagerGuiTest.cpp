@@ -1,4 +1,5 @@
 #include "gui/PresetManagerGui.h"
+#include "common/MessagePump.h"
 #include "core/CorvaneAudioProcessor.h"
 #include "core/ScratchFolder.h"
 #include "core/StateBlock.h"
@@ -11,24 +12,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace juce
-{
-// The message loop's own step (there is no modal dispatch loop in this build).
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
-
 namespace
 {
-// Delivers what was posted to the message thread (asynchronous notifications, slider attachments).
-void pumpMessages (int milliseconds = 30)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-
-    while (juce::Time::getMillisecondCounter() < end)
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (1);
-}
-
 // Makes a file or folder unwritable even for root (tests run as root): the immutable flag.
 bool setImmutable (const juce::File& file, bool immutable)
 {

@@ -1,25 +1,12 @@
 #include "gui/VersionWindowGui.h"
+#include "common/MessagePump.h"
 #include "core/CorvaneAudioProcessor.h"
 #include "core/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
-namespace juce
-{
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
-
 namespace
 {
-void pumpMessages (int milliseconds = 30)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-
-    while (juce::Time::getMillisecondCounter() < end)
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (1);
-}
-
 // The About window inside an editor-sized parent, laid out as the editor lays it out.
 class AboutWindowTest : public ::testing::Test
 {

@@ -1,5 +1,8 @@
 // The plug-in's own window, opened through the built Corvane.vst3 as a host opens it.
 #include "HostedCorvane.h"
+#include "WindowManagerAtoms.h"
+#include "common/MessagePump.h"
+#include "common/ScopedHome.h"
 
 #include <gtest/gtest.h>
 
@@ -8,82 +11,11 @@
 #include <dlfcn.h>
 
 #include <cstdlib>
-#include <optional>
-#include <string>
-
-namespace juce
-{
-// The framework's own step of its message loop; the tests run on the message thread and pump it, which
-// also runs the plug-in's own events (they come through the host's run loop).
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
 
 namespace
 {
-// A virtual screen without a window manager lacks the window-manager atoms; the framework looks them up
-// once, only if they exist, and a top-level window then sends requests the server rejects (which ends the
-// process). Creating them before the framework starts gives the screen what any desktop has. The
-// connection stays open for the life of the process: a virtual server that loses its last client starts
-// afresh, without them.
-const bool windowManagerAtomsCreated = []
-{
-    auto* xlib = dlopen ("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
-
-    if (xlib == nullptr)
-        return false;
-
-    auto* openDisplay = reinterpret_cast<Display* (*) (const char*)> (dlsym (xlib, "XOpenDisplay"));
-    auto* internAtom = reinterpret_cast<Atom (*) (Display*, const char*, Bool)> (dlsym (xlib, "XInternAtom"));
-    auto* display = openDisplay != nullptr && internAtom != nullptr ? openDisplay (nullptr) : nullptr;
-
-    if (display == nullptr)
-        return false;
-
-    for (const auto* name : { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "WM_CHANGE_STATE", "WM_STATE" })
-        internAtom (display, name, False);
-
-    return true;
-}();
-
-void pumpMessages (int milliseconds)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-
-    while (juce::Time::getMillisecondCounter() < end)
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (1);
-}
-
-// A fresh HOME for the life of the object: the plug-in's settings file (the default window size) lands
-// there and not in the real one.
-class ScopedHomeFolder
-{
-public:
-    ScopedHomeFolder()
-        : home (juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("corvane-editor-home-" + juce::Uuid().toString()))
-    {
-        if (const char* previous = std::getenv ("HOME"))
-            previousHome = previous;
-
-        home.createDirectory();
-        ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
-    }
-
-    ~ScopedHomeFolder()
-    {
-        if (previousHome.has_value())
-            ::setenv ("HOME", previousHome->c_str(), 1);
-        else
-            ::unsetenv ("HOME");
-
-        home.deleteRecursively();
-    }
-
-    const juce::File home;
-
-private:
-    std::optional<std::string> previousHome;
-};
+// Before the framework opens its display.
+const bool windowManagerAtomsCreated = createWindowManagerAtoms();
 
 // The host's side of an open plug-in window: the framework's VST3 view wrapper on the desktop, which
 // attaches the plug-in's own native window inside it.
@@ -130,7 +62,7 @@ juce::String getSection (const juce::MemoryBlock& state, const juce::String& sec
 
 TEST (HostedEditor, OpensAtTheDesignSizeOnAFreshHome)
 {
-    const ScopedHomeFolder scopedHome;
+    const ScopedHomeFolder scopedHome ("corvane-editor-home");
     HostedCorvane plugin;
 
     ASSERT_TRUE (plugin->hasEditor());
@@ -145,7 +77,7 @@ TEST (HostedEditor, OpensAtTheDesignSizeOnAFreshHome)
 
 TEST (HostedEditor, ResizedClosedAndOpenedAgainKeepsItsSizeAndTheState)
 {
-    const ScopedHomeFolder scopedHome;
+    const ScopedHomeFolder scopedHome ("corvane-editor-home");
     HostedCorvane plugin;
     plugin.setPlainValue ("mix", 0.4f);
     const auto mix = getHostedValue (plugin, "mix");
@@ -183,7 +115,7 @@ TEST (HostedEditor, ResizedClosedAndOpenedAgainKeepsItsSizeAndTheState)
 
 TEST (HostedEditor, APluginDeletedRightAfterItsOpenWindowLeavesNothingBehind)
 {
-    const ScopedHomeFolder scopedHome;
+    const ScopedHomeFolder scopedHome ("corvane-editor-home");
 
     for (int round = 0; round < 3; ++round)
     {
@@ -289,7 +221,7 @@ TEST (HostedEditorScreenshots, InsideALargeScreen)
         GTEST_SKIP() << "runs inside the screenshot test's own screen";
 
     const juce::File folder (folderPath);
-    const ScopedHomeFolder scopedHome;
+    const ScopedHomeFolder scopedHome ("corvane-editor-home");
     HostedCorvane plugin;
     OpenWindow window (*plugin);
     ASSERT_NE (window.editor, nullptr);
