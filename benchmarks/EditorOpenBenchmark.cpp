@@ -62,6 +62,10 @@ public:
 
     static void close (std::unique_ptr<juce::AudioProcessorEditor>& editor)
     {
+        // The framework's window embedding queues resize messages that point at it: deliver them while
+        // it still exists.
+        dispatchPending();
+
         if (editor != nullptr)
             editor->processor.editorBeingDeleted (editor.get());
 

@@ -34,8 +34,17 @@ struct OpenWindow
 
     ~OpenWindow()
     {
-        if (editor != nullptr)
-            editor->processor.editorBeingDeleted (editor.get());
+        if (editor == nullptr)
+            return;
+
+        // The framework's embedding of the plug-in's native window answers each resize of that window
+        // with an asynchronous message that holds a plain pointer to the embedding; one still queued when
+        // the window is deleted runs on freed memory. Deliver what is queued first.
+        while (juce::dispatchNextMessageOnSystemQueue (true))
+        {
+        }
+
+        editor->processor.editorBeingDeleted (editor.get());
     }
 
     std::unique_ptr<juce::AudioProcessorEditor> editor;
