@@ -9,21 +9,7 @@ const juce::Colour gold { 0xffe8b64a };
 
 juce::Rectangle<float> paintCase (juce::Graphics& g, juce::Rectangle<float> area, bool raised)
 {
-    const auto h = area.getHeight();
-    const auto body = area.reduced (h * 0.05f, h * 0.07f);
-    const auto corner = h * 0.14f;
-    g.setColour (juce::Colours::black.withAlpha (0.45f));
-    g.fillRoundedRectangle (body.translated (0.0f, h * 0.035f), corner);
-    g.setGradientFill ({ juce::Colour (raised ? 0xff3a4048 : 0xff16181c), 0.0f, body.getY(), juce::Colour (raised ? 0xff1f2227 : 0xff121417), 0.0f, body.getBottom(), false });
-    g.fillRoundedRectangle (body, corner);
-    g.setColour (juce::Colour (0xff0a0b0d));
-    g.drawRoundedRectangle (body, corner, h * 0.035f);
-    if (raised)
-    {
-        g.setColour (juce::Colours::white.withAlpha (0.12f));
-        g.drawLine (body.getX() + corner, body.getY() + h * 0.04f, body.getRight() - corner, body.getY() + h * 0.04f, h * 0.025f);
-    }
-    return body;
+    return SwitchPainter::paintCase (g, area, juce::Colour (raised ? 0xff3a4048 : 0xff16181c), juce::Colour (raised ? 0xff1f2227 : 0xff121417), raised);
 }
 
 void paintLegend (juce::Graphics& g, juce::Rectangle<float> area, const juce::String& text, juce::Colour colour, float height)

@@ -40,7 +40,8 @@ PaletteQuantiser::Rgba unpremultiplied (const std::array<float, 4>& c)
 struct Box
 {
     size_t begin, end;
-    double score;
+    std::array<float, 4> lo, hi; // per-channel bounds of the box's colours
+    double weight, score;
 };
 
 Box makeBox (std::vector<Entry>& entries, size_t begin, size_t end)
@@ -59,7 +60,7 @@ Box makeBox (std::vector<Entry>& entries, size_t begin, size_t end)
     float range = 0.0f;
     for (size_t ch = 0; ch < 4; ++ch)
         range = std::max (range, hi[ch] - lo[ch]);
-    return { begin, end, end - begin > 1 ? (double) range * range * weight : -1.0 };
+    return { begin, end, lo, hi, weight, end - begin > 1 ? (double) range * range * weight : -1.0 };
 }
 
 std::vector<std::array<float, 4>> medianCut (std::vector<Entry>& entries, size_t maxColours)
@@ -73,20 +74,9 @@ std::vector<std::array<float, 4>> medianCut (std::vector<Entry>& entries, size_t
             break;
 
         const auto box = *best;
-        std::array<float, 4> lo { 1e9f, 1e9f, 1e9f, 1e9f }, hi { -1e9f, -1e9f, -1e9f, -1e9f };
-        double weight = 0.0;
-        for (auto i = box.begin; i < box.end; ++i)
-        {
-            for (size_t ch = 0; ch < 4; ++ch)
-            {
-                lo[ch] = std::min (lo[ch], entries[i].c[ch]);
-                hi[ch] = std::max (hi[ch], entries[i].c[ch]);
-            }
-            weight += entries[i].weight;
-        }
         size_t axis = 0;
         for (size_t ch = 1; ch < 4; ++ch)
-            if (hi[ch] - lo[ch] > hi[axis] - lo[axis])
+            if (box.hi[ch] - box.lo[ch] > box.hi[axis] - box.lo[axis])
                 axis = ch;
 
         std::sort (entries.begin() + (long) box.begin, entries.begin() + (long) box.end, [axis] (auto& x, auto& y)
@@ -95,7 +85,7 @@ std::vector<std::array<float, 4>> medianCut (std::vector<Entry>& entries, size_t
         for (double sum = 0.0; split < box.end - 1; ++split)
         {
             sum += entries[split - 1].weight;
-            if (sum >= weight / 2.0)
+            if (sum >= box.weight / 2.0)
                 break;
         }
         *best = makeBox (entries, box.begin, split);

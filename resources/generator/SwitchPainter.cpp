@@ -74,19 +74,29 @@ juce::Image SwitchPainter::roundStrip (int size, juce::Colour accent)
         g.drawEllipse (lamp, r * 0.06f); });
 }
 
-void SwitchPainter::paintKey (juce::Graphics& g, juce::Rectangle<float> area, bool on, const juce::String& legend, Icon icon, juce::Colour accent)
+juce::Rectangle<float> SwitchPainter::paintCase (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour top, juce::Colour bottom, bool raised)
 {
     const auto h = area.getHeight();
     const auto body = area.reduced (h * 0.05f, h * 0.07f);
     const auto corner = h * 0.14f;
     g.setColour (juce::Colours::black.withAlpha (0.45f));
     g.fillRoundedRectangle (body.translated (0.0f, h * 0.035f), corner);
-    g.setGradientFill ({ juce::Colour (on ? 0xff3d434c : 0xff363b43), 0.0f, body.getY(), juce::Colour (on ? 0xff24282e : 0xff1d2025), 0.0f, body.getBottom(), false });
+    g.setGradientFill ({ top, 0.0f, body.getY(), bottom, 0.0f, body.getBottom(), false });
     g.fillRoundedRectangle (body, corner);
     g.setColour (juce::Colour (0xff0a0b0d));
     g.drawRoundedRectangle (body, corner, h * 0.035f);
-    g.setColour (juce::Colours::white.withAlpha (0.12f));
-    g.drawLine (body.getX() + corner, body.getY() + h * 0.04f, body.getRight() - corner, body.getY() + h * 0.04f, h * 0.025f);
+    if (raised)
+    {
+        g.setColour (juce::Colours::white.withAlpha (0.12f));
+        g.drawLine (body.getX() + corner, body.getY() + h * 0.04f, body.getRight() - corner, body.getY() + h * 0.04f, h * 0.025f);
+    }
+    return body;
+}
+
+void SwitchPainter::paintKey (juce::Graphics& g, juce::Rectangle<float> area, bool on, const juce::String& legend, Icon icon, juce::Colour accent)
+{
+    const auto h = area.getHeight();
+    const auto body = paintCase (g, area, juce::Colour (on ? 0xff3d434c : 0xff363b43), juce::Colour (on ? 0xff24282e : 0xff1d2025), true);
 
     // The lamp line along the bottom of the key, glowing when on.
     const auto lamp = juce::Rectangle<float> (body.getWidth() * 0.5f, h * 0.06f).withCentre ({ body.getCentreX(), body.getBottom() - h * 0.13f });

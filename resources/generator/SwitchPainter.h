@@ -22,6 +22,10 @@ public:
     static juce::Image keyStrip (int width, int frameHeight, const juce::String& legend, Icon icon, juce::Colour accent);
     static void paintKey (juce::Graphics& g, juce::Rectangle<float> area, bool on, const juce::String& legend, Icon icon, juce::Colour accent);
 
+    /** The case of a key or button: drop shadow, body shaded from top to bottom, dark outline and, when
+        raised, a highlight along its top edge. Returns the body's area. */
+    static juce::Rectangle<float> paintCase (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour top, juce::Colour bottom, bool raised);
+
     /** A two-way segmented switch, the left word lit in frame 0 and the right one in frame 1. */
     static juce::Image segmentStrip (int width, int frameHeight, const juce::String& left, const juce::String& right, juce::Colour accent);
 
