@@ -24,8 +24,12 @@ void FilterCascade::prepare (double sampleRate, int blockSize, int channels)
 
 void FilterCascade::process (juce::AudioBuffer<float>& buffer) noexcept
 {
-    for (int i = 0; i < FilterStageSet::numStages; ++i)
-        processFilterStage (stageSet.stages[(size_t) i], buffer, (int) spec.numChannels, stageSet.bypassed[(size_t) i].load());
+    std::array<FilterStageRun, FilterStageSet::numStages> runs;
+
+    for (size_t i = 0; i < runs.size(); ++i)
+        runs[i] = { &stageSet.stages[i], stageSet.bypassed[i].load() };
+
+    processFilterStages (runs.data(), (int) runs.size(), buffer, (int) spec.numChannels);
 }
 
 // The sections are the ones juce::dsp::FilterDesign::designIIR{High,Low}passHighOrderButterworthMethod

@@ -3,9 +3,48 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
+#include <vector>
 
-/** One IIR filter per channel sharing one coefficient set: the unit every filter block is built from. */
-using FilterStage = juce::dsp::ProcessorDuplicator<juce::dsp::IIR::Filter<float>, juce::dsp::IIR::Coefficients<float>>;
+struct FilterStageRun;
+
+/** One IIR filter per channel sharing one coefficient set: the unit every filter block is built from.
+
+    It computes exactly what juce::dsp::ProcessorDuplicator<juce::dsp::IIR::Filter<float>, ...> computes,
+    sample for sample and bit for bit: the same transposed direct form II expressions, the same reset when
+    the coefficient order changes, the states snapped to zero at the end of each block. It keeps the
+    filter states itself so that processFilterStages can run several stages and channels together.
+*/
+class FilterStage
+{
+public:
+    using Coefficients = juce::dsp::IIR::Coefficients<float>;
+
+    /** Starts with JUCE's default coefficient set: second order, all zero. */
+    FilterStage();
+
+    /** Keeps one filter state per channel of the spec and clears them all. */
+    void prepare (const juce::dsp::ProcessSpec& spec);
+
+    /** Clears every channel's filter state. */
+    void reset() noexcept;
+
+    /** The shared coefficients (named as in ProcessorDuplicator); written by the owners, read per block. */
+    Coefficients::Ptr state;
+
+    /** The highest filter order a stage can run; the coefficient object keeps room for third order. */
+    static constexpr size_t maxOrder = 8;
+
+    struct ChannelState
+    {
+        std::array<float, maxOrder> values {};
+        size_t order = 0;
+    };
+
+private:
+    friend void processFilterStages (const FilterStageRun*, int, juce::AudioBuffer<float>&, int) noexcept;
+
+    std::vector<ChannelState> channelStates;
+};
 
 /** Writes a designed coefficient set (as JUCE's ArrayCoefficients return it) into the stage's shared
     coefficient object, normalised the way juce::dsp::IIR::Coefficients does it.
@@ -36,7 +75,21 @@ void setStageCoefficients (FilterStage& stage, const std::array<float, Num>& val
             raw[j++] = values[i] * a0Inv;
 }
 
-/** Runs a stage in place over the buffer's first channels (at most numPreparedChannels of them).
-    A bypassed stage leaves the samples unchanged but keeps its filter states running.
+/** A stage to run over a block, and whether it is bypassed for this block. */
+struct FilterStageRun
+{
+    FilterStage* stage;
+    bool bypassed;
+};
+
+/** Runs the stages one after the other, in place, over the buffer's first channels (at most
+    numPreparedChannels of them). A bypassed stage leaves the samples unchanged but keeps its filter
+    states running.
+
+    The result is the same as running each stage over the whole block in turn; the common chains run
+    as one pass with all their stages and up to four channels at each sample.
 */
+void processFilterStages (const FilterStageRun* runs, int numRuns, juce::AudioBuffer<float>& buffer, int numPreparedChannels) noexcept;
+
+/** Runs one stage in place (see processFilterStages). */
 void processFilterStage (FilterStage& stage, juce::AudioBuffer<float>& buffer, int numPreparedChannels, bool bypassed) noexcept;

@@ -25,6 +25,7 @@ void HighLowPassPair::updateCoefficients (double sampleRate) noexcept
 
 void HighLowPassPair::process (juce::AudioBuffer<float>& buffer) noexcept
 {
-    processFilterStage (lowPassStage, buffer, numChannels, lowPassBypassed.load());
-    processFilterStage (highPassStage, buffer, numChannels, highPassBypassed.load());
+    const std::array<FilterStageRun, 2> runs { { { &lowPassStage, lowPassBypassed.load() },
+                                                 { &highPassStage, highPassBypassed.load() } } };
+    processFilterStages (runs.data(), (int) runs.size(), buffer, numChannels);
 }
