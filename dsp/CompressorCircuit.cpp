@@ -91,12 +91,7 @@ void runModule (M_417& module, juce::AudioBuffer<float>& buffer) noexcept
         return;
 
     for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-    {
-        auto* samples = buffer.getWritePointer (ch);
-
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
-            module.processSample (samples[i]);
-    }
+        module.process (buffer.getWritePointer (ch), buffer.getNumSamples());
 }
 
 void runFilter (StateVariableFilter& filter, juce::AudioBuffer<float>& buffer) noexcept

@@ -1,8 +1,10 @@
 #include "dsp/M_417.h"
 
+#include "dsp/BlockSine.h"
 #include "dsp/DSPContext.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 const float M_417::softClipOutputGain = std::pow (10.0f, -0.2f);
@@ -29,14 +31,86 @@ inline float softClip (float u) noexcept
     return pass (pass (pass (y0))) * M_417::softClipOutputGain;
 }
 
-// Also built for AVX (picked at load time where the CPU has it): four doubles a step instead of two.
-#if defined(__GNUC__) && ! defined(__clang__) && defined(__x86_64__) && ! defined(__SANITIZE_THREAD__)
-__attribute__ ((target_clones ("avx", "default")))
-#endif
-void softClipRun (float* samples, int numSamples, float amount, float keep) noexcept
+inline void softClipLoop (float* samples, int numSamples, float amount, float keep) noexcept
 {
     for (int i = 0; i < numSamples; ++i)
         samples[i] = softClip (amount * samples[i]) + keep * samples[i];
+}
+
+using SoftClipRun = void (*) (float*, int, float, float) noexcept;
+
+void softClipRunDefault (float* samples, int numSamples, float amount, float keep) noexcept
+{
+    softClipLoop (samples, numSamples, amount, keep);
+}
+
+// Also built for AVX and AVX-512 (eight doubles a step), picked at load time where the CPU has them;
+// no multiply-add is fused in this file, so every build gives the same bits.
+#if defined(__GNUC__) && ! defined(__clang__) && defined(__x86_64__) && ! defined(__SANITIZE_THREAD__)
+__attribute__ ((target ("avx512f,avx512dq,avx512vl,prefer-vector-width=512"))) void softClipRunAvx512 (float* samples, int numSamples, float amount, float keep) noexcept
+{
+    softClipLoop (samples, numSamples, amount, keep);
+}
+
+__attribute__ ((target ("avx"))) void softClipRunAvx (float* samples, int numSamples, float amount, float keep) noexcept
+{
+    softClipLoop (samples, numSamples, amount, keep);
+}
+
+SoftClipRun chooseSoftClipRun() noexcept
+{
+    if (__builtin_cpu_supports ("avx512f") && __builtin_cpu_supports ("avx512dq") && __builtin_cpu_supports ("avx512vl"))
+        return &softClipRunAvx512;
+
+    if (__builtin_cpu_supports ("avx"))
+        return &softClipRunAvx;
+
+    return &softClipRunDefault;
+}
+#else
+SoftClipRun chooseSoftClipRun() noexcept
+{
+    return &softClipRunDefault;
+}
+#endif
+
+const SoftClipRun softClipRun = chooseSoftClipRun();
+
+// The nested sines, step by step, so that one sample and a run of samples share every expression.
+inline float foldFirstSine (float s) noexcept
+{
+    const auto s8 = s * s * s * s * s * s * s * s;
+    return s8 + s - 0.1f;
+}
+
+inline float foldSecondSine (float a) noexcept
+{
+    const auto a4 = a * a * a * a;
+    return a4 + a - 0.1f;
+}
+
+inline float foldThirdSine (float b) noexcept
+{
+    return b * b + b - 0.1f;
+}
+
+// The nested sines over a run (no state, so runs may be of any length and order).
+void sineShapeRun (float* values, int numValues) noexcept
+{
+    BlockSine::process (values, values, numValues);
+
+    for (int i = 0; i < numValues; ++i)
+        values[i] = foldFirstSine (values[i]);
+
+    BlockSine::process (values, values, numValues);
+
+    for (int i = 0; i < numValues; ++i)
+        values[i] = foldSecondSine (values[i]);
+
+    BlockSine::process (values, values, numValues);
+
+    for (int i = 0; i < numValues; ++i)
+        values[i] = foldThirdSine (values[i]);
 }
 } // namespace
 
@@ -115,8 +189,7 @@ void M_417::process (float* samples, int numSamples) noexcept
     }
     else
     {
-        for (int i = 0; i < numSamples; ++i)
-            samples[i] = sineCurve (amount * samples[i]) + keep * samples[i];
+        processSineFrames (&samples, 1, numSamples, amount, keep);
     }
 }
 
@@ -137,13 +210,54 @@ void M_417::processFrames (float* const* channels, int numChannels, int numSampl
         return;
     }
 
-    for (int i = 0; i < numSamples; ++i)
+    processSineFrames (channels, numChannels, numSamples, amount, keep);
+}
+
+void M_417::processSineFrames (float* const* channels, int numChannels, int numSamples, float amount, float keep) noexcept
+{
+    if (numChannels <= 0)
+        return;
+
+    // The curve itself keeps no state, so it runs over chunks of values at once, taken frame by frame;
+    // only the DC filter, shared by all channels, has to see them one after another in that order.
+    std::array<float, 256> shaped;
+    int fillFrame = 0, fillChannel = 0, frame = 0, channel = 0;
+
+    while (fillFrame < numSamples)
     {
-        for (int channel = 0; channel < numChannels; ++channel)
+        int numValues = 0;
+
+        for (; numValues < (int) shaped.size() && fillFrame < numSamples; ++numValues)
         {
-            auto& sample = channels[channel][i];
-            sample = sineCurve (amount * sample) + keep * sample;
+            shaped[(size_t) numValues] = amount * channels[fillChannel][fillFrame];
+
+            if (++fillChannel == numChannels)
+            {
+                fillChannel = 0;
+                ++fillFrame;
+            }
         }
+
+        sineShapeRun (shaped.data(), numValues);
+
+        // The filter state is held locally: writes to the channels cannot then alias it.
+        const auto coefficient = dcFilter.getCoefficient();
+        auto state = dcFilter.getState();
+
+        for (int k = 0; k < numValues; ++k)
+        {
+            const auto v = shaped[(size_t) k];
+            auto& sample = channels[channel][frame];
+            sample = (v - OnePoleLP::step (coefficient, state, v)) * sineCurveOutputGain + keep * sample;
+
+            if (++channel == numChannels)
+            {
+                channel = 0;
+                ++frame;
+            }
+        }
+
+        dcFilter.setState (state);
     }
 }
 
@@ -160,10 +274,7 @@ float M_417::sineCurve (float u) noexcept
 
 float M_417::sineShape (float u) noexcept
 {
-    const auto s = std::sin (u);
-    const auto s8 = s * s * s * s * s * s * s * s;
-    const auto a = std::sin (s8 + s - 0.1f);
-    const auto a4 = a * a * a * a;
-    const auto b = std::sin (a4 + a - 0.1f);
-    return b * b + b - 0.1f;
+    const auto a = std::sin (foldFirstSine (std::sin (u)));
+    const auto b = std::sin (foldSecondSine (a));
+    return foldThirdSine (b);
 }

@@ -78,6 +78,9 @@ private:
         return (module.*curve) (u);
     }
 
+    /** The sine curve over frames of several channels, with the drive and its complement given. */
+    void processSineFrames (float* const* channels, int numChannels, int numSamples, float amount, float keep) noexcept;
+
     /** The nested sines before DC removal, in single precision. */
     static float sineShape (float u) noexcept;
 

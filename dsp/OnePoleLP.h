@@ -14,7 +14,10 @@ public:
     ~OnePoleLP() override;
 
     /** One smoothing step: state = (1 - c) x + c state. */
-    float process (float x) noexcept
+    float process (float x) noexcept { return step (coefficient, state, x); }
+
+    /** The same step on a state its caller holds (in a register, over a run of samples). */
+    static float step (float coefficient, float& state, float x) noexcept
     {
         // c * state stays single precision; the rest is formed in double, as the drive
         // modules' DC removal has always been computed.

@@ -104,26 +104,16 @@ void CorvaneAudioProcessor::runShaperStageB (juce::AudioBuffer<float>& buffer)
 
 void CorvaneAudioProcessor::runShaperStageB (juce::dsp::AudioBlock<float>& block)
 {
-    // Soft-clip shapers keep no state from sample to sample, so the order in which they see the
-    // channels does not matter and they can take whole runs.
-    if (! stageBShapers[0]->isSineCurve() && ! stageBShapers[1]->isSineCurve())
-    {
-        for (size_t channel = 0; channel < block.getNumChannels(); ++channel)
-            for (auto& shaper : stageBShapers)
-                shaper->process (block.getChannelPointer (channel), (int) block.getNumSamples());
+    std::array<float*, maxShaperChannels> channels {};
+    const auto numChannels = juce::jmin ((int) block.getNumChannels(), maxShaperChannels);
 
-        return;
-    }
+    for (int channel = 0; channel < numChannels; ++channel)
+        channels[(size_t) channel] = block.getChannelPointer ((size_t) channel);
 
-    for (size_t i = 0; i < block.getNumSamples(); ++i)
-    {
-        for (size_t channel = 0; channel < block.getNumChannels(); ++channel)
-        {
-            auto& sample = block.getChannelPointer (channel)[i];
-            stageBShapers[0]->processSample (sample);
-            stageBShapers[1]->processSample (sample);
-        }
-    }
+    // Each shaper's state sees its own input frame by frame, so the second may run after the first
+    // has taken the whole block: the same as passing every sample through both in turn.
+    for (auto& shaper : stageBShapers)
+        shaper->processFrames (channels.data(), numChannels, (int) block.getNumSamples());
 }
 
 template <typename RunOnBuffer, typename RunOnBlock>

@@ -280,11 +280,11 @@ TEST (OnePoleLPTest, BlendsInputAndStateWithTheCoefficient)
 TEST_F (M_417Test, RunsAndFramesGiveExactlyWhatSampleBySampleGives)
 {
     // Includes values beyond the clip points, NaN and infinities, where the branch-free clamp must
-    // still agree with the per-sample path.
+    // still agree with the per-sample path, and values whose sine leaves the lane-parallel reduction.
     std::vector<float> input;
     for (int i = 0; i < 301; ++i)
         input.push_back ((float) std::sin (i * 0.37) * (1.0f + (float) i / 60.0f));
-    input.insert (input.end(), { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(), -0.0f });
+    input.insert (input.end(), { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(), -0.0f, 200.0f, -3.0e6f, 150.5f });
 
     const auto sameBits = [] (float a, float b)
     { return std::memcmp (&a, &b, sizeof (float)) == 0 || (std::isnan (a) && std::isnan (b)); };
