@@ -133,7 +133,7 @@ BENCHMARK (BlockDelayLineTwentySamples);
 
 static void SmoothedDelayLineGliding (benchmark::State& state)
 {
-    // The output delay as the processor runs it: push and pop per sample and channel, delay moving.
+    // The output delay as the processor runs it: a block at a time, the delay moving.
     SmoothedDelayLine line (44100);
     line.prepare ({ sampleRate, (juce::uint32) blockSize, (juce::uint32) numChannels });
     double delay = 0.0;
@@ -142,13 +142,7 @@ static void SmoothedDelayLineGliding (benchmark::State& state)
                {
         delay = delay > 40000.0 ? 0.0 : delay + 300.0;
         line.setDelay (delay);
-
-        for (int i = 0; i < b.getNumSamples(); ++i)
-            for (int ch = 0; ch < b.getNumChannels(); ++ch)
-            {
-                line.pushSample (ch, b.getSample (ch, i));
-                b.setSample (ch, i, line.popSample (ch));
-            } });
+        line.process (juce::dsp::AudioBlock<float> (b)); });
 }
 BENCHMARK (SmoothedDelayLineGliding);
 

@@ -47,33 +47,43 @@ public:
         const auto numChannels = juce::jmin (outputBlock.getNumChannels(), static_cast<size_t> (detector.getNumChannels()));
         const auto numSamples = outputBlock.getNumSamples();
 
-        size_t channel = 0;
+        if (numChannels == 0 || numSamples == 0)
+            return;
+
+        // The curve is read once per block, as the detector reads its coefficients: settings written
+        // meanwhile take effect with the next block.
+        const auto threshold = linearThreshold.load (std::memory_order_relaxed);
+        const auto inverse = inverseThreshold.load (std::memory_order_relaxed);
+        const auto exponent = inverseRatio.load (std::memory_order_relaxed) - SampleType (1);
+        SampleType gain {};
 
         // Channel pairs side by side: the envelopes are independent, so each channel sees what it
         // would alone, and the last step (whose gain and flag stay) is still the last channel's.
-        for (; channel + 1 < numChannels; channel += 2)
+        for (size_t channel = 0; channel < numChannels; channel += 2)
         {
-            const auto* inputA = inputBlock.getChannelPointer (channel);
-            const auto* inputB = inputBlock.getChannelPointer (channel + 1);
-            auto* outputA = outputBlock.getChannelPointer (channel);
-            auto* outputB = outputBlock.getChannelPointer (channel + 1);
+            const auto numRuns = juce::jmin (numChannels - channel, static_cast<size_t> (2));
+            const int channels[] = { static_cast<int> (channel), static_cast<int> (channel + 1) };
+            const SampleType* inputs[] = { inputBlock.getChannelPointer (channel), nullptr };
+            SampleType* outputs[] = { outputBlock.getChannelPointer (channel), nullptr };
 
-            for (size_t i = 0; i < numSamples; ++i)
+            if (numRuns == 2)
             {
-                const auto a = inputA[i], b = inputB[i];
-                outputA[i] = processSample (static_cast<int> (channel), a);
-                outputB[i] = processSample (static_cast<int> (channel + 1), b);
+                inputs[1] = inputBlock.getChannelPointer (channel + 1);
+                outputs[1] = outputBlock.getChannelPointer (channel + 1);
             }
+
+            detector.processRuns (channels,
+                                  inputs,
+                                  static_cast<int> (numRuns),
+                                  static_cast<int> (numSamples),
+                                  [&] (int run, int i, SampleType envelope)
+                                  {
+                                      gain = hardKneeGain (envelope, threshold, inverse, exponent);
+                                      outputs[run][i] = gain * inputs[run][i];
+                                  });
         }
 
-        for (; channel < numChannels; ++channel)
-        {
-            const auto* input = inputBlock.getChannelPointer (channel);
-            auto* output = outputBlock.getChannelPointer (channel);
-
-            for (size_t i = 0; i < numSamples; ++i)
-                output[i] = processSample (static_cast<int> (channel), input[i]);
-        }
+        lastGain.store (static_cast<float> (gain), std::memory_order_relaxed);
     }
 
     /** Hard-knee compression of one sample of a channel. */
@@ -87,12 +97,20 @@ public:
     /** The gain of the hard-knee curve for an envelope value. */
     SampleType hardKneeGain (SampleType envelope) const noexcept
     {
+        return hardKneeGain (envelope,
+                             linearThreshold.load (std::memory_order_relaxed),
+                             inverseThreshold.load (std::memory_order_relaxed),
+                             inverseRatio.load (std::memory_order_relaxed) - SampleType (1));
+    }
+
+    /** The same with the curve's values given: linear threshold, its inverse and inverse ratio - 1. */
+    static SampleType hardKneeGain (SampleType envelope, SampleType threshold, SampleType inverse, SampleType exponent) noexcept
+    {
         // A zero envelope keeps unity gain even when the threshold is at minus infinity.
-        if (envelope < linearThreshold.load (std::memory_order_relaxed) || envelope <= SampleType (0))
+        if (envelope < threshold || envelope <= SampleType (0))
             return SampleType (1);
 
-        return std::pow (envelope * inverseThreshold.load (std::memory_order_relaxed),
-                         inverseRatio.load (std::memory_order_relaxed) - SampleType (1));
+        return std::pow (envelope * inverse, exponent);
     }
 
     /** Soft-knee compression with a gain floor and a program-dependent release (float only).

@@ -41,7 +41,71 @@ public:
     /** Detector steps over runs of samples of one or more channels, channel after channel: the same as
         processSample on each sample in that order. The channels' envelopes are independent, so up to
         two of them advance side by side. */
-    void processRuns (const int* channels, const SampleType* const* runs, int numChannels, int numSamples) noexcept;
+    void processRuns (const int* channels, const SampleType* const* runs, int numChannels, int numSamples) noexcept
+    {
+        processRuns (channels, runs, numChannels, numSamples, [] (int, int, SampleType) {});
+    }
+
+    /** The same, handing each new envelope to onStep (run index, sample index, envelope) as it is formed. */
+    template <typename OnStep>
+    void processRuns (const int* channels, const SampleType* const* runs, int numChannels, int numSamples, OnStep&& onStep) noexcept
+    {
+        if (numSamples <= 0 || numChannels <= 0)
+            return;
+
+        // Read once: a coefficient written meanwhile takes effect with the next call.
+        const auto attack = attackCoefficient.load (std::memory_order_relaxed);
+        const auto release = releaseCoefficient.load (std::memory_order_relaxed);
+        auto lastCoefficient = release;
+
+        const auto advance = [attack, release] (SampleType& envelope, SampleType x)
+        {
+            const auto level = std::abs (x);
+            const auto coefficient = level > envelope ? attack : release;
+            envelope = (envelope - level) * coefficient + level;
+            return coefficient;
+        };
+
+        int index = 0;
+
+        for (; index + 1 < numChannels; index += 2)
+        {
+            auto& first = envelopes[static_cast<size_t> (channels[index])];
+            auto& second = envelopes[static_cast<size_t> (channels[index + 1])];
+            const auto* a = runs[index];
+            const auto* b = runs[index + 1];
+            auto envelopeA = first, envelopeB = second;
+
+            for (int i = 0; i < numSamples; ++i)
+            {
+                advance (envelopeA, a[i]);
+                onStep (index, i, envelopeA);
+                lastCoefficient = advance (envelopeB, b[i]);
+                onStep (index + 1, i, envelopeB);
+            }
+
+            first = envelopeA;
+            second = envelopeB;
+        }
+
+        if (index < numChannels)
+        {
+            auto& envelope = envelopes[static_cast<size_t> (channels[index])];
+            const auto* run = runs[index];
+            auto value = envelope;
+
+            for (int i = 0; i < numSamples; ++i)
+            {
+                lastCoefficient = advance (value, run[i]);
+                onStep (index, i, value);
+            }
+
+            envelope = value;
+        }
+
+        // The flag tells what the last step of the last channel did.
+        releasing = lastCoefficient == release ? 1 : 0;
+    }
 
     /** Sets the attack time in force (ms) and its coefficient; below 0.001 ms it acts at once. */
     void setAttackTime (SampleType milliseconds) noexcept;

@@ -57,3 +57,70 @@ float SmoothedDelayLine::popSample (int channel) noexcept
     position = (position + totalSize - 1) % totalSize;
     return result;
 }
+
+float SmoothedDelayLine::pushAndPop (double* stored, int& writePosition, int& readPosition, float sample, int delay) const noexcept
+{
+    stored[writePosition] = (double) sample;
+    writePosition = writePosition == 0 ? totalSize - 1 : writePosition - 1;
+
+    // Both terms are below totalSize, so one subtraction wraps the sum.
+    const auto index = readPosition + delay;
+    const auto result = (float) stored[index >= totalSize ? index - totalSize : index];
+    readPosition = readPosition == 0 ? totalSize - 1 : readPosition - 1;
+    return result;
+}
+
+void SmoothedDelayLine::process (juce::dsp::AudioBlock<float> block) noexcept
+{
+    const auto numChannels = (int) block.getNumChannels();
+    const auto numSamples = (int) block.getNumSamples();
+    const auto lineChannels = juce::jmin (numChannels, (int) readPositions.size());
+
+    for (int channel = lineChannels; channel < numChannels; ++channel)
+        block.getSingleChannelBlock ((size_t) channel).clear();
+
+    if (numSamples == 0 || lineChannels == 0)
+        return;
+
+    const auto target = requestedDelay.load (std::memory_order_relaxed);
+
+    if (target != smoothedDelay.getTargetValue())
+        smoothedDelay.setTargetValue (target);
+
+    int i = 0;
+
+    // While gliding, the delay takes one step per pop, so the channels go in turn within each sample.
+    for (; i < numSamples && smoothedDelay.isSmoothing(); ++i)
+    {
+        for (int channel = 0; channel < lineChannels; ++channel)
+        {
+            delayInUse = (int) ((float) smoothedDelay.getNextValue() / (float) unitsPerSample);
+            auto* samples = block.getChannelPointer ((size_t) channel);
+            samples[i] = pushAndPop (delayBuffer.getWritePointer (channel),
+                                     writePositions[(size_t) channel],
+                                     readPositions[(size_t) channel],
+                                     samples[i],
+                                     delayInUse);
+        }
+    }
+
+    if (i == numSamples)
+        return;
+
+    // Settled, every pop reads at the target, so each channel can run on its own.
+    delayInUse = (int) ((float) smoothedDelay.getNextValue() / (float) unitsPerSample);
+
+    for (int channel = 0; channel < lineChannels; ++channel)
+    {
+        auto* samples = block.getChannelPointer ((size_t) channel);
+        auto* stored = delayBuffer.getWritePointer (channel);
+        auto writePosition = writePositions[(size_t) channel];
+        auto readPosition = readPositions[(size_t) channel];
+
+        for (int j = i; j < numSamples; ++j)
+            samples[j] = pushAndPop (stored, writePosition, readPosition, samples[j], delayInUse);
+
+        writePositions[(size_t) channel] = writePosition;
+        readPositions[(size_t) channel] = readPosition;
+    }
+}

@@ -25,12 +25,21 @@ public:
     void pushSample (int channel, float sample) noexcept;
     float popSample (int channel) noexcept;
 
+    /** Replaces every sample of the block with its delayed value: the same as pushSample then popSample
+        on each sample, channel after channel within each sample. Channels beyond those prepared come
+        out silent.
+    */
+    void process (juce::dsp::AudioBlock<float> block) noexcept;
+
     int getDelayInUse() const noexcept { return delayInUse; }
     int getTotalSize() const noexcept { return totalSize; }
 
     static constexpr int unitsPerSample = 10000;
 
 private:
+    // One push and pop of a channel at a delay; the positions move down and wrap without a division.
+    float pushAndPop (double* stored, int& writePosition, int& readPosition, float sample, int delay) const noexcept;
+
     double sampleRate = 44100.0;
     juce::AudioBuffer<double> delayBuffer;
     std::vector<int> writePositions, readPositions;

@@ -21,15 +21,7 @@ void CorvaneAudioProcessor::addDryBleedAndLimit (juce::AudioBuffer<float>& wet)
 
 void CorvaneAudioProcessor::processOutputDelay (juce::AudioBuffer<float>& buffer)
 {
-    for (int i = 0; i < buffer.getNumSamples(); ++i)
-    {
-        for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
-        {
-            auto* samples = buffer.getWritePointer (channel);
-            outputDelay.pushSample (channel, samples[i]);
-            samples[i] = outputDelay.popSample (channel);
-        }
-    }
+    outputDelay.process (juce::dsp::AudioBlock<float> (buffer));
 }
 
 void CorvaneAudioProcessor::invertPolarity (juce::AudioBuffer<float>& buffer)

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace
 {
 // Runs a ramp 1, 2, 3, ... through process() in blocks of the given sizes (cycled) and returns it.
@@ -250,3 +252,90 @@ TEST_F (SmoothedDelayLineTest, DelaySetBeforePreparingIsNotLost)
     settle (48000);
     EXPECT_EQ (line.getDelayInUse(), 10);
 }
+
+namespace
+{
+struct ScheduledBlock
+{
+    int length;
+    double delay = -1.0; // set before the block; negative: left as it is
+    int repeats = 1;
+};
+
+struct BlockPathCase
+{
+    const char* name;
+    double sampleRate;
+    int preparedChannels;
+    int bufferChannels;
+    std::vector<ScheduledBlock> blocks;
+};
+
+void PrintTo (const BlockPathCase& c, std::ostream* os) { *os << c.name; }
+
+class SmoothedDelayLineBlockPath : public ::testing::TestWithParam<BlockPathCase>
+{
+};
+} // namespace
+
+TEST_P (SmoothedDelayLineBlockPath, MatchesPushAndPopBitForBit)
+{
+    const auto& c = GetParam();
+    const juce::dsp::ProcessSpec spec { c.sampleRate, 512, (juce::uint32) c.preparedChannels };
+    SmoothedDelayLine perSample (44100), perBlock (44100);
+    perSample.prepare (spec);
+    perBlock.prepare (spec);
+
+    juce::Random random (7);
+    int blockIndex = 0;
+
+    for (const auto& scheduled : c.blocks)
+    {
+        for (int repeat = 0; repeat < scheduled.repeats; ++repeat, ++blockIndex)
+        {
+            if (scheduled.delay >= 0.0 && repeat == 0)
+            {
+                perSample.setDelay (scheduled.delay);
+                perBlock.setDelay (scheduled.delay);
+            }
+
+            const auto length = scheduled.length;
+            juce::AudioBuffer<float> expected (c.bufferChannels, length);
+
+            for (int ch = 0; ch < c.bufferChannels; ++ch)
+                for (int i = 0; i < length; ++i)
+                    expected.setSample (ch, i, random.nextFloat() * 2.0f - 1.0f);
+
+            juce::AudioBuffer<float> actual (expected);
+
+            for (int i = 0; i < length; ++i)
+                for (int ch = 0; ch < c.bufferChannels; ++ch)
+                {
+                    perSample.pushSample (ch, expected.getSample (ch, i));
+                    expected.setSample (ch, i, perSample.popSample (ch));
+                }
+
+            perBlock.process (juce::dsp::AudioBlock<float> (actual));
+
+            for (int ch = 0; ch < c.bufferChannels; ++ch)
+                ASSERT_EQ (0, std::memcmp (expected.getReadPointer (ch), actual.getReadPointer (ch), sizeof (float) * (size_t) length))
+                    << "block " << blockIndex << ", channel " << ch;
+
+            ASSERT_EQ (perSample.getDelayInUse(), perBlock.getDelayInUse()) << "block " << blockIndex;
+        }
+    }
+}
+
+// A glide lasts max (rate, 44100) pops, shared by the channels; at 44101 Hz in stereo it ends between
+// the channels of a sample. New delays arrive mid-glide, after a glide and before empty blocks.
+INSTANTIATE_TEST_SUITE_P (
+    Schedules,
+    SmoothedDelayLineBlockPath,
+    ::testing::Values (
+        BlockPathCase { "StereoLongBlocks", 48000.0, 2, 2, { { 512, 300.0, 10 }, { 0 }, { 511, 44100.0, 3 }, { 512, 17.0, 60 }, { 512, -1.0, 3 } } },
+        BlockPathCase { "StereoOddAndTinyBlocks", 44101.0, 2, 2, { { 1, 5000.0 }, { 0 }, { 7, -1.0, 3 }, { 333, 20.0, 80 }, { 1, -1.0, 5 }, { 511, 20.0, 3 }, { 97, 0.0, 500 }, { 0, 9.0 }, { 1, -1.0, 3 } } },
+        BlockPathCase { "MonoGlidesMidBlock", 96000.0, 1, 1, { { 512, 1000.0, 200 }, { 129, -1.0 }, { 512, 3.0, 50 }, { 1, 40000.0 }, { 512, -1.0, 200 } } },
+        BlockPathCase { "MoreChannelsThanPrepared", 48000.0, 2, 3, { { 64, 100.0, 800 }, { 0 }, { 17, 0.0, 3 }, { 512, -1.0, 5 } } },
+        BlockPathCase { "NoChannelPrepared", 48000.0, 0, 2, { { 64, 100.0 }, { 3 } } }),
+    [] (const auto& info)
+    { return std::string (info.param.name); });

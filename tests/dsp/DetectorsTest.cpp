@@ -2,6 +2,8 @@
 #include "dsp/EnvelopeDetector.h"
 #include "dsp/OnePoleSmoother.h"
 
+#include <juce_core/juce_core.h>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -197,4 +199,62 @@ TEST (OnePoleSmootherTest, StartsAtItsFirstInputAndFollowsIt)
     // A new rate does not restart it.
     smoother.prepare (96000.0);
     EXPECT_EQ (smoother.process (0.3), 0.3);
+}
+
+TEST (EnvelopeDetectorTest, RunsMatchPerSampleStepsBitForBit)
+{
+    // Runs of one, two and three channels in any order: the same envelopes, step by step, and the same
+    // flag as processSample channel after channel.
+    struct Case
+    {
+        std::vector<int> channels;
+        int numSamples;
+    };
+
+    const Case cases[] { { { 0 }, 512 }, { { 0, 1 }, 333 }, { { 2, 0, 1 }, 7 }, { { 1 }, 1 }, { { 1, 2 }, 0 }, { { 2, 1, 0 }, 512 } };
+
+    EnvelopeDetector<double> perSample, perRun;
+    perSample.prepare (48000.0, 3);
+    perRun.prepare (48000.0, 3);
+    juce::Random random (5);
+
+    for (const auto& c : cases)
+    {
+        for (const auto times : { std::pair { 3.0, 80.0 }, std::pair { 0.0, 0.0 }, std::pair { 100.0, 1.0 } })
+        {
+            for (auto* detector : { &perSample, &perRun })
+            {
+                detector->setAttackTime (times.first);
+                detector->setReleaseTime (times.second);
+            }
+
+            std::vector<std::vector<double>> runs (c.channels.size(), std::vector<double> ((size_t) c.numSamples));
+            std::vector<const double*> pointers;
+
+            for (auto& run : runs)
+            {
+                for (auto& x : run)
+                    x = (random.nextDouble() - 0.5) * random.nextDouble();
+
+                pointers.push_back (run.data());
+            }
+
+            std::vector<std::vector<double>> expected (runs.size()), actual (runs.size());
+
+            for (size_t r = 0; r < runs.size(); ++r)
+                for (const auto x : runs[r])
+                    expected[r].push_back (perSample.processSample (c.channels[r], x));
+
+            perRun.processRuns (c.channels.data(), pointers.data(), (int) runs.size(), c.numSamples, [&] (int r, int i, double envelope)
+                                {
+                                    ASSERT_EQ (i, (int) actual[(size_t) r].size());
+                                    actual[(size_t) r].push_back (envelope); });
+
+            EXPECT_EQ (expected, actual);
+            EXPECT_EQ (perSample.isReleasing(), perRun.isReleasing());
+
+            for (int channel = 0; channel < 3; ++channel)
+                EXPECT_EQ (perSample.getEnvelope (channel), perRun.getEnvelope (channel));
+        }
+    }
 }

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <thread>
 #include <vector>
@@ -424,4 +425,94 @@ TEST (DynamicsCompressorThreadTest, SettingsWrittenWhileAudioRunsStayConsistent)
     running = false;
     setter.join();
     EXPECT_EQ (badSamples, 0);
+}
+
+namespace
+{
+struct CompressorBlock
+{
+    int length;
+    double thresholdDb, ratio, attackMs, releaseMs; // set and updated before the block
+};
+
+// Lengths 0, 1, odd and full; settings that put the envelope above and below the threshold, instant
+// and slow times, and a threshold at minus infinity.
+const std::vector<CompressorBlock> compressorSchedule {
+    { 512, -20.0, 4.0, 2.0, 200.0 },
+    { 0, -20.0, 4.0, 2.0, 200.0 },
+    { 1, -6.0, 4.0, 2.0, 200.0 },
+    { 7, -6.0, 5000.0, 0.001, 1.0 },
+    { 333, -30.0, 2.0, 0.0, 0.0 },
+    { 512, -300.0, 1.0, 10.0, 50.0 },
+    { 129, -1.0, 4.0, 2.0, 200.0 },
+    { 512, -0.5, 5000.0, 0.001, 1.0 }
+};
+} // namespace
+
+TYPED_TEST (DynamicsCompressorTypedTest, BlockPathMatchesPerSampleStepsBitForBit)
+{
+    using T = TypeParam;
+
+    // Up to three channels: a pair runs side by side and a channel left over runs alone.
+    for (const auto numChannels : { 1, 2, 3 })
+    {
+        SCOPED_TRACE (numChannels);
+        DynamicsCompressor<T> perSample, perBlock;
+        perSample.prepare ({ 44100.0, 512, static_cast<juce::uint32> (numChannels) });
+        perBlock.prepare ({ 44100.0, 512, static_cast<juce::uint32> (numChannels) });
+        juce::Random random (11);
+        int blockIndex = 0;
+
+        for (const auto& b : compressorSchedule)
+        {
+            for (auto* compressor : { &perSample, &perBlock })
+            {
+                compressor->setThreshold (static_cast<T> (b.thresholdDb));
+                compressor->setRatio (static_cast<T> (b.ratio));
+                compressor->setAttack (static_cast<T> (b.attackMs));
+                compressor->setRelease (static_cast<T> (b.releaseMs));
+                compressor->update();
+            }
+
+            juce::AudioBuffer<T> input (numChannels, b.length), expected (numChannels, b.length), actual (numChannels, b.length);
+
+            for (int ch = 0; ch < numChannels; ++ch)
+                for (int i = 0; i < b.length; ++i)
+                    input.setSample (ch, i, static_cast<T> ((random.nextDouble() * 2.0 - 1.0) * (0.2 + 0.8 * std::abs (std::sin (0.01 * i + ch)))));
+
+            // The per-sample order of the block path: a pair's two channels in turn, then the one left.
+            int channel = 0;
+            for (; channel + 1 < numChannels; channel += 2)
+                for (int i = 0; i < b.length; ++i)
+                    for (const auto ch : { channel, channel + 1 })
+                        expected.setSample (ch, i, perSample.processSample (ch, input.getSample (ch, i)));
+
+            for (; channel < numChannels; ++channel)
+                for (int i = 0; i < b.length; ++i)
+                    expected.setSample (channel, i, perSample.processSample (channel, input.getSample (channel, i)));
+
+            // Odd blocks run in place, even ones from a separate input.
+            juce::dsp::AudioBlock<T> inputBlock (input), outputBlock (actual);
+            if (blockIndex % 2 == 1)
+            {
+                outputBlock.copyFrom (inputBlock);
+                perBlock.process (juce::dsp::ProcessContextReplacing<T> (outputBlock));
+            }
+            else
+            {
+                perBlock.process (juce::dsp::ProcessContextNonReplacing<T> (inputBlock, outputBlock));
+            }
+
+            for (int ch = 0; ch < numChannels; ++ch)
+            {
+                ASSERT_EQ (0, std::memcmp (expected.getReadPointer (ch), actual.getReadPointer (ch), sizeof (T) * static_cast<size_t> (b.length)))
+                    << "block " << blockIndex << ", channel " << ch;
+                ASSERT_EQ (perSample.getDetector().getEnvelope (ch), perBlock.getDetector().getEnvelope (ch));
+            }
+
+            ASSERT_EQ (perSample.getLastGain(), perBlock.getLastGain()) << "block " << blockIndex;
+            ASSERT_EQ (perSample.getDetector().isReleasing(), perBlock.getDetector().isReleasing()) << "block " << blockIndex;
+            ++blockIndex;
+        }
+    }
 }
