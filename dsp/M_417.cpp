@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cmath>
 
 const float M_417::softClipOutputGain = std::pow (10.0f, -0.2f);
@@ -215,50 +216,44 @@ void M_417::processFrames (float* const* channels, int numChannels, int numSampl
 
 void M_417::processSineFrames (float* const* channels, int numChannels, int numSamples, float amount, float keep) noexcept
 {
-    if (numChannels <= 0)
+    // The curve itself keeps no state, so it runs over chunks of frames at once; only the DC filter,
+    // shared by all channels, has to see the values one after another, frame by frame.
+    std::array<float, 256> shaped;
+    const auto framesPerChunk = numChannels > 0 ? (int) shaped.size() / numChannels : 0;
+    assert (numChannels <= (int) shaped.size());
+
+    if (framesPerChunk == 0)
         return;
 
-    // The curve itself keeps no state, so it runs over chunks of values at once, taken frame by frame;
-    // only the DC filter, shared by all channels, has to see them one after another in that order.
-    std::array<float, 256> shaped;
-    int fillFrame = 0, fillChannel = 0, frame = 0, channel = 0;
+    const auto coefficient = dcFilter.getCoefficient();
+    auto state = dcFilter.getState(); // held locally: writes to the channels cannot alias it
 
-    while (fillFrame < numSamples)
+    for (int start = 0; start < numSamples; start += framesPerChunk)
     {
-        int numValues = 0;
+        const auto numFrames = std::min (framesPerChunk, numSamples - start);
 
-        for (; numValues < (int) shaped.size() && fillFrame < numSamples; ++numValues)
+        for (int channel = 0; channel < numChannels; ++channel)
         {
-            shaped[(size_t) numValues] = amount * channels[fillChannel][fillFrame];
+            const auto* samples = channels[channel] + start;
 
-            if (++fillChannel == numChannels)
-            {
-                fillChannel = 0;
-                ++fillFrame;
-            }
+            for (int i = 0; i < numFrames; ++i)
+                shaped[(size_t) (i * numChannels + channel)] = amount * samples[i];
         }
 
-        sineShapeRun (shaped.data(), numValues);
+        sineShapeRun (shaped.data(), numFrames * numChannels);
 
-        // The filter state is held locally: writes to the channels cannot then alias it.
-        const auto coefficient = dcFilter.getCoefficient();
-        auto state = dcFilter.getState();
-
-        for (int k = 0; k < numValues; ++k)
+        for (int i = 0; i < numFrames; ++i)
         {
-            const auto v = shaped[(size_t) k];
-            auto& sample = channels[channel][frame];
-            sample = (v - OnePoleLP::step (coefficient, state, v)) * sineCurveOutputGain + keep * sample;
-
-            if (++channel == numChannels)
+            for (int channel = 0; channel < numChannels; ++channel)
             {
-                channel = 0;
-                ++frame;
+                const auto v = shaped[(size_t) (i * numChannels + channel)];
+                auto& sample = channels[channel][start + i];
+                sample = (v - OnePoleLP::step (coefficient, state, v)) * sineCurveOutputGain + keep * sample;
             }
         }
-
-        dcFilter.setState (state);
     }
+
+    dcFilter.setState (state);
 }
 
 float M_417::softClipCurve (float u) noexcept

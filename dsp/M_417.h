@@ -38,7 +38,8 @@ public:
     void process (float* samples, int numSamples) noexcept;
 
     /** Processes several channels in place frame by frame (every channel's sample i, then every
-        channel's sample i + 1, ...): the order that matters for the sine curve, which keeps state. */
+        channel's sample i + 1, ...): the order that matters for the sine curve, which keeps state.
+        Up to 256 channels. */
     void processFrames (float* const* channels, int numChannels, int numSamples) noexcept;
 
     /** Blends the curve with the dry sample under the drive. */
@@ -78,7 +79,7 @@ private:
         return (module.*curve) (u);
     }
 
-    /** The sine curve over frames of several channels, with the drive and its complement given. */
+    /** The sine curve over frames of up to 256 channels, with the drive and its complement given. */
     void processSineFrames (float* const* channels, int numChannels, int numSamples, float amount, float keep) noexcept;
 
     /** The nested sines before DC removal, in single precision. */
