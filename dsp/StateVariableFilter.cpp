@@ -144,3 +144,54 @@ void StateVariableFilter::processChannelsOfType (const float* const* inputs, flo
     s1[first] = state1;
     s2[first] = state2;
 }
+
+template <StateVariableFilter::Type firstType, StateVariableFilter::Type secondType>
+void StateVariableFilter::processPairOfChannelsInSeries (StateVariableFilter& first, StateVariableFilter& second, float* left, float* right, size_t channel, size_t numSamples) noexcept
+{
+    auto a1 = first.s1[channel], a2 = first.s2[channel], b1 = first.s1[channel + 1], b2 = first.s2[channel + 1];
+    auto c1 = second.s1[channel], c2 = second.s2[channel], d1 = second.s1[channel + 1], d2 = second.s2[channel + 1];
+
+    for (size_t i = 0; i < numSamples; ++i)
+    {
+        const auto xA = select<firstType> (step (left[i], a1, a2, first.g, first.h, first.R2));
+        const auto xB = select<firstType> (step (right[i], b1, b2, first.g, first.h, first.R2));
+        left[i] = select<secondType> (step (xA, c1, c2, second.g, second.h, second.R2));
+        right[i] = select<secondType> (step (xB, d1, d2, second.g, second.h, second.R2));
+    }
+
+    first.s1[channel] = a1;
+    first.s2[channel] = a2;
+    first.s1[channel + 1] = b1;
+    first.s2[channel + 1] = b2;
+    second.s1[channel] = c1;
+    second.s2[channel] = c2;
+    second.s1[channel + 1] = d1;
+    second.s2[channel + 1] = d2;
+}
+
+void StateVariableFilter::processInSeries (StateVariableFilter& first, StateVariableFilter& second, juce::dsp::AudioBlock<float>& block) noexcept
+{
+    using PairRun = void (*) (StateVariableFilter&, StateVariableFilter&, float*, float*, size_t, size_t) noexcept;
+
+    // Indexed by the two filters' types.
+    static constexpr PairRun pairRuns[3][3] {
+        { &processPairOfChannelsInSeries<Type::lowpass, Type::lowpass>, &processPairOfChannelsInSeries<Type::lowpass, Type::bandpass>, &processPairOfChannelsInSeries<Type::lowpass, Type::highpass> },
+        { &processPairOfChannelsInSeries<Type::bandpass, Type::lowpass>, &processPairOfChannelsInSeries<Type::bandpass, Type::bandpass>, &processPairOfChannelsInSeries<Type::bandpass, Type::highpass> },
+        { &processPairOfChannelsInSeries<Type::highpass, Type::lowpass>, &processPairOfChannelsInSeries<Type::highpass, Type::bandpass>, &processPairOfChannelsInSeries<Type::highpass, Type::highpass> },
+    };
+
+    const auto numChannels = block.getNumChannels();
+
+    if (numChannels != 2 || (size_t) first.filterType > 2 || (size_t) second.filterType > 2)
+    {
+        juce::dsp::ProcessContextReplacing<float> context (block);
+        first.process (context);
+        second.process (context);
+        return;
+    }
+
+    jassert (first.s1.size() >= 2 && second.s1.size() >= 2);
+    pairRuns[(size_t) first.filterType][(size_t) second.filterType](first, second, block.getChannelPointer (0), block.getChannelPointer (1), 0, block.getNumSamples());
+    first.snapToZero();
+    second.snapToZero();
+}

@@ -71,10 +71,18 @@ public:
     /** One sample of one channel. */
     float processSample (int channel, float input) noexcept;
 
+    /** Runs first, then second, in place over the block: the same as two calls of process, but both
+        recursions advance in one pass so that they overlap in the processor.
+    */
+    static void processInSeries (StateVariableFilter& first, StateVariableFilter& second, juce::dsp::AudioBlock<float>& block) noexcept;
+
 private:
     void update() noexcept;
     /** One channel, or two side by side, starting at the given channel's states. */
     void processChannels (const float* const* inputs, float* const* outputs, size_t firstChannel, size_t numChannels, size_t numSamples) noexcept;
+
+    template <Type firstType, Type secondType>
+    static void processPairOfChannelsInSeries (StateVariableFilter& first, StateVariableFilter& second, float* left, float* right, size_t firstChannel, size_t numSamples) noexcept;
 
     template <Type type>
     void processChannelsOfType (const float* const* inputs, float* const* outputs, size_t firstChannel, size_t numChannels, size_t numSamples) noexcept;

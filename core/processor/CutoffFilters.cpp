@@ -68,6 +68,12 @@ void processFilters (StateVariableFilter* filters, size_t count, juce::AudioBuff
 {
     juce::dsp::AudioBlock<float> block (buffer);
 
+    if (count == 2)
+    {
+        StateVariableFilter::processInSeries (filters[0], filters[1], block);
+        return;
+    }
+
     for (size_t i = 0; i < count; ++i)
         filters[i].process (juce::dsp::ProcessContextReplacing<float> (block));
 }

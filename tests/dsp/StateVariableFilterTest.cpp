@@ -58,3 +58,53 @@ TEST (StateVariableFilter, GivesTheFrameworksBitsForEveryTypeAndChannelCount)
         }
     }
 }
+
+TEST (StateVariableFilter, TwoInSeriesInOnePassGiveWhatTwoPassesGive)
+{
+    const auto types = { Type::lowpass, Type::bandpass, Type::highpass };
+
+    for (const auto firstType : types)
+    {
+        for (const auto secondType : types)
+        {
+            for (const int channels : { 1, 2, 3 })
+            {
+                SCOPED_TRACE (juce::String ((int) firstType) + " then " + juce::String ((int) secondType) + " / " + juce::String (channels));
+                const juce::dsp::ProcessSpec spec { 96000.0, 512, (juce::uint32) channels };
+                StateVariableFilter separateFirst, separateSecond, fusedFirst, fusedSecond;
+
+                for (auto* f : { &separateFirst, &separateSecond, &fusedFirst, &fusedSecond })
+                    f->prepare (spec);
+
+                separateFirst.setType (firstType);
+                fusedFirst.setType (firstType);
+                separateSecond.setType (secondType);
+                fusedSecond.setType (secondType);
+
+                const auto input = makeNoise (channels, 2000, 0.7f, 9);
+                auto separate = input, fused = input;
+                int start = 0;
+
+                // Blocks of several lengths, the cutoffs moving between them; a tiny tail tests the snap to zero.
+                for (const auto [length, cutoff] : { std::tuple (512, 30.0f), std::tuple (1, 5000.0f), std::tuple (0, 100.0f), std::tuple (333, 12000.0f), std::tuple (1154, 21.0f) })
+                {
+                    for (auto* f : { &separateFirst, &fusedFirst })
+                        f->setCutoffFrequency (cutoff);
+                    for (auto* f : { &separateSecond, &fusedSecond })
+                        f->setCutoffFrequency (cutoff * 1.5f);
+
+                    juce::dsp::AudioBlock<float> separateBlock (separate), fusedBlock (fused);
+                    auto separatePart = separateBlock.getSubBlock ((size_t) start, (size_t) length);
+                    auto fusedPart = fusedBlock.getSubBlock ((size_t) start, (size_t) length);
+                    separateFirst.process (juce::dsp::ProcessContextReplacing<float> (separatePart));
+                    separateSecond.process (juce::dsp::ProcessContextReplacing<float> (separatePart));
+                    StateVariableFilter::processInSeries (fusedFirst, fusedSecond, fusedPart);
+                    start += length;
+                }
+
+                for (int channel = 0; channel < channels; ++channel)
+                    ASSERT_EQ (0, std::memcmp (separate.getReadPointer (channel), fused.getReadPointer (channel), sizeof (float) * (size_t) input.getNumSamples()));
+            }
+        }
+    }
+}
