@@ -2,6 +2,74 @@
 
 #include <algorithm>
 
+namespace
+{
+// Tiles that stay in the first-level cache while every tap passes over them. Each output adds its
+// products in tap order, starting from zero, exactly as a per-sample loop would.
+inline void sumTapPairTiles (const float* work, size_t mirror, const float* taps, size_t numTaps, float* out, size_t numSamples) noexcept
+{
+    constexpr size_t tile = 256;
+
+    for (size_t start = 0; start < numSamples; start += tile)
+    {
+        const auto length = std::min (tile, numSamples - start);
+        float* __restrict sum = out + start;
+        const auto* from = work + start;
+
+        std::fill (sum, sum + length, 0.0f);
+
+        for (size_t k = 0; k < numTaps; ++k)
+        {
+            const auto tap = taps[k];
+            const auto* __restrict older = from + k;
+            const auto* __restrict newer = from + mirror - k;
+
+            for (size_t t = 0; t < length; ++t)
+                sum[t] += (older[t] + newer[t]) * tap;
+        }
+    }
+}
+
+using TapPairSums = void (*) (const float*, size_t, const float*, size_t, float*, size_t) noexcept;
+
+void tapPairSumsDefault (const float* work, size_t mirror, const float* taps, size_t numTaps, float* out, size_t numSamples) noexcept
+{
+    sumTapPairTiles (work, mirror, taps, numTaps, out, numSamples);
+}
+
+// Also built for AVX and AVX-512, picked at load time where the CPU has them; this file fuses no
+// multiply-add, so every build gives the same bits.
+#if defined(__GNUC__) && ! defined(__clang__) && defined(__x86_64__) && ! defined(__SANITIZE_THREAD__)
+__attribute__ ((target ("avx512f,avx512vl,prefer-vector-width=512"))) void tapPairSumsAvx512 (const float* work, size_t mirror, const float* taps, size_t numTaps, float* out, size_t numSamples) noexcept
+{
+    sumTapPairTiles (work, mirror, taps, numTaps, out, numSamples);
+}
+
+__attribute__ ((target ("avx"))) void tapPairSumsAvx (const float* work, size_t mirror, const float* taps, size_t numTaps, float* out, size_t numSamples) noexcept
+{
+    sumTapPairTiles (work, mirror, taps, numTaps, out, numSamples);
+}
+
+TapPairSums chooseTapPairSums() noexcept
+{
+    if (__builtin_cpu_supports ("avx512f") && __builtin_cpu_supports ("avx512vl"))
+        return &tapPairSumsAvx512;
+
+    if (__builtin_cpu_supports ("avx"))
+        return &tapPairSumsAvx;
+
+    return &tapPairSumsDefault;
+}
+#else
+TapPairSums chooseTapPairSums() noexcept
+{
+    return &tapPairSumsDefault;
+}
+#endif
+
+const TapPairSums tapPairSums = chooseTapPairSums();
+} // namespace
+
 void HalfBandOversampler::HalfBand::design (float normalisedTransitionWidth, float stopbandAmplitudedB)
 {
     const auto coefficients = juce::dsp::FilterDesign<float>::designFIRLowpassHalfBandEquirippleMethod (normalisedTransitionWidth, stopbandAmplitudedB);
@@ -188,31 +256,7 @@ void HalfBandOversampler::Stage::processDown (juce::dsp::AudioBlock<float>& outp
     }
 }
 
-#if defined(__GNUC__) && ! defined(__clang__) && defined(__x86_64__) && ! defined(__SANITIZE_THREAD__)
-__attribute__ ((target_clones ("avx", "default")))
-#endif
 void HalfBandOversampler::sumTapPairs (const float* work, size_t mirror, const std::vector<float>& taps, float* out, size_t numSamples) noexcept
 {
-    // Tiles that stay in the first-level cache while every tap passes over them. Each output adds its
-    // products in tap order, starting from zero, exactly as a per-sample loop would.
-    constexpr size_t tile = 256;
-
-    for (size_t start = 0; start < numSamples; start += tile)
-    {
-        const auto length = std::min (tile, numSamples - start);
-        float* __restrict sum = out + start;
-        const auto* from = work + start;
-
-        std::fill (sum, sum + length, 0.0f);
-
-        for (size_t k = 0; k < taps.size(); ++k)
-        {
-            const auto tap = taps[k];
-            const auto* __restrict older = from + k;
-            const auto* __restrict newer = from + mirror - k;
-
-            for (size_t t = 0; t < length; ++t)
-                sum[t] += (older[t] + newer[t]) * tap;
-        }
-    }
+    tapPairSums (work, mirror, taps.data(), taps.size(), out, numSamples);
 }
