@@ -37,17 +37,53 @@ void tapPairSumsDefault (const float* work, size_t mirror, const float* taps, si
     sumTapPairTiles (work, mirror, taps, numTaps, out, numSamples);
 }
 
-// Also built for AVX and AVX-512, picked at load time where the CPU has them; this file fuses no
-// multiply-add, so every build gives the same bits.
 #if defined(__GNUC__) && ! defined(__clang__) && defined(__x86_64__) && ! defined(__SANITIZE_THREAD__)
+// Where the CPU has wide registers, blocks of four registers' worth of outputs stay in registers while
+// every tap passes over them (the same additions in the same order, without storing the sums between
+// taps). This file fuses no multiply-add, so every build gives the same bits.
+template <typename Vector>
+inline void sumTapPairBlocks (const float* work, size_t mirror, const float* taps, size_t numTaps, float* out, size_t numSamples) noexcept
+{
+    constexpr size_t lanes = sizeof (Vector) / sizeof (float);
+    constexpr size_t block = 4 * lanes;
+    size_t start = 0;
+
+    for (; start + block <= numSamples; start += block)
+    {
+        Vector sums[4] {};
+        const auto* from = work + start;
+
+        for (size_t k = 0; k < numTaps; ++k)
+        {
+            const auto* older = from + k;
+            const auto* newer = from + mirror - k;
+
+            for (size_t j = 0; j < 4; ++j)
+            {
+                Vector a, b;
+                __builtin_memcpy (&a, older + j * lanes, sizeof (Vector));
+                __builtin_memcpy (&b, newer + j * lanes, sizeof (Vector));
+                sums[j] += (a + b) * taps[k];
+            }
+        }
+
+        __builtin_memcpy (out + start, sums, sizeof (sums));
+    }
+
+    sumTapPairTiles (work + start, mirror, taps, numTaps, out + start, numSamples - start);
+}
+
+typedef float FloatX16 __attribute__ ((vector_size (64)));
+typedef float FloatX8 __attribute__ ((vector_size (32)));
+
 __attribute__ ((target ("avx512f,avx512vl,prefer-vector-width=512"))) void tapPairSumsAvx512 (const float* work, size_t mirror, const float* taps, size_t numTaps, float* out, size_t numSamples) noexcept
 {
-    sumTapPairTiles (work, mirror, taps, numTaps, out, numSamples);
+    sumTapPairBlocks<FloatX16> (work, mirror, taps, numTaps, out, numSamples);
 }
 
 __attribute__ ((target ("avx"))) void tapPairSumsAvx (const float* work, size_t mirror, const float* taps, size_t numTaps, float* out, size_t numSamples) noexcept
 {
-    sumTapPairTiles (work, mirror, taps, numTaps, out, numSamples);
+    sumTapPairBlocks<FloatX8> (work, mirror, taps, numTaps, out, numSamples);
 }
 
 TapPairSums chooseTapPairSums() noexcept
