@@ -131,15 +131,15 @@ void DynamicsCompressor_ProcessSampleWithKnee (benchmark::State& state)
     countSamples (state);
 }
 
-void TwoStageLimiter_Process (benchmark::State& state)
+void runTwoStageLimiter (benchmark::State& state, double amplitude)
 {
-    // The processor's output limiter: -0.5 dB, 1 ms release, driven 6 dB over.
+    // The processor's output limiter: -0.5 dB, 1 ms release.
     TwoStageLimiter limiter;
     limiter.setThreshold (-0.5f);
     limiter.setRelease (1.0f);
     limiter.prepare ({ sampleRate, static_cast<juce::uint32> (blockSize), numChannels });
 
-    const auto input = makeInput<float> (2.0);
+    const auto input = makeInput<float> (amplitude);
     juce::AudioBuffer<float> work (numChannels, blockSize);
 
     for (auto _ : state)
@@ -152,6 +152,10 @@ void TwoStageLimiter_Process (benchmark::State& state)
 
     countSamples (state);
 }
+
+// Driven 6 dB over, and at the processor's usual level, below both thresholds.
+void TwoStageLimiter_Process (benchmark::State& state) { runTwoStageLimiter (state, 2.0); }
+void TwoStageLimiter_ProcessBelowThreshold (benchmark::State& state) { runTwoStageLimiter (state, 0.3); }
 
 void AutoTimingDetector_ProcessBlock (benchmark::State& state)
 {
@@ -178,4 +182,5 @@ BENCHMARK_TEMPLATE (DynamicsCompressor_Process, float);
 BENCHMARK_TEMPLATE (DynamicsCompressor_Process, double);
 BENCHMARK (DynamicsCompressor_ProcessSampleWithKnee);
 BENCHMARK (TwoStageLimiter_Process);
+BENCHMARK (TwoStageLimiter_ProcessBelowThreshold);
 BENCHMARK (AutoTimingDetector_ProcessBlock);

@@ -107,6 +107,18 @@ public:
         releasing = lastCoefficient == release ? 1 : 0;
     }
 
+    /** processRuns of two detectors at once: the same as first's and then second's. With two runs each,
+        the four envelopes advance side by side. */
+    static void processRuns (EnvelopeDetector& first,
+                             const int* firstChannels,
+                             const SampleType* const* firstRuns,
+                             int firstCount,
+                             EnvelopeDetector& second,
+                             const int* secondChannels,
+                             const SampleType* const* secondRuns,
+                             int secondCount,
+                             int numSamples) noexcept;
+
     /** Sets the attack time in force (ms) and its coefficient; below 0.001 ms it acts at once. */
     void setAttackTime (SampleType milliseconds) noexcept;
 

@@ -17,6 +17,42 @@ void CorvaneAudioProcessor::applyFollowerTimes()
     ef2Dynamics->update();
 }
 
+namespace
+{
+// A detector channel counts only when it carries sound: a cleared buffer or a silent channel does not.
+bool isSounding (const juce::AudioBuffer<double>& detector, int channel)
+{
+    return ! detector.hasBeenCleared() && detector.getMagnitude (channel, 0, detector.getNumSamples()) > 0.0;
+}
+
+/** The sounding channels of a detector buffer that the detector has envelopes for, with their samples;
+    complete when no channel was left out for want of room. */
+template <int maxRuns>
+struct SoundingRuns
+{
+    SoundingRuns (const juce::AudioBuffer<double>& detector, const EnvelopeDetector<double>& envelopeDetector)
+    {
+        const auto numChannels = juce::jmin (detector.getNumChannels(), envelopeDetector.getNumChannels());
+        complete = numChannels <= maxRuns;
+
+        for (int channel = 0; complete && channel < numChannels; ++channel)
+        {
+            if (isSounding (detector, channel))
+            {
+                channels[(size_t) count] = channel;
+                runs[(size_t) count] = detector.getReadPointer (channel);
+                ++count;
+            }
+        }
+    }
+
+    std::array<int, maxRuns> channels {};
+    std::array<const double*, maxRuns> runs {};
+    int count = 0;
+    bool complete = false;
+};
+} // namespace
+
 void CorvaneAudioProcessor::processEnvelopeFollowers()
 {
     const auto& source = sidechain.load() == 0.0f ? dryInputBuffer : sidechainBuffer;
@@ -36,25 +72,45 @@ void CorvaneAudioProcessor::processEnvelopeFollowers()
 
     // A follower that is off moves no cutoff, so its level is not measured; its detector still runs,
     // so that it is where it would be when the follower is switched on.
-    if (env1onoff.load() != 0.0f)
-        processEnvelopeFollower (ef1DetectorBuffer, *ef1Dynamics, ef1Level);
-    else
-        runEnvelopeDetector (ef1DetectorBuffer, *ef1Dynamics);
+    const auto following1 = env1onoff.load() != 0.0f;
+    const auto following2 = env2onoff.load() != 0.0f;
 
-    if (env2onoff.load() != 0.0f)
+    if (following1)
+        processEnvelopeFollower (ef1DetectorBuffer, *ef1Dynamics, ef1Level);
+
+    if (following2)
         processEnvelopeFollower (ef2DetectorBuffer, *ef2Dynamics, ef2Level);
-    else
+
+    if (! following1 && ! following2)
+    {
+        // Both detectors at once, so that their envelopes advance side by side.
+        auto& detector1 = ef1Dynamics->getDetector();
+        auto& detector2 = ef2Dynamics->getDetector();
+        const SoundingRuns<maxDetectorChannels> runs1 (ef1DetectorBuffer, detector1), runs2 (ef2DetectorBuffer, detector2);
+
+        if (runs1.complete && runs2.complete)
+        {
+            EnvelopeDetector<double>::processRuns (detector1,
+                                                   runs1.channels.data(),
+                                                   runs1.runs.data(),
+                                                   runs1.count,
+                                                   detector2,
+                                                   runs2.channels.data(),
+                                                   runs2.runs.data(),
+                                                   runs2.count,
+                                                   ef1DetectorBuffer.getNumSamples());
+        }
+        else
+        {
+            runEnvelopeDetector (ef1DetectorBuffer, *ef1Dynamics);
+            runEnvelopeDetector (ef2DetectorBuffer, *ef2Dynamics);
+        }
+    }
+    else if (! following1)
+        runEnvelopeDetector (ef1DetectorBuffer, *ef1Dynamics);
+    else if (! following2)
         runEnvelopeDetector (ef2DetectorBuffer, *ef2Dynamics);
 }
-
-namespace
-{
-// A detector channel counts only when it carries sound: a cleared buffer or a silent channel does not.
-bool isSounding (const juce::AudioBuffer<double>& detector, int channel)
-{
-    return ! detector.hasBeenCleared() && detector.getMagnitude (channel, 0, detector.getNumSamples()) > 0.0;
-}
-} // namespace
 
 void CorvaneAudioProcessor::processEnvelopeFollower (juce::AudioBuffer<double>& detector, DynamicsCompressor<double>& dynamics, float& level)
 {

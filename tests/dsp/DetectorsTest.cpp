@@ -258,3 +258,62 @@ TEST (EnvelopeDetectorTest, RunsMatchPerSampleStepsBitForBit)
         }
     }
 }
+
+TEST (EnvelopeDetectorTest, TwoDetectorsSideBySideMatchOneAfterTheOther)
+{
+    // Two runs each advance side by side; other counts fall back to one detector after the other.
+    struct Case
+    {
+        std::vector<int> first, second;
+        int numSamples;
+    };
+
+    const Case cases[] { { { 0, 1 }, { 0, 1 }, 512 }, { { 1, 0 }, { 2, 1 }, 7 }, { { 0, 1 }, { 0, 1 }, 0 }, { { 0, 1 }, { 1 }, 333 }, { {}, { 0, 2 }, 1 }, { { 0, 1, 2 }, { 0, 1 }, 64 } };
+
+    EnvelopeDetector<double> alone1, alone2, together1, together2;
+    for (auto* detector : { &alone1, &alone2, &together1, &together2 })
+        detector->prepare (44100.0, 3);
+
+    juce::Random random (9);
+
+    for (const auto& c : cases)
+    {
+        for (const auto times : { std::array<double, 4> { 3.0, 80.0, 500.0, 2.0 }, std::array<double, 4> { 0.0, 0.0, 1.0, 1.0 } })
+        {
+            alone1.setAttackTime (times[0]);
+            together1.setAttackTime (times[0]);
+            alone1.setReleaseTime (times[1]);
+            together1.setReleaseTime (times[1]);
+            alone2.setAttackTime (times[2]);
+            together2.setAttackTime (times[2]);
+            alone2.setReleaseTime (times[3]);
+            together2.setReleaseTime (times[3]);
+
+            std::vector<std::vector<double>> samples;
+            std::vector<const double*> firstRuns, secondRuns;
+
+            for (size_t r = 0; r < c.first.size() + c.second.size(); ++r)
+            {
+                samples.emplace_back ((size_t) c.numSamples);
+                for (auto& x : samples.back())
+                    x = (random.nextDouble() - 0.5) * random.nextDouble();
+            }
+
+            for (size_t r = 0; r < samples.size(); ++r)
+                (r < c.first.size() ? firstRuns : secondRuns).push_back (samples[r].data());
+
+            alone1.processRuns (c.first.data(), firstRuns.data(), (int) c.first.size(), c.numSamples);
+            alone2.processRuns (c.second.data(), secondRuns.data(), (int) c.second.size(), c.numSamples);
+            EnvelopeDetector<double>::processRuns (together1, c.first.data(), firstRuns.data(), (int) c.first.size(), together2, c.second.data(), secondRuns.data(), (int) c.second.size(), c.numSamples);
+
+            for (int channel = 0; channel < 3; ++channel)
+            {
+                EXPECT_EQ (alone1.getEnvelope (channel), together1.getEnvelope (channel));
+                EXPECT_EQ (alone2.getEnvelope (channel), together2.getEnvelope (channel));
+            }
+
+            EXPECT_EQ (alone1.isReleasing(), together1.isReleasing());
+            EXPECT_EQ (alone2.isReleasing(), together2.isReleasing());
+        }
+    }
+}
