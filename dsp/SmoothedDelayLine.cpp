@@ -111,16 +111,38 @@ void SmoothedDelayLine::process (juce::dsp::AudioBlock<float> block) noexcept
     delayInUse = (int) ((float) smoothedDelay.getNextValue() / (float) unitsPerSample);
 
     for (int channel = 0; channel < lineChannels; ++channel)
+        processSettled (channel, block.getChannelPointer ((size_t) channel) + i, numSamples - i);
+}
+
+void SmoothedDelayLine::processSettled (int channel, float* samples, int numSamples) noexcept
+{
+    auto* stored = delayBuffer.getWritePointer (channel);
+    auto& writePosition = writePositions[(size_t) channel];
+    auto& readPosition = readPositions[(size_t) channel];
+
+    while (numSamples > 0)
     {
-        auto* samples = block.getChannelPointer ((size_t) channel);
-        auto* stored = delayBuffer.getWritePointer (channel);
-        auto writePosition = writePositions[(size_t) channel];
-        auto readPosition = readPositions[(size_t) channel];
+        const auto sum = readPosition + delayInUse;
+        const auto readIndex = sum >= totalSize ? sum - totalSize : sum;
 
-        for (int j = i; j < numSamples; ++j)
-            samples[j] = pushAndPop (stored, writePosition, readPosition, samples[j], delayInUse);
+        // A run in which no position wraps, whose reads all come after the writes they would see sample
+        // by sample: a slot read at a run's sample is written there at a later one only when the write
+        // position is ahead of the read by less than the run.
+        auto length = juce::jmin (numSamples, writePosition + 1, readPosition + 1, readIndex + 1);
+        const auto ahead = writePosition - readIndex;
 
-        writePositions[(size_t) channel] = writePosition;
-        readPositions[(size_t) channel] = readPosition;
+        if (ahead > 0)
+            length = juce::jmin (length, ahead);
+
+        for (int j = 0; j < length; ++j)
+            stored[writePosition - j] = (double) samples[j];
+
+        for (int j = 0; j < length; ++j)
+            samples[j] = (float) stored[readIndex - j];
+
+        writePosition = writePosition - length < 0 ? totalSize - 1 : writePosition - length;
+        readPosition = readPosition - length < 0 ? totalSize - 1 : readPosition - length;
+        samples += length;
+        numSamples -= length;
     }
 }

@@ -40,6 +40,9 @@ private:
     // One push and pop of a channel at a delay; the positions move down and wrap without a division.
     float pushAndPop (double* stored, int& writePosition, int& readPosition, float sample, int delay) const noexcept;
 
+    // Pushes and pops a channel's samples at the delay in use, in runs that vectorise.
+    void processSettled (int channel, float* samples, int numSamples) noexcept;
+
     double sampleRate = 44100.0;
     juce::AudioBuffer<double> delayBuffer;
     std::vector<int> writePositions, readPositions;

@@ -339,3 +339,48 @@ INSTANTIATE_TEST_SUITE_P (
         BlockPathCase { "NoChannelPrepared", 48000.0, 0, 2, { { 64, 100.0 }, { 3 } } }),
     [] (const auto& info)
     { return std::string (info.param.name); });
+
+TEST (SmoothedDelayLineBlockPathTest, PushesWithoutPopsKeepTheirOrder)
+{
+    // Extra pushes move the write position ahead of the reads; near the longest delay a settled block then
+    // reads slots that it also writes.
+    for (const auto extraPushes : { 1, 300 })
+    {
+        for (const auto delay : { 44000.0, 0.0 })
+        {
+            SmoothedDelayLine perSample (44100), perBlock (44100);
+            perSample.prepare ({ 44100.0, 512, 1 });
+            perBlock.prepare ({ 44100.0, 512, 1 });
+            juce::Random random (3);
+
+            for (int i = 0; i < extraPushes; ++i)
+            {
+                const auto x = random.nextFloat();
+                perSample.pushSample (0, x);
+                perBlock.pushSample (0, x);
+            }
+
+            perSample.setDelay (delay);
+            perBlock.setDelay (delay);
+
+            for (int block = 0; block < 120; ++block)
+            {
+                juce::AudioBuffer<float> expected (1, 512);
+                for (int i = 0; i < 512; ++i)
+                    expected.setSample (0, i, random.nextFloat() - 0.5f);
+
+                juce::AudioBuffer<float> actual (expected);
+
+                for (int i = 0; i < 512; ++i)
+                {
+                    perSample.pushSample (0, expected.getSample (0, i));
+                    expected.setSample (0, i, perSample.popSample (0));
+                }
+
+                perBlock.process (juce::dsp::AudioBlock<float> (actual));
+                ASSERT_EQ (0, std::memcmp (expected.getReadPointer (0), actual.getReadPointer (0), sizeof (float) * 512))
+                    << extraPushes << " extra pushes, delay " << delay << ", block " << block;
+            }
+        }
+    }
+}
