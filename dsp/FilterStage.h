@@ -31,9 +31,11 @@ public:
     /** The shared coefficients (named as in ProcessorDuplicator); written by the owners, read per block. */
     Coefficients::Ptr state;
 
-    /** The highest filter order a stage can run; the coefficient object keeps room for third order. */
+    /** The highest filter order a stage runs (the designs used here are first and second order); a
+        stage of a higher order leaves the samples unchanged, since its state would need allocating. */
     static constexpr size_t maxOrder = 8;
 
+    /** One channel's filter state variables and the order they were kept for. */
     struct ChannelState
     {
         std::array<float, maxOrder> values {};
