@@ -212,6 +212,229 @@ void runChain (const StageBlock* stages, int firstChannel, float* const* channel
     runSections<NumLanes, Orders...> (stages, firstChannel, channels, numSamples, std::index_sequence_for<decltype (Orders)...> {});
 }
 
+// The two halves of a chain side by side for one or two channels: the first half's stages in lanes
+// 0-1 and the second half's in lanes 2-3, the second half one sample behind, taking what the first
+// half gave at the sample before. Each slot runs a stage of each half with one set of operations.
+using Bits4 = int __attribute__ ((vector_size (16)));
+
+Lanes4 selectLanes (Bits4 lanes, Lanes4 ifSet, Lanes4 ifClear) noexcept
+{
+    return (Lanes4) (((Bits4) ifSet & lanes) | ((Bits4) ifClear & ~lanes));
+}
+
+// The second half runs this many samples behind, so that a first-half output is not needed at the
+// very next step and the steps overlap in the processor.
+constexpr size_t halvesLag = 2;
+
+constexpr Bits4 firstHalfLanes { -1, -1, 0, 0 };
+constexpr Bits4 secondHalfLanes { 0, 0, -1, -1 };
+
+/** b[j] or a[j] of a stage, 0 beyond its order. */
+float coefficientOf (const StageBlock& stage, bool feedback, size_t j) noexcept
+{
+    if (j > stage.order)
+        return 0.0f;
+
+    return stage.coefficients[feedback && j > 0 ? stage.order + j : j];
+}
+
+template <int ChannelsPerHalf, size_t OrderA, size_t OrderB>
+struct HalvesSlot
+{
+    static_assert (OrderA >= 1 && OrderA <= 2 && OrderB >= 1 && OrderB <= 2);
+    static constexpr bool secondOrder = OrderA == 2 || OrderB == 2;
+
+    Lanes4 b0, b1, b2, a1, a2, lv1, lv2;
+
+    // A first-order stage in a second-order slot keeps lv2 at -0, which added to any value leaves
+    // it as it is, so that its lanes compute what the first-order filter computes.
+    Bits4 keepLv2, lv2Sign;
+
+    Bits4 bypassedLanes;
+    bool anyBypassed;
+
+    void load (const StageBlock& a, const StageBlock& b, int firstChannel) noexcept
+    {
+        const auto lanes = [&] (bool feedback, size_t j)
+        {
+            const auto forA = coefficientOf (a, feedback, j);
+            const auto forB = coefficientOf (b, feedback, j);
+            return Lanes4 { forA, forA, forB, forB };
+        };
+
+        b0 = lanes (false, 0);
+        b1 = lanes (false, 1);
+        b2 = lanes (false, 2);
+        a1 = lanes (true, 1);
+        a2 = lanes (true, 2);
+        lv1 = loadStates (a, b, firstChannel, 0);
+        lv2 = loadStates (a, b, firstChannel, 1);
+
+        const auto keepA = OrderA == 2 ? -1 : 0;
+        const auto keepB = OrderB == 2 ? -1 : 0;
+        keepLv2 = Bits4 { keepA, keepA, keepB, keepB };
+        lv2Sign = (Bits4) Lanes4 { -0.0f, -0.0f, -0.0f, -0.0f } & ~keepLv2;
+
+        const auto bypassA = a.bypassed ? -1 : 0;
+        const auto bypassB = b.bypassed ? -1 : 0;
+        bypassedLanes = Bits4 { bypassA, bypassA, bypassB, bypassB };
+        anyBypassed = a.bypassed || b.bypassed;
+    }
+
+    static Lanes4 loadStates (const StageBlock& a, const StageBlock& b, int firstChannel, size_t index) noexcept
+    {
+        Lanes4 value { -0.0f, -0.0f, -0.0f, -0.0f };
+
+        for (int channel = 0; channel < ChannelsPerHalf; ++channel)
+        {
+            if (index < a.order)
+                value[channel] = a.states[firstChannel + channel].values[index];
+
+            if (index < b.order)
+                value[2 + channel] = b.states[firstChannel + channel].values[index];
+        }
+
+        return value;
+    }
+
+    static void storeStates (const StageBlock& a, const StageBlock& b, int firstChannel, size_t index, Lanes4 value) noexcept
+    {
+        for (int channel = 0; channel < ChannelsPerHalf; ++channel)
+        {
+            if (index < a.order)
+                storeState<1> (a.states + firstChannel + channel, index, value[channel]);
+
+            if (index < b.order)
+                storeState<1> (b.states + firstChannel + channel, index, value[2 + channel]);
+        }
+    }
+
+    void store (const StageBlock& a, const StageBlock& b, int firstChannel) const noexcept
+    {
+        storeStates (a, b, firstChannel, 0, lv1);
+        storeStates (a, b, firstChannel, 1, lv2);
+    }
+
+    /** Puts back the states of the given lanes as they were in saved. */
+    void restore (const HalvesSlot& saved, Bits4 lanes) noexcept
+    {
+        lv1 = selectLanes (lanes, saved.lv1, lv1);
+        lv2 = selectLanes (lanes, saved.lv2, lv2);
+    }
+
+    Lanes4 process (Lanes4 input) noexcept
+    {
+        Lanes4 output;
+
+        if constexpr (secondOrder)
+        {
+            output = (input * b0) + lv1;
+            lv1 = (input * b1) - (output * a1) + lv2;
+            lv2 = (input * b2) - (output * a2);
+
+            if constexpr (OrderA != OrderB)
+                lv2 = (Lanes4) (((Bits4) lv2 & keepLv2) | lv2Sign);
+        }
+        else
+        {
+            output = input * b0 + lv1;
+            lv1 = (input * b1) - (output * a1);
+        }
+
+        return anyBypassed ? selectLanes (bypassedLanes, input, output) : output;
+    }
+};
+
+template <int ChannelsPerHalf>
+Lanes4 halvesInput (float* const* channels, size_t i, Lanes4 firstHalfOutput) noexcept
+{
+    if constexpr (ChannelsPerHalf == 1)
+        return Lanes4 { channels[0][i], 0.0f, firstHalfOutput[0], 0.0f };
+    else
+        return Lanes4 { channels[0][i], channels[1][i], firstHalfOutput[0], firstHalfOutput[1] };
+}
+
+template <int ChannelsPerHalf>
+void storeHalvesOutput (float* const* channels, size_t i, Lanes4 output) noexcept
+{
+    channels[0][i] = output[2];
+
+    if constexpr (ChannelsPerHalf == 2)
+        channels[1][i] = output[3];
+}
+
+template <int ChannelsPerHalf, size_t... Orders, size_t... Slots>
+void runHalvesSlots (const StageBlock* stages, int firstChannel, float* const* channels, size_t numSamples, std::index_sequence<Slots...>) noexcept
+{
+    constexpr auto numSlots = sizeof...(Slots);
+    constexpr std::array<size_t, 2 * numSlots> orders { Orders... };
+
+    std::tuple<HalvesSlot<ChannelsPerHalf, orders[Slots], orders[numSlots + Slots]>...> slots;
+    (std::get<Slots> (slots).load (stages[Slots], stages[numSlots + Slots], firstChannel), ...);
+
+    const auto step = [&slots] (Lanes4 x)
+    {
+        ((x = std::get<Slots> (slots).process (x)), ...);
+        return x;
+    };
+
+    const auto restore = [&slots] (const decltype (slots)& saved, Bits4 lanes)
+    { (std::get<Slots> (slots).restore (std::get<Slots> (saved), lanes), ...); };
+
+    // The first half's outputs of the last lag samples, the oldest last.
+    std::array<Lanes4, halvesLag> firstHalfOutputs {};
+
+    const auto advance = [&] (Lanes4 input)
+    {
+        const auto y = step (input);
+
+        for (size_t k = halvesLag - 1; k > 0; --k)
+            firstHalfOutputs[k] = firstHalfOutputs[k - 1];
+
+        firstHalfOutputs[0] = y;
+        return y;
+    };
+
+    // The first samples go through the first half only.
+    auto saved = slots;
+
+    for (size_t i = 0; i < halvesLag; ++i)
+        advance (halvesInput<ChannelsPerHalf> (channels, i, Lanes4 {}));
+
+    restore (saved, secondHalfLanes);
+
+    for (size_t i = halvesLag; i < numSamples; ++i)
+    {
+        const auto y = advance (halvesInput<ChannelsPerHalf> (channels, i, firstHalfOutputs[halvesLag - 1]));
+        storeHalvesOutput<ChannelsPerHalf> (channels, i - halvesLag, y);
+    }
+
+    // The last samples go through the second half only.
+    saved = slots;
+
+    for (size_t i = numSamples; i < numSamples + halvesLag; ++i)
+    {
+        const auto& pending = firstHalfOutputs[halvesLag - 1];
+        const auto y = advance (Lanes4 { 0.0f, 0.0f, pending[0], pending[1] });
+        storeHalvesOutput<ChannelsPerHalf> (channels, i - halvesLag, y);
+    }
+
+    restore (saved, firstHalfLanes);
+
+    (std::get<Slots> (slots).store (stages[Slots], stages[numSlots + Slots], firstChannel), ...);
+}
+
+template <int NumLanes, size_t... Orders>
+void runHalves (const StageBlock* stages, int firstChannel, float* const* channels, size_t numSamples) noexcept
+{
+    static_assert (sizeof...(Orders) % 2 == 0);
+
+    if (numSamples <= halvesLag)
+        return runChain<NumLanes, Orders...> (stages, firstChannel, channels, numSamples);
+
+    runHalvesSlots<NumLanes, Orders...> (stages, firstChannel, channels, numSamples, std::make_index_sequence<sizeof...(Orders) / 2> {});
+}
+
 using ChainKernel = void (*) (const StageBlock*, int, float* const*, size_t) noexcept;
 
 /** A chain of stage orders with a pass compiled for it, for one to four channels at once. */
@@ -228,10 +451,17 @@ constexpr KnownChain knownChain()
     return { { Orders... }, (int) sizeof...(Orders), { &runChain<1, Orders...>, &runChain<2, Orders...>, &runChain<3, Orders...>, &runChain<4, Orders...> } };
 }
 
+// Long chains have more operations than latency to hide: one or two channels run as two halves.
+template <size_t... Orders>
+constexpr KnownChain knownHalvedChain()
+{
+    return { { Orders... }, (int) sizeof...(Orders), { &runHalves<1, Orders...>, &runHalves<2, Orders...>, &runChain<3, Orders...>, &runChain<4, Orders...> } };
+}
+
 // The main cascade (high-pass first- and second-order sections, two bands, low-pass sections), the
 // low-pass/high-pass pair, and every single first- or second-order stage.
 constexpr std::array<KnownChain, 4> knownChains {
-    knownChain<1, 2, 2, 2, 1, 2>(),
+    knownHalvedChain<1, 2, 2, 2, 1, 2>(),
     knownChain<2, 2>(),
     knownChain<2>(),
     knownChain<1>(),

@@ -118,9 +118,18 @@ const std::vector<ChainCase> chainCases {
 // Block lengths in turn: empty, single samples, odd lengths, and the usual host block.
 constexpr std::array<int, 12> blockLengths { 0, 1, 512, 7, 1, 333, 0, 512, 64, 2, 511, 129 };
 
-/** Noise in most blocks, silence in some (the states decay and snap to zero), loud in a few. */
+/** Noise in most blocks, silence in some (the states decay and snap to zero), loud in a few, and
+    negative zeros from silent states (the sign of a zero result must come out as JUCE's). */
 void fillBlock (juce::AudioBuffer<float>& buffer, juce::Random& random, int blockIndex)
 {
+    if (blockIndex <= 2 || blockIndex == 41)
+    {
+        for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+            juce::FloatVectorOperations::fill (buffer.getWritePointer (ch), -0.0f, buffer.getNumSamples());
+
+        return;
+    }
+
     const auto level = blockIndex % 5 == 3 ? 0.0f : (blockIndex % 7 == 5 ? 40.0f : 0.8f);
 
     for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
@@ -215,6 +224,49 @@ INSTANTIATE_TEST_SUITE_P (Chains,
                                       + juce::String ((int) std::get<2> (info.param)))
                                   .toStdString();
                           });
+
+TEST (FilterStages, NegativeZerosKeepTheSignJuceGivesThem)
+{
+    // A first-order low-pass above a quarter of the rate turns negative-zero input into negative-zero
+    // state and output; run alone (the rest bypassed) its output is the chain's output.
+    constexpr double sampleRate = 48000.0;
+    const std::array<juce::Array<float>, 6> designs { normalised (Designs::makeFirstOrderLowPass (sampleRate, 15000.0f)),
+                                                      normalised (Designs::makeHighPass (sampleRate, 100.0f, 1.0f)),
+                                                      normalised (Designs::makeNotch (sampleRate, 1000.0f, 2.0f)),
+                                                      normalised (Designs::makePeakFilter (sampleRate, 3000.0f, 2.0f, 2.0f)),
+                                                      normalised (Designs::makeFirstOrderLowPass (sampleRate, 16000.0f)),
+                                                      normalised (Designs::makeLowPass (sampleRate, 5000.0f, 1.0f)) };
+
+    for (const auto numChannels : { 1, 2 })
+        for (const size_t running : { 0, 4 })
+        {
+            SCOPED_TRACE (std::to_string (numChannels) + " channels, stage " + std::to_string (running));
+
+            std::array<FilterStage, 6> stages;
+            std::array<JuceStage, 6> reference;
+            std::vector<FilterStageRun> runs;
+            juce::AudioBuffer<float> buffer (numChannels, 64);
+
+            for (int ch = 0; ch < numChannels; ++ch)
+                juce::FloatVectorOperations::fill (buffer.getWritePointer (ch), -0.0f, 64);
+
+            juce::AudioBuffer<float> expected (buffer);
+
+            for (size_t k = 0; k < stages.size(); ++k)
+            {
+                stages[k].state->coefficients = designs[k];
+                reference[k].state->coefficients = designs[k];
+                stages[k].prepare ({ sampleRate, 64, (juce::uint32) numChannels });
+                reference[k].prepare ({ sampleRate, 64, (juce::uint32) numChannels });
+                runs.push_back ({ &stages[k], k != running });
+                processWithJuce (reference[k], expected, numChannels, k != running);
+            }
+
+            processFilterStages (runs.data(), (int) runs.size(), buffer, numChannels);
+            EXPECT_TRUE (std::signbit (expected.getSample (0, 1)));
+            EXPECT_TRUE (sameBits (buffer, expected));
+        }
+}
 
 TEST (FilterCascade, MatchesJuceFiltersStageByStage)
 {
