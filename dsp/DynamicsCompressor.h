@@ -86,6 +86,84 @@ public:
         lastGain.store (static_cast<float> (gain), std::memory_order_relaxed);
     }
 
+    /** Compression by first and then by second of every sample of the block: the same as first's
+        process and then second's. On a channel pair both stages run in one pass, so that the four
+        envelopes, each waiting for its previous step, advance side by side.
+    */
+    static void processInSeries (DynamicsCompressor& first, DynamicsCompressor& second, juce::dsp::AudioBlock<SampleType> block) noexcept
+    {
+        const auto numSamples = block.getNumSamples();
+        const auto pair = block.getNumChannels() == 2 && first.detector.getNumChannels() >= 2 && second.detector.getNumChannels() >= 2;
+
+        if (! pair || numSamples == 0)
+        {
+            const juce::dsp::ProcessContextReplacing<SampleType> context (block);
+            first.process (context);
+            second.process (context);
+            return;
+        }
+
+        auto& detector1 = first.detector;
+        auto& detector2 = second.detector;
+        const auto attack1 = detector1.attackCoefficient.load (std::memory_order_relaxed);
+        const auto release1 = detector1.releaseCoefficient.load (std::memory_order_relaxed);
+        const auto attack2 = detector2.attackCoefficient.load (std::memory_order_relaxed);
+        const auto release2 = detector2.releaseCoefficient.load (std::memory_order_relaxed);
+        const auto threshold1 = first.linearThreshold.load (std::memory_order_relaxed);
+        const auto inverse1 = first.inverseThreshold.load (std::memory_order_relaxed);
+        const auto exponent1 = first.inverseRatio.load (std::memory_order_relaxed) - SampleType (1);
+        const auto threshold2 = second.linearThreshold.load (std::memory_order_relaxed);
+        const auto inverse2 = second.inverseThreshold.load (std::memory_order_relaxed);
+        const auto exponent2 = second.inverseRatio.load (std::memory_order_relaxed) - SampleType (1);
+
+        // The detector's step, as EnvelopeDetector::processSample takes it; returns the coefficient used.
+        const auto step = [] (SampleType& envelope, SampleType x, SampleType attack, SampleType release)
+        {
+            const auto level = std::abs (x);
+            const auto coefficient = level > envelope ? attack : release;
+            envelope = (envelope - level) * coefficient + level;
+            return coefficient;
+        };
+
+        auto* left = block.getChannelPointer (0);
+        auto* right = block.getChannelPointer (1);
+        auto envelope1L = detector1.envelopes[0], envelope1R = detector1.envelopes[1];
+        auto envelope2L = detector2.envelopes[0], envelope2R = detector2.envelopes[1];
+        auto coefficient1 = release1, coefficient2 = release2;
+        SampleType gain1 {}, gain2 {};
+
+        for (size_t i = 0; i < numSamples; ++i)
+        {
+            auto l = left[i], r = right[i];
+
+            step (envelope1L, l, attack1, release1);
+            l = hardKneeGain (envelope1L, threshold1, inverse1, exponent1) * l;
+            coefficient1 = step (envelope1R, r, attack1, release1);
+            gain1 = hardKneeGain (envelope1R, threshold1, inverse1, exponent1);
+            r = gain1 * r;
+
+            step (envelope2L, l, attack2, release2);
+            l = hardKneeGain (envelope2L, threshold2, inverse2, exponent2) * l;
+            coefficient2 = step (envelope2R, r, attack2, release2);
+            gain2 = hardKneeGain (envelope2R, threshold2, inverse2, exponent2);
+            r = gain2 * r;
+
+            left[i] = l;
+            right[i] = r;
+        }
+
+        detector1.envelopes[0] = envelope1L;
+        detector1.envelopes[1] = envelope1R;
+        detector2.envelopes[0] = envelope2L;
+        detector2.envelopes[1] = envelope2R;
+
+        // As after each stage's own process: the flag and gain of the last step, the right channel's.
+        detector1.releasing = coefficient1 == release1 ? 1 : 0;
+        detector2.releasing = coefficient2 == release2 ? 1 : 0;
+        first.lastGain.store (static_cast<float> (gain1), std::memory_order_relaxed);
+        second.lastGain.store (static_cast<float> (gain2), std::memory_order_relaxed);
+    }
+
     /** Hard-knee compression of one sample of a channel. */
     SampleType processSample (int channel, SampleType x) noexcept
     {

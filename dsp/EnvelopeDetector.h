@@ -148,6 +148,10 @@ public:
     double getTimeBase() const noexcept { return timeBase; }
 
 private:
+    // The compressor runs two detectors' steps interleaved, on envelopes it holds for a block.
+    template <typename>
+    friend class DynamicsCompressor;
+
     SampleType coefficientFor (SampleType milliseconds) const noexcept;
 
     int releasing = 0;

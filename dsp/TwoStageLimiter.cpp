@@ -43,9 +43,7 @@ void TwoStageLimiter::reset() noexcept
 
 void TwoStageLimiter::process (juce::dsp::AudioBlock<float> block) noexcept
 {
-    const juce::dsp::ProcessContextReplacing<float> context (block);
-    firstStage.process (context);
-    secondStage.process (context);
+    DynamicsCompressor<float>::processInSeries (firstStage, secondStage, block);
 
     makeUpGain.setTargetValue (makeUpTarget.load());
     block.multiplyBy (makeUpGain);

@@ -516,3 +516,76 @@ TYPED_TEST (DynamicsCompressorTypedTest, BlockPathMatchesPerSampleStepsBitForBit
         }
     }
 }
+
+TYPED_TEST (DynamicsCompressorTypedTest, StagesInSeriesMatchOneAfterTheOtherBitForBit)
+{
+    using T = TypeParam;
+
+    // Stereo runs both stages in one pass; one or three channels, or stages prepared for fewer
+    // channels than the block has, take one stage after the other.
+    struct Layout
+    {
+        int blockChannels, firstChannels, secondChannels;
+    };
+
+    for (const auto layout : { Layout { 2, 2, 2 }, Layout { 1, 1, 1 }, Layout { 3, 3, 3 }, Layout { 2, 2, 3 }, Layout { 2, 3, 2 } })
+    {
+        SCOPED_TRACE (layout.blockChannels * 100 + layout.firstChannels * 10 + layout.secondChannels);
+        DynamicsCompressor<T> first, second, firstInSeries, secondInSeries;
+        first.prepare ({ 48000.0, 512, static_cast<juce::uint32> (layout.firstChannels) });
+        firstInSeries.prepare ({ 48000.0, 512, static_cast<juce::uint32> (layout.firstChannels) });
+        second.prepare ({ 48000.0, 512, static_cast<juce::uint32> (layout.secondChannels) });
+        secondInSeries.prepare ({ 48000.0, 512, static_cast<juce::uint32> (layout.secondChannels) });
+        juce::Random random (13);
+        int blockIndex = 0;
+
+        for (const auto& b : compressorSchedule)
+        {
+            // The second stage limits hard where the first compresses gently.
+            for (auto* compressor : { &first, &firstInSeries })
+            {
+                compressor->setThreshold (static_cast<T> (b.thresholdDb));
+                compressor->setRatio (static_cast<T> (b.ratio));
+                compressor->setAttack (static_cast<T> (b.attackMs));
+                compressor->setRelease (static_cast<T> (b.releaseMs));
+                compressor->update();
+            }
+
+            for (auto* compressor : { &second, &secondInSeries })
+            {
+                compressor->setThreshold (static_cast<T> (b.thresholdDb * 0.5));
+                compressor->setRatio (T (5000));
+                compressor->setAttack (static_cast<T> (0.001));
+                compressor->setRelease (static_cast<T> (b.releaseMs * 0.5));
+                compressor->update();
+            }
+
+            juce::AudioBuffer<T> expected (layout.blockChannels, b.length);
+
+            for (int ch = 0; ch < layout.blockChannels; ++ch)
+                for (int i = 0; i < b.length; ++i)
+                    expected.setSample (ch, i, static_cast<T> ((random.nextDouble() * 2.0 - 1.0) * (0.2 + 1.5 * std::abs (std::sin (0.01 * i + ch)))));
+
+            juce::AudioBuffer<T> actual (expected);
+            juce::dsp::AudioBlock<T> expectedBlock (expected), actualBlock (actual);
+            first.process (juce::dsp::ProcessContextReplacing<T> (expectedBlock));
+            second.process (juce::dsp::ProcessContextReplacing<T> (expectedBlock));
+            DynamicsCompressor<T>::processInSeries (firstInSeries, secondInSeries, actualBlock);
+
+            for (int ch = 0; ch < layout.blockChannels; ++ch)
+                ASSERT_EQ (0, std::memcmp (expected.getReadPointer (ch), actual.getReadPointer (ch), sizeof (T) * static_cast<size_t> (b.length)))
+                    << "block " << blockIndex << ", channel " << ch;
+
+            for (const auto& [alone, inSeries] : { std::pair { &first, &firstInSeries }, std::pair { &second, &secondInSeries } })
+            {
+                for (int ch = 0; ch < alone->getDetector().getNumChannels(); ++ch)
+                    ASSERT_EQ (alone->getDetector().getEnvelope (ch), inSeries->getDetector().getEnvelope (ch));
+
+                ASSERT_EQ (alone->getLastGain(), inSeries->getLastGain()) << "block " << blockIndex;
+                ASSERT_EQ (alone->getDetector().isReleasing(), inSeries->getDetector().isReleasing()) << "block " << blockIndex;
+            }
+
+            ++blockIndex;
+        }
+    }
+}
