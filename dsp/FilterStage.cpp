@@ -213,8 +213,8 @@ void runChain (const StageBlock* stages, int firstChannel, float* const* channel
 }
 
 // The two halves of a chain side by side for one or two channels: the first half's stages in lanes
-// 0-1 and the second half's in lanes 2-3, the second half one sample behind, taking what the first
-// half gave at the sample before. Each slot runs a stage of each half with one set of operations.
+// 0-1 and the second half's in lanes 2-3, the second half a few samples behind, taking what the first
+// half gave then. Each slot runs a stage of each half with one set of operations.
 using Bits4 = int __attribute__ ((vector_size (16)));
 
 Lanes4 selectLanes (Bits4 lanes, Lanes4 ifSet, Lanes4 ifClear) noexcept
