@@ -181,17 +181,14 @@ void M_417::process (float* samples, int numSamples) noexcept
     if (isBypassed())
         return;
 
-    const auto amount = drive.load (std::memory_order_acquire);
-    const auto keep = 1.0f - amount;
+    if (curveOperation.load (std::memory_order_acquire) != &callCurve<&M_417::softClipCurve>)
+    {
+        processSineFrames<1> ({ this }, { &samples }, 1, numSamples);
+        return;
+    }
 
-    if (curveOperation.load (std::memory_order_acquire) == &callCurve<&M_417::softClipCurve>)
-    {
-        softClipRun (samples, numSamples, amount, keep);
-    }
-    else
-    {
-        processSineFrames (&samples, 1, numSamples, amount, keep);
-    }
+    const auto amount = drive.load (std::memory_order_acquire);
+    softClipRun (samples, numSamples, amount, 1.0f - amount);
 }
 
 void M_417::processFrames (float* const* channels, int numChannels, int numSamples) noexcept
@@ -199,61 +196,90 @@ void M_417::processFrames (float* const* channels, int numChannels, int numSampl
     if (isBypassed())
         return;
 
-    const auto amount = drive.load (std::memory_order_acquire);
-    const auto keep = 1.0f - amount;
-
-    // The soft clip keeps no state: channel by channel gives what frame by frame gives.
-    if (curveOperation.load (std::memory_order_acquire) == &callCurve<&M_417::softClipCurve>)
+    if (curveOperation.load (std::memory_order_acquire) != &callCurve<&M_417::softClipCurve>)
     {
-        for (int channel = 0; channel < numChannels; ++channel)
-            softClipRun (channels[channel], numSamples, amount, keep);
-
+        processSineFrames<1> ({ this }, { channels }, numChannels, numSamples);
         return;
     }
 
-    processSineFrames (channels, numChannels, numSamples, amount, keep);
+    // The soft clip keeps no state: channel by channel gives what frame by frame gives.
+    const auto amount = drive.load (std::memory_order_acquire);
+
+    for (int channel = 0; channel < numChannels; ++channel)
+        softClipRun (channels[channel], numSamples, amount, 1.0f - amount);
 }
 
-void M_417::processSineFrames (float* const* channels, int numChannels, int numSamples, float amount, float keep) noexcept
+template <std::size_t numModules>
+void M_417::processSineFrames (const std::array<M_417*, numModules>& modules, const std::array<float* const*, numModules>& channelSets, int numChannels, int numSamples) noexcept
 {
-    // The curve itself keeps no state, so it runs over chunks of frames at once; only the DC filter,
-    // shared by all channels, has to see the values one after another, frame by frame.
-    std::array<float, 256> shaped;
-    const auto framesPerChunk = numChannels > 0 ? (int) shaped.size() / numChannels : 0;
-    assert (numChannels <= (int) shaped.size());
+    // The curve itself keeps no state, so it runs over chunks of frames at once; only each module's DC
+    // filter, shared by all its channels, has to see its values one after another, frame by frame.
+    // Two modules' filters advance side by side, so that their recursions overlap in the processor.
+    constexpr std::size_t chunkSize = 256;
+    std::array<float, chunkSize * numModules> shaped;
+    const auto framesPerChunk = numChannels > 0 ? (int) chunkSize / numChannels : 0;
+    assert (numChannels <= (int) chunkSize);
 
     if (framesPerChunk == 0)
         return;
 
-    const auto coefficient = dcFilter.getCoefficient();
-    auto state = dcFilter.getState(); // held locally: writes to the channels cannot alias it
+    std::array<float, numModules> amounts, keeps, coefficients, states;
+
+    for (std::size_t m = 0; m < numModules; ++m)
+    {
+        amounts[m] = modules[m]->drive.load (std::memory_order_acquire);
+        keeps[m] = 1.0f - amounts[m];
+        coefficients[m] = modules[m]->dcFilter.getCoefficient();
+        states[m] = modules[m]->dcFilter.getState(); // held locally: writes to the channels cannot alias it
+    }
 
     for (int start = 0; start < numSamples; start += framesPerChunk)
     {
         const auto numFrames = std::min (framesPerChunk, numSamples - start);
 
-        for (int channel = 0; channel < numChannels; ++channel)
+        for (std::size_t m = 0; m < numModules; ++m)
         {
-            const auto* samples = channels[channel] + start;
+            auto* moduleValues = shaped.data() + m * chunkSize;
 
-            for (int i = 0; i < numFrames; ++i)
-                shaped[(size_t) (i * numChannels + channel)] = amount * samples[i];
+            for (int channel = 0; channel < numChannels; ++channel)
+            {
+                const auto* samples = channelSets[m][channel] + start;
+
+                for (int i = 0; i < numFrames; ++i)
+                    moduleValues[i * numChannels + channel] = amounts[m] * samples[i];
+            }
+
+            sineShapeRun (moduleValues, numFrames * numChannels);
         }
-
-        sineShapeRun (shaped.data(), numFrames * numChannels);
 
         for (int i = 0; i < numFrames; ++i)
         {
             for (int channel = 0; channel < numChannels; ++channel)
             {
-                const auto v = shaped[(size_t) (i * numChannels + channel)];
-                auto& sample = channels[channel][start + i];
-                sample = (v - OnePoleLP::step (coefficient, state, v)) * sineCurveOutputGain + keep * sample;
+                for (std::size_t m = 0; m < numModules; ++m)
+                {
+                    const auto v = shaped[m * chunkSize + (std::size_t) (i * numChannels + channel)];
+                    auto& sample = channelSets[m][channel][start + i];
+                    sample = (v - OnePoleLP::step (coefficients[m], states[m], v)) * sineCurveOutputGain + keeps[m] * sample;
+                }
             }
         }
     }
 
-    dcFilter.setState (state);
+    for (std::size_t m = 0; m < numModules; ++m)
+        modules[m]->dcFilter.setState (states[m]);
+}
+
+void M_417::processFramesSideBySide (M_417& first, float* const* firstChannels, M_417& second, float* const* secondChannels, int numChannels, int numSamples) noexcept
+{
+    if (first.isBypassed() || second.isBypassed() || ! first.isSineCurve() || ! second.isSineCurve())
+    {
+        first.processFrames (firstChannels, numChannels, numSamples);
+        second.processFrames (secondChannels, numChannels, numSamples);
+        return;
+    }
+
+    processSineFrames<2> ({ &first, &second }, { firstChannels, secondChannels }, numChannels, numSamples);
 }
 
 float M_417::softClipCurve (float u) noexcept

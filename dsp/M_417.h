@@ -3,7 +3,9 @@
 #include "dsp/AbsModule.h"
 #include "dsp/OnePoleLP.h"
 
+#include <array>
 #include <atomic>
+#include <cstddef>
 
 /** The per-sample drive module every drive and saturation stage is built from.
 
@@ -42,6 +44,10 @@ public:
         Up to 256 channels. */
     void processFrames (float* const* channels, int numChannels, int numSamples) noexcept;
 
+    /** The same as first.processFrames (firstChannels, ...) then second.processFrames (secondChannels, ...),
+        on separate channel sets; two sine curves then run side by side in one pass. */
+    static void processFramesSideBySide (M_417& first, float* const* firstChannels, M_417& second, float* const* secondChannels, int numChannels, int numSamples) noexcept;
+
     /** Blends the curve with the dry sample under the drive. */
     void renderSample (float& sample) noexcept;
 
@@ -79,8 +85,9 @@ private:
         return (module.*curve) (u);
     }
 
-    /** The sine curve over frames of up to 256 channels, with the drive and its complement given. */
-    void processSineFrames (float* const* channels, int numChannels, int numSamples, float amount, float keep) noexcept;
+    /** The sine curve of one or two modules over frames of up to 256 channels (one set per module). */
+    template <std::size_t numModules>
+    static void processSineFrames (const std::array<M_417*, numModules>& modules, const std::array<float* const*, numModules>& channelSets, int numChannels, int numSamples) noexcept;
 
     /** The nested sines before DC removal, in single precision. */
     static float sineShape (float u) noexcept;

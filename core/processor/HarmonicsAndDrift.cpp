@@ -39,8 +39,7 @@ void CorvaneAudioProcessor::addHarmonicDifference (juce::AudioBuffer<float>& buf
         harmonicShapers[0]->process (harmonicBufferB.getWritePointer (channel), numSamples);
     }
 
-    harmonicShapers[3]->processFrames (harmonicBufferA.getArrayOfWritePointers(), numChannels, numSamples);
-    harmonicShapers[2]->processFrames (harmonicBufferB.getArrayOfWritePointers(), numChannels, numSamples);
+    M_417::processFramesSideBySide (*harmonicShapers[3], harmonicBufferA.getArrayOfWritePointers(), *harmonicShapers[2], harmonicBufferB.getArrayOfWritePointers(), numChannels, numSamples);
 
     for (int channel = 0; channel < numChannels; ++channel)
     {

@@ -2,6 +2,8 @@
 #include "dsp/DSPContext.h"
 #include "dsp/OnePoleLP.h"
 
+#include <juce_audio_basics/juce_audio_basics.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -340,6 +342,68 @@ TEST_F (M_417Test, RunsAndFramesGiveExactlyWhatSampleBySampleGives)
         {
             ASSERT_TRUE (sameBits (frameLeft[i], expectedLeft[i])) << i;
             ASSERT_TRUE (sameBits (frameRight[i], expectedRight[i])) << i;
+        }
+    }
+}
+
+TEST_F (M_417Test, TwoModulesSideBySideGiveWhatEachGivesAlone)
+{
+    struct Setting
+    {
+        bool sine;
+        float drive;
+    };
+
+    const Setting settings[] { { true, 0.3f }, { true, 0.9f }, { false, 0.5f }, { true, 0.0f } };
+
+    for (const auto& first : settings)
+    {
+        for (const auto& second : settings)
+        {
+            for (const int numChannels : { 1, 2, 3 })
+            {
+                SCOPED_TRACE (juce::String (first.sine ? "sine " : "clip ") + juce::String (first.drive) + ", "
+                              + juce::String (second.sine ? "sine " : "clip ") + juce::String (second.drive) + ", channels " + juce::String (numChannels));
+                M_417 aloneFirst (context), aloneSecond (context), pairedFirst (context), pairedSecond (context);
+
+                for (auto* module : { &aloneFirst, &pairedFirst })
+                {
+                    module->setSineCurve (first.sine);
+                    module->setDrive (first.drive);
+                }
+
+                for (auto* module : { &aloneSecond, &pairedSecond })
+                {
+                    module->setSineCurve (second.sine);
+                    module->setDrive (second.drive);
+                }
+
+                // Two blocks, the first longer than one internal chunk, on two different signals.
+                for (const int numSamples : { 301, 77 })
+                {
+                    juce::AudioBuffer<float> a (numChannels, numSamples), b (numChannels, numSamples);
+
+                    for (int channel = 0; channel < numChannels; ++channel)
+                    {
+                        for (int i = 0; i < numSamples; ++i)
+                        {
+                            a.setSample (channel, i, 1.7f * (float) std::sin (0.05 * i + channel));
+                            b.setSample (channel, i, 0.8f * (float) std::cos (0.11 * i * (channel + 1)));
+                        }
+                    }
+
+                    auto expectedA = a, expectedB = b;
+                    aloneFirst.processFrames (expectedA.getArrayOfWritePointers(), numChannels, numSamples);
+                    aloneSecond.processFrames (expectedB.getArrayOfWritePointers(), numChannels, numSamples);
+                    M_417::processFramesSideBySide (pairedFirst, a.getArrayOfWritePointers(), pairedSecond, b.getArrayOfWritePointers(), numChannels, numSamples);
+
+                    for (int channel = 0; channel < numChannels; ++channel)
+                    {
+                        ASSERT_EQ (0, std::memcmp (a.getReadPointer (channel), expectedA.getReadPointer (channel), sizeof (float) * (size_t) numSamples));
+                        ASSERT_EQ (0, std::memcmp (b.getReadPointer (channel), expectedB.getReadPointer (channel), sizeof (float) * (size_t) numSamples));
+                    }
+                }
+            }
         }
     }
 }
