@@ -448,10 +448,7 @@ void CompressorCircuit::renderBlock (juce::AudioBuffer<float>& block) noexcept
     applyDrift();
     processOutputStage();
 
-    juce::dsp::AudioBlock<float> limiterBlock (mainBuffer);
-    const juce::dsp::ProcessContextReplacing<float> limiterContext (limiterBlock);
-    limiter->getFirstStage().process (limiterContext);
-    limiter->getSecondStage().process (limiterContext);
+    DynamicsCompressor<float>::processInSeries (limiter->getFirstStage(), limiter->getSecondStage(), juce::dsp::AudioBlock<float> (mainBuffer));
 
     mixer->getWetBuffer().makeCopyOf (listenToDetector ? listenBuffer : mainBuffer, true);
     mixer->mixWet (block);

@@ -134,7 +134,15 @@ void CorvaneAudioProcessor::processEnvelopeFollower (juce::AudioBuffer<double>& 
         for (int i = 0; i < numSamples; ++i)
         {
             const auto envelope = envelopeDetector.processSample (channel, samples[i]);
-            const auto gain = envelope < threshold ? 1.0 : std::pow (envelope / threshold, exponent);
+
+            // Below the threshold the gain is exactly 1: the sample and the sum (0 dB) stay as they are.
+            if (envelope < threshold)
+            {
+                dynamics.setLastGain (1.0f);
+                continue;
+            }
+
+            const auto gain = std::pow (envelope / threshold, exponent);
             dynamics.setLastGain ((float) gain);
             samples[i] *= gain;
             sum += gain > 0.0 ? juce::jmax (-100.0, 20.0 * std::log10 (gain)) : -100.0;
