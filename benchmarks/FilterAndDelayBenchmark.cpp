@@ -67,6 +67,24 @@ static void FilterCascadeAllStages (benchmark::State& state)
 }
 BENCHMARK (FilterCascadeAllStages);
 
+static void FilterCascadeAllBypassed (benchmark::State& state)
+{
+    // The processor's default: every stage bypassed, their filters still running.
+    FilterCascade cascade;
+    cascade.prepare (sampleRate, blockSize, numChannels);
+    cascade.setHighPass (80.0f);
+    cascade.setLowPass (12000.0f);
+    cascade.setNotchPeak1 (1000.0f, 0, 5.0f, false, false);
+    cascade.setNotchPeak2 (3000.0f, 4, 5.0f, true, false);
+    cascade.setHighPassBypassed (true);
+    cascade.setLowPassBypassed (true);
+    cascade.setNotchPeak1Bypassed (true);
+    cascade.setNotchPeak2Bypassed (true);
+    runBlocks (state, [&] (auto& b)
+               { cascade.process (b); });
+}
+BENCHMARK (FilterCascadeAllBypassed);
+
 static void FilterCascadeRetunedEveryBlock (benchmark::State& state)
 {
     // Cutoff smoothing retunes the stages once per block while they move.

@@ -251,7 +251,7 @@ struct HalvesSlot
     Bits4 keepLv2, lv2Sign;
 
     Bits4 bypassedLanes;
-    bool anyBypassed;
+    bool anyBypassed, allBypassed;
 
     void load (const StageBlock& a, const StageBlock& b, int firstChannel) noexcept
     {
@@ -279,6 +279,7 @@ struct HalvesSlot
         const auto bypassB = b.bypassed ? -1 : 0;
         bypassedLanes = Bits4 { bypassA, bypassA, bypassB, bypassB };
         anyBypassed = a.bypassed || b.bypassed;
+        allBypassed = a.bypassed && b.bypassed;
     }
 
     static Lanes4 loadStates (const StageBlock& a, const StageBlock& b, int firstChannel, size_t index) noexcept
@@ -340,6 +341,10 @@ struct HalvesSlot
             output = input * b0 + lv1;
             lv1 = (input * b1) - (output * a1);
         }
+
+        // A select would wait for the output; where both halves pass their input, it need not.
+        if (allBypassed)
+            return input;
 
         return anyBypassed ? selectLanes (bypassedLanes, input, output) : output;
     }
