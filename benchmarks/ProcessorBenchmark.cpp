@@ -32,7 +32,9 @@ struct BenchmarkProcessor
 
 void processSixtySeconds (benchmark::State& state, std::initializer_list<std::pair<const char*, float>> settings)
 {
-    static juce::ScopedJuceInitialiser_GUI juceInitialiser; // the parameter tree needs the message manager
+    // The parameter tree needs the message manager; held only for this run, so that nothing of the
+    // framework outlives the program's own shutdown.
+    juce::ScopedJuceInitialiser_GUI juceInitialiser;
 
     BenchmarkProcessor holder;
     auto& processor = *holder.processor;
