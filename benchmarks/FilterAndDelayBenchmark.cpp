@@ -52,16 +52,22 @@ void runBlocks (benchmark::State& state, Process&& process)
 
     countFrames (state);
 }
-} // namespace
 
-static void FilterCascadeAllStages (benchmark::State& state)
+// Every stage tuned: high-pass, a notch, a bell and low-pass.
+void tuneEveryStage (FilterCascade& cascade)
 {
-    FilterCascade cascade;
     cascade.prepare (sampleRate, blockSize, numChannels);
     cascade.setHighPass (80.0f);
     cascade.setLowPass (12000.0f);
     cascade.setNotchPeak1 (1000.0f, 0, 5.0f, false, false);
     cascade.setNotchPeak2 (3000.0f, 4, 5.0f, true, false);
+}
+} // namespace
+
+static void FilterCascadeAllStages (benchmark::State& state)
+{
+    FilterCascade cascade;
+    tuneEveryStage (cascade);
     runBlocks (state, [&] (auto& b)
                { cascade.process (b); });
 }
@@ -71,11 +77,7 @@ static void FilterCascadeAllBypassed (benchmark::State& state)
 {
     // The processor's default: every stage bypassed, their filters still running.
     FilterCascade cascade;
-    cascade.prepare (sampleRate, blockSize, numChannels);
-    cascade.setHighPass (80.0f);
-    cascade.setLowPass (12000.0f);
-    cascade.setNotchPeak1 (1000.0f, 0, 5.0f, false, false);
-    cascade.setNotchPeak2 (3000.0f, 4, 5.0f, true, false);
+    tuneEveryStage (cascade);
     cascade.setHighPassBypassed (true);
     cascade.setLowPassBypassed (true);
     cascade.setNotchPeak1Bypassed (true);

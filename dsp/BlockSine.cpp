@@ -1,5 +1,7 @@
 #include "dsp/BlockSine.h"
 
+#include "dsp/CpuFeatures.h"
+
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -83,8 +85,7 @@ inline void sineLanes (const float* in, float* out, int numSamples) noexcept
             out[i] = std::sin (out[i]);
 }
 
-#if defined(__GNUC__) && ! defined(__clang__) && defined(__x86_64__) && ! defined(__SANITIZE_THREAD__)
-    #define CORVANE_BLOCK_SINE_LANES 1
+#if CORVANE_CPU_DISPATCH
 
 __attribute__ ((target ("avx512f,avx512dq,avx512vl,avx2,fma"))) void sineLanesAvx512 (const float* in, float* out, int numSamples) noexcept
 {
@@ -129,12 +130,11 @@ bool matchesLibrary (SineRun candidate) noexcept
 
 SineRun chooseSineRun() noexcept
 {
-#if CORVANE_BLOCK_SINE_LANES
-    // The library picks its FMA build on the same condition (FMA and AVX2).
-    if (__builtin_cpu_supports ("fma") && __builtin_cpu_supports ("avx2"))
+#if CORVANE_CPU_DISPATCH
+    // The library picks its FMA build on the same condition.
+    if (CpuFeatures::hasFmaAndAvx2())
     {
-        if (__builtin_cpu_supports ("avx512f") && __builtin_cpu_supports ("avx512dq") && __builtin_cpu_supports ("avx512vl")
-            && matchesLibrary (&sineLanesAvx512))
+        if (CpuFeatures::hasAvx512() && matchesLibrary (&sineLanesAvx512))
             return &sineLanesAvx512;
 
         if (matchesLibrary (&sineLanesAvx2))

@@ -87,9 +87,6 @@ float skewDrive (float d) noexcept
 // Channel by channel, and within a channel sample by sample: the modules keep state across calls.
 void runModule (M_417& module, juce::AudioBuffer<float>& buffer) noexcept
 {
-    if (module.isBypassed())
-        return;
-
     for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
         module.process (buffer.getWritePointer (ch), buffer.getNumSamples());
 }

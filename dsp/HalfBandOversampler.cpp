@@ -1,5 +1,7 @@
 #include "dsp/HalfBandOversampler.h"
 
+#include "dsp/CpuFeatures.h"
+
 #include <algorithm>
 
 namespace
@@ -37,7 +39,7 @@ void tapPairSumsDefault (const float* work, size_t mirror, const float* taps, si
     sumTapPairTiles (work, mirror, taps, numTaps, out, numSamples);
 }
 
-#if defined(__GNUC__) && ! defined(__clang__) && defined(__x86_64__) && ! defined(__SANITIZE_THREAD__)
+#if CORVANE_CPU_DISPATCH
 // Where the CPU has wide registers, blocks of four registers' worth of outputs stay in registers while
 // every tap passes over them (the same additions in the same order, without storing the sums between
 // taps). This file fuses no multiply-add, so every build gives the same bits.
@@ -86,22 +88,20 @@ __attribute__ ((target ("avx"))) void tapPairSumsAvx (const float* work, size_t 
     sumTapPairBlocks<FloatX8> (work, mirror, taps, numTaps, out, numSamples);
 }
 
+#endif
+
 TapPairSums chooseTapPairSums() noexcept
 {
-    if (__builtin_cpu_supports ("avx512f") && __builtin_cpu_supports ("avx512vl"))
+#if CORVANE_CPU_DISPATCH
+    if (CpuFeatures::hasAvx512())
         return &tapPairSumsAvx512;
 
-    if (__builtin_cpu_supports ("avx"))
+    if (CpuFeatures::hasAvx())
         return &tapPairSumsAvx;
+#endif
 
     return &tapPairSumsDefault;
 }
-#else
-TapPairSums chooseTapPairSums() noexcept
-{
-    return &tapPairSumsDefault;
-}
-#endif
 
 const TapPairSums tapPairSums = chooseTapPairSums();
 } // namespace

@@ -1,6 +1,7 @@
 #include "dsp/M_417.h"
 
 #include "dsp/BlockSine.h"
+#include "dsp/CpuFeatures.h"
 #include "dsp/DSPContext.h"
 
 #include <algorithm>
@@ -47,7 +48,7 @@ void softClipRunDefault (float* samples, int numSamples, float amount, float kee
 
 // Also built for AVX and AVX-512 (eight doubles a step), picked at load time where the CPU has them;
 // no multiply-add is fused in this file, so every build gives the same bits.
-#if defined(__GNUC__) && ! defined(__clang__) && defined(__x86_64__) && ! defined(__SANITIZE_THREAD__)
+#if CORVANE_CPU_DISPATCH
 __attribute__ ((target ("avx512f,avx512dq,avx512vl,prefer-vector-width=512"))) void softClipRunAvx512 (float* samples, int numSamples, float amount, float keep) noexcept
 {
     softClipLoop (samples, numSamples, amount, keep);
@@ -57,23 +58,20 @@ __attribute__ ((target ("avx"))) void softClipRunAvx (float* samples, int numSam
 {
     softClipLoop (samples, numSamples, amount, keep);
 }
+#endif
 
 SoftClipRun chooseSoftClipRun() noexcept
 {
-    if (__builtin_cpu_supports ("avx512f") && __builtin_cpu_supports ("avx512dq") && __builtin_cpu_supports ("avx512vl"))
+#if CORVANE_CPU_DISPATCH
+    if (CpuFeatures::hasAvx512())
         return &softClipRunAvx512;
 
-    if (__builtin_cpu_supports ("avx"))
+    if (CpuFeatures::hasAvx())
         return &softClipRunAvx;
+#endif
 
     return &softClipRunDefault;
 }
-#else
-SoftClipRun chooseSoftClipRun() noexcept
-{
-    return &softClipRunDefault;
-}
-#endif
 
 const SoftClipRun softClipRun = chooseSoftClipRun();
 

@@ -1,4 +1,5 @@
 #include "dsp/BlockSine.h"
+#include "dsp/CpuFeatures.h"
 
 #include <gtest/gtest.h>
 
@@ -72,8 +73,8 @@ TEST (BlockSineTest, EdgesLargeAndNonFiniteArgumentsAndInPlaceRuns)
 
 TEST (BlockSineTest, RunsLaneParallelWhereTheLibraryUsesItsFusedMultiplyAddBuild)
 {
-#if defined(__x86_64__) && ! defined(__SANITIZE_THREAD__)
-    if (! (__builtin_cpu_supports ("fma") && __builtin_cpu_supports ("avx2")))
+#if CORVANE_CPU_DISPATCH
+    if (! CpuFeatures::hasFmaAndAvx2())
         GTEST_SKIP() << "no FMA and AVX2: the library's sine serves every sample";
 
     EXPECT_TRUE (BlockSine::isVectorised());
