@@ -12,18 +12,6 @@ namespace
 {
 // X11 keeps window sizes in 16 bits: a stored size beyond that is no size any screen could show.
 constexpr double largestPixelSize = 32767.0;
-
-bool startChildProcess (juce::OwnedArray<juce::ChildProcess>& running, const juce::StringArray& arguments)
-{
-    auto process = std::make_unique<juce::ChildProcess>();
-
-    if (! process->start (arguments, 0))
-        return false;
-
-    // Kept until it has ended, so that it can be reaped instead of lingering as a zombie.
-    running.add (process.release());
-    return true;
-}
 } // namespace
 
 //==============================================================================
@@ -34,8 +22,6 @@ CorvaneAudioProcessorEditor::CorvaneAudioProcessorEditor (CorvaneAudioProcessor&
     , audioProcessor (p)
     , panel (p)
 {
-    processLauncher = [this] (const juce::StringArray& arguments)
-    { return startChildProcess (launchedProcesses, arguments); };
     dialogLauncher = [] (juce::DialogWindow::LaunchOptions& options)
     { options.launchAsync(); };
 
@@ -372,7 +358,6 @@ void CorvaneAudioProcessorEditor::timerCallback (int timerID)
         case sampleRateTimer:
             watchSampleRate();
             followActiveAbSlot();
-            reapFinishedProcesses();
             break;
 
         case sizeStoreTimer:
@@ -464,13 +449,6 @@ void CorvaneAudioProcessorEditor::followActiveAbSlot()
     shownAbCopyVariant = variant;
     abCopyButtonLAF.setVariant (variant);
     abCopyButton.repaint();
-}
-
-void CorvaneAudioProcessorEditor::reapFinishedProcesses()
-{
-    for (int i = launchedProcesses.size(); --i >= 0;)
-        if (! launchedProcesses.getUnchecked (i)->isRunning())
-            launchedProcesses.remove (i);
 }
 
 //==============================================================================
@@ -605,7 +583,7 @@ void CorvaneAudioProcessorEditor::openUserGuide (const juce::File& guide)
 
     // The desktop's opener gets the path as its one argument: no shell reads it, and the document is
     // opened, never run, whatever its permission bits. Failing to open it is not reported.
-    processLauncher ({ "xdg-open", guide.getFullPathName() });
+    guideOpener.open (guide.getFullPathName());
 }
 
 void CorvaneAudioProcessorEditor::showMissingFileWarning()

@@ -3,6 +3,7 @@
 #include "core/CorvaneAudioProcessor.h"
 #include "gui/ABPresetButtonLAF.h"
 #include "gui/ButtonsLAF.h"
+#include "gui/DesktopOpener.h"
 #include "gui/ModernGui.h"
 #include "gui/OversamplingButtonLAF.h"
 #include "gui/OversamplingTypeSliderLAF.h"
@@ -62,9 +63,9 @@ public:
     const juce::File& getGermanUserGuide() const noexcept { return germanUserGuide; }
 
     /** Starts a program with its argument list (program first), without a shell; false when it could not
-        be started. The default runs it as a child process; tests put their own in its place. */
-    using ProcessLauncher = std::function<bool (const juce::StringArray& arguments)>;
-    void setProcessLauncher (ProcessLauncher launcher) { processLauncher = std::move (launcher); }
+        be started. The default starts it detached (DesktopOpener); tests put their own in its place. */
+    using ProcessLauncher = DesktopOpener::StartFunction;
+    void setProcessLauncher (ProcessLauncher launcher) { guideOpener.setStartFunction (std::move (launcher)); }
 
     /** Shows a dialog window; by default the framework's asynchronous launch. Tests look at the options
         instead. */
@@ -100,7 +101,6 @@ private:
     void storeSize();
     void followActiveAbSlot();
     void showMissingFileWarning();
-    void reapFinishedProcesses();
 
     const float baseWidth = 839.0f, baseHeight = 563.0f;
 
@@ -137,9 +137,8 @@ private:
     int sizeNudgeDirection = 0, sizeStoreRuns = 0;
 
     int shownAbCopyVariant = -1;
-    ProcessLauncher processLauncher;
+    DesktopOpener guideOpener;
     DialogLauncher dialogLauncher;
-    juce::OwnedArray<juce::ChildProcess> launchedProcesses;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CorvaneAudioProcessorEditor)
 };
