@@ -1,0 +1,40 @@
+#pragma once
+
+#include "common/MessagePump.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+
+/** The host's side of an open plug-in window: the framework's VST3 view wrapper on the desktop at the
+    top left corner, which attaches the plug-in's own native window inside it. */
+struct OpenWindow
+{
+    explicit OpenWindow (juce::AudioPluginInstance& instance)
+        : editor (instance.createEditorIfNeeded())
+    {
+        if (editor == nullptr)
+            return;
+
+        editor->setTopLeftPosition (0, 0);
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+    }
+
+    ~OpenWindow()
+    {
+        if (editor == nullptr)
+            return;
+
+        // The framework's embedding of the plug-in's native window answers each resize of that window
+        // with an asynchronous message that holds a plain pointer to the embedding; one still queued when
+        // the window is deleted runs on freed memory. Deliver what is queued first.
+        while (juce::dispatchNextMessageOnSystemQueue (true))
+        {
+        }
+
+        editor->processor.editorBeingDeleted (editor.get());
+    }
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+};
