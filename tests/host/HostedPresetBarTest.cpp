@@ -187,6 +187,13 @@ const char* const presetTestName = "HostedPresetBar.ASavedPresetIsListedAndLoads
 
 TEST (HostedPresetBar, ASavedPresetIsListedAndLoadsAtTheNextStart)
 {
+    // The framework's chooser moves the process into its starting folder, which goes with the scratch home.
+    struct WorkingFolderRestorer
+    {
+        const juce::File folder = juce::File::getCurrentWorkingDirectory();
+        ~WorkingFolderRestorer() { folder.setAsCurrentWorkingDirectory(); }
+    } const workingFolderRestorer;
+
     const ScopedHomeFolder scoped ("corvane-presetbar-home");
     const auto presetFolder = scoped.home.getChildFile ("Documents/Vandrell/Corvane/Presets");
     const StandInFileChooser chooser (scoped.home.getChildFile ("bin"));
@@ -205,12 +212,23 @@ TEST (HostedPresetBar, ASavedPresetIsListedAndLoadsAtTheNextStart)
             const auto file = presetFolder.getChildFile (name + ".CorvanePreset");
             chooser.answerWith (file);
 
-            if (! mouse.click (window.editor->getScreenPosition() + saveAsCentre))
-                return false;
+            // The plug-in's window may still be on its way to the screen: click again until the chooser runs.
+            const auto chooserStarted = [&]
+            {
+                for (int attempt = 0; attempt < 5; ++attempt)
+                    if (mouse.click (window.editor->getScreenPosition() + saveAsCentre)
+                        && pumpUntil ([&]
+                                      { return ! chooser.getCall().isEmpty(); },
+                                      3000))
+                        return true;
 
-            return pumpUntil ([&]
-                              { return file.existsAsFile() && getPresetName (readState (plugin.getComponentState()).get()) == name; },
-                              10000);
+                return false;
+            };
+
+            return chooserStarted()
+                   && pumpUntil ([&]
+                                 { return file.existsAsFile() && getPresetName (readState (plugin.getComponentState()).get()) == name; },
+                                 10000);
         };
 
         // The folder appears with the first preset saved into it; the chooser starts in it.
@@ -302,7 +320,8 @@ TEST (HostedPresetBar, AnOrdinaryUserSavesListsAndRestartsWithAPreset)
 
     const auto program = scratch.getChildFile ("corvane_host_tests");
     const auto bundle = scratch.getChildFile (HostedCorvane::getBundle().getFileName());
-    ASSERT_TRUE (juce::File::getSpecialLocation (juce::File::currentExecutableFile).copyFileTo (program));
+    // Not the framework's executable file: it may be relative to a working folder a file chooser changed.
+    ASSERT_TRUE (juce::File ("/proc/self/exe").getLinkedTarget().copyFileTo (program));
     ASSERT_TRUE (HostedCorvane::getBundle().copyDirectoryTo (bundle));
     ASSERT_TRUE (program.setExecutePermission (true));
     openToEveryone (scratch);
@@ -322,7 +341,7 @@ TEST (HostedPresetBar, AnOrdinaryUserSavesListsAndRestartsWithAPreset)
     else
         command.addArray ({ runuser.getFullPathName(), "-u", "nobody", "--" });
 
-    command.addArray ({ "env", "HOME=" + home.getFullPathName(), "TMPDIR=" + temporary.getFullPathName(), juce::String (HostedCorvane::bundleVariable) + "=" + bundle.getFullPathName(), "xvfb-run", "-a", program.getFullPathName(), juce::String ("--gtest_filter=") + presetTestName });
+    command.addArray ({ "env", "--chdir=" + home.getFullPathName(), "HOME=" + home.getFullPathName(), "TMPDIR=" + temporary.getFullPathName(), juce::String (HostedCorvane::bundleVariable) + "=" + bundle.getFullPathName(), "xvfb-run", "-a", program.getFullPathName(), juce::String ("--gtest_filter=") + presetTestName });
 
     juce::ChildProcess run;
     ASSERT_TRUE (run.start (command));
