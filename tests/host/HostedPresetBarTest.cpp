@@ -21,13 +21,14 @@ namespace
 // Before the framework opens its display.
 const bool windowManagerAtomsCreated = createWindowManagerAtoms();
 
-// Clicks on the virtual screen. The plug-in's window is a native child window with its own connection to
-// the X server, so the clicks go through the server. Xlib is reached at run time, as the framework
-// reaches it.
-class ScreenMouse
+// Clicks in a window on the virtual screen. The plug-in's window is a native child window with its own
+// connection to the X server, so the clicks go through the server, to the innermost window at the point
+// inside the given one (whatever other windows share the screen). Xlib is reached at run time, as the
+// framework reaches it.
+class WindowMouse
 {
 public:
-    ScreenMouse()
+    WindowMouse()
         : library (dlopen ("libX11.so.6", RTLD_NOW | RTLD_LOCAL))
     {
         if (library == nullptr)
@@ -36,8 +37,7 @@ public:
         openDisplay = reinterpret_cast<decltype (openDisplay)> (dlsym (library, "XOpenDisplay"));
         closeDisplay = reinterpret_cast<decltype (closeDisplay)> (dlsym (library, "XCloseDisplay"));
         defaultRootWindow = reinterpret_cast<decltype (defaultRootWindow)> (dlsym (library, "XDefaultRootWindow"));
-        warpPointer = reinterpret_cast<decltype (warpPointer)> (dlsym (library, "XWarpPointer"));
-        queryPointer = reinterpret_cast<decltype (queryPointer)> (dlsym (library, "XQueryPointer"));
+        translateCoordinates = reinterpret_cast<decltype (translateCoordinates)> (dlsym (library, "XTranslateCoordinates"));
         sendEvent = reinterpret_cast<decltype (sendEvent)> (dlsym (library, "XSendEvent"));
         sync = reinterpret_cast<decltype (sync)> (dlsym (library, "XSync"));
 
@@ -45,7 +45,7 @@ public:
             display = openDisplay (nullptr);
     }
 
-    ~ScreenMouse()
+    ~WindowMouse()
     {
         if (display != nullptr)
             closeDisplay (display);
@@ -54,34 +54,42 @@ public:
             dlclose (library);
     }
 
-    /** Moves the pointer to the screen position and presses and releases the left button in the
-        innermost window there. */
-    bool click (juce::Point<int> position) const
+    /** Presses and releases the left button at the point of the top-level window, in the innermost of
+        its windows there; false when nothing could be sent. */
+    bool click (void* topLevelWindow, juce::Point<int> position) const
     {
-        if (display == nullptr || defaultRootWindow == nullptr || warpPointer == nullptr || queryPointer == nullptr
-            || sendEvent == nullptr || sync == nullptr)
+        if (display == nullptr || defaultRootWindow == nullptr || translateCoordinates == nullptr || sendEvent == nullptr
+            || sync == nullptr || topLevelWindow == nullptr)
             return false;
 
         const auto root = defaultRootWindow (display);
-        warpPointer (display, 0, root, 0, 0, 0, 0, position.x, position.y);
-        sync (display, 0);
-
-        Window window = root;
-        int rootX = 0, rootY = 0, x = 0, y = 0;
+        auto window = (Window) (juce::pointer_sized_uint) topLevelWindow;
+        int x = position.x, y = position.y;
 
         for (;;)
         {
-            Window pointerRoot = 0, child = 0;
-            unsigned int mask = 0;
+            Window child = 0;
+            int childX = 0, childY = 0;
 
-            if (! queryPointer (display, window, &pointerRoot, &child, &rootX, &rootY, &x, &y, &mask))
+            if (! translateCoordinates (display, window, window, x, y, &childX, &childY, &child))
                 return false;
 
             if (child == 0)
                 break;
 
+            Window ignored = 0;
+
+            if (! translateCoordinates (display, window, child, x, y, &childX, &childY, &ignored))
+                return false;
+
             window = child;
+            x = childX;
+            y = childY;
         }
+
+        int rootX = 0, rootY = 0;
+        Window ignored = 0;
+        translateCoordinates (display, window, root, x, y, &rootX, &rootY, &ignored);
 
         XEvent event {};
         auto& button = event.xbutton;
@@ -114,8 +122,7 @@ private:
     void* (*openDisplay) (const char*) = nullptr;
     int (*closeDisplay) (void*) = nullptr;
     Window (*defaultRootWindow) (void*) = nullptr;
-    int (*warpPointer) (void*, Window, Window, int, int, unsigned int, unsigned int, int, int) = nullptr;
-    int (*queryPointer) (void*, Window, Window*, Window*, int*, int*, int*, int*, unsigned int*) = nullptr;
+    int (*translateCoordinates) (void*, Window, Window, int, int, int*, int*, Window*) = nullptr;
     int (*sendEvent) (void*, Window, int, long, XEvent*) = nullptr;
     int (*sync) (void*, int) = nullptr;
     void* display = nullptr;
@@ -197,7 +204,7 @@ TEST (HostedPresetBar, ASavedPresetIsListedAndLoadsAtTheNextStart)
     const ScopedHomeFolder scoped ("corvane-presetbar-home");
     const auto presetFolder = scoped.home.getChildFile ("Documents/Vandrell/Corvane/Presets");
     const StandInFileChooser chooser (scoped.home.getChildFile ("bin"));
-    const ScreenMouse mouse;
+    const WindowMouse mouse;
     std::cout << "saving presets as uid " << getuid() << std::endl;
 
     {
@@ -216,7 +223,7 @@ TEST (HostedPresetBar, ASavedPresetIsListedAndLoadsAtTheNextStart)
             const auto chooserStarted = [&]
             {
                 for (int attempt = 0; attempt < 5; ++attempt)
-                    if (mouse.click (window.editor->getScreenPosition() + saveAsCentre)
+                    if (mouse.click (window.editor->getWindowHandle(), saveAsCentre)
                         && pumpUntil ([&]
                                       { return ! chooser.getCall().isEmpty(); },
                                       3000))
