@@ -1,5 +1,6 @@
 // The plug-in's own window, opened through the built Corvane.vst3 as a host opens it.
 #include "HostedCorvane.h"
+#include "OpenWindow.h"
 #include "WindowManagerAtoms.h"
 #include "common/MessagePump.h"
 #include "common/ScopedHome.h"
@@ -16,39 +17,6 @@ namespace
 {
 // Before the framework opens its display.
 const bool windowManagerAtomsCreated = createWindowManagerAtoms();
-
-// The host's side of an open plug-in window: the framework's VST3 view wrapper on the desktop, which
-// attaches the plug-in's own native window inside it.
-struct OpenWindow
-{
-    explicit OpenWindow (juce::AudioPluginInstance& instance)
-        : editor (instance.createEditorIfNeeded())
-    {
-        if (editor == nullptr)
-            return;
-
-        editor->setTopLeftPosition (0, 0);
-        editor->addToDesktop (0);
-        editor->setVisible (true);
-    }
-
-    ~OpenWindow()
-    {
-        if (editor == nullptr)
-            return;
-
-        // The framework's embedding of the plug-in's native window answers each resize of that window
-        // with an asynchronous message that holds a plain pointer to the embedding; one still queued when
-        // the window is deleted runs on freed memory. Deliver what is queued first.
-        while (juce::dispatchNextMessageOnSystemQueue (true))
-        {
-        }
-
-        editor->processor.editorBeingDeleted (editor.get());
-    }
-
-    std::unique_ptr<juce::AudioProcessorEditor> editor;
-};
 
 float getHostedValue (HostedCorvane& plugin, const juce::String& id)
 {
