@@ -99,15 +99,8 @@ juce::RangedAudioParameter* FrequencyReactions::parameter (const juce::String& i
 void FrequencyReactions::sliderValueChanged (juce::Slider* changed)
 {
     for (auto& band : bands)
-    {
-        if (changed != &band.range)
-            continue;
-
-        if (! isMadeOnTheControl (band.range, parameter (band.rangeID)))
-            showRange (band);
-        else if (band.rangeSwitch.getToggleState())
-            moveIntoDecade (band);
-    }
+        if (changed == &band.range)
+            bandChanged (band, isMadeOnTheControl (band.range, parameter (band.rangeID)));
 
     if ((changed == &lcutSteps && isMadeOnTheControl (lcutSteps, parameter (ParameterIDs::lcutstpslr)))
         || (changed == &hcutSteps && isMadeOnTheControl (hcutSteps, parameter (ParameterIDs::hcutstpslr))))
@@ -117,17 +110,18 @@ void FrequencyReactions::sliderValueChanged (juce::Slider* changed)
 void FrequencyReactions::buttonClicked (juce::Button* clicked)
 {
     for (auto& band : bands)
-    {
-        if (clicked != &band.rangeSwitch)
-            continue;
+        if (clicked == &band.rangeSwitch)
+            bandChanged (band, isMadeOnTheControl (band.rangeSwitch, parameter (band.switchID)));
+}
 
-        if (! isMadeOnTheControl (band.rangeSwitch, parameter (band.switchID)))
-            showRange (band);
-        else if (band.rangeSwitch.getToggleState())
-            moveIntoDecade (band);
-        else
-            band.knob.setRange (fullLow, fullHigh, 0.0);
-    }
+void FrequencyReactions::bandChanged (Band& band, bool byTheUser)
+{
+    if (! byTheUser)
+        showRange (band);
+    else if (band.rangeSwitch.getToggleState())
+        moveIntoDecade (band);
+    else
+        band.knob.setRange (fullLow, fullHigh, 0.0); // the frequency stays where it is
 }
 
 //==============================================================================

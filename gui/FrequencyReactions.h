@@ -63,6 +63,7 @@ private:
     void sliderValueChanged (juce::Slider*) override;
     void buttonClicked (juce::Button*) override;
 
+    void bandChanged (Band&, bool byTheUser);
     void moveIntoDecade (Band&);
     void showRange (Band&);
     void applyStep (juce::Slider& selector);

@@ -2,6 +2,7 @@
 // and clicks count however quickly they are released. Through the built Corvane.vst3 with its window open.
 #include "HostedCorvane.h"
 #include "OpenWindow.h"
+#include "OwnScreen.h"
 #include "PointerInput.h"
 #include "WindowManagerAtoms.h"
 #include "common/MessagePump.h"
@@ -17,6 +18,10 @@ namespace
 {
 // Before the framework opens its display.
 const bool windowManagerAtomsCreated = createWindowManagerAtoms();
+
+// The tests that click run in a screen of their own, where no other test's window lies under the pointer
+// and no other test's clicks land on theirs.
+constexpr const char* pointerScreenVariable = "CORVANE_POINTER_SCREEN";
 
 using Settings = std::vector<std::pair<const char*, float>>;
 using ParameterValues = std::map<juce::String, juce::String>;
@@ -121,6 +126,9 @@ TEST_F (HostedEditorState, TheAbSwitchBringsBackEveryValue)
         shown.insert (shown.end(), std::begin (c.shown), std::end (c.shown));
     }
 
+    if (! OwnScreen::isInside (pointerScreenVariable))
+        GTEST_SKIP() << "clicks only inside its own screen";
+
     const auto slotA = stateWith (stored);
     plugin.setComponentState (slotA);
 
@@ -182,6 +190,9 @@ TEST_F (HostedEditorState, AResizeReachesTheHostAsStateAndLeavesTheModifiedMarke
 
 TEST_F (HostedEditorState, APressAndReleaseInOneTurnStepTheOversamplingType)
 {
+    if (! OwnScreen::isInside (pointerScreenVariable))
+        GTEST_SKIP() << "clicks only inside its own screen";
+
     plugin.setPlainValue ("x2", 1.0f); // the type selector shows while oversampling is on
     OpenWindow window (*plugin);
     ASSERT_NE (window.editor, nullptr);
@@ -198,4 +209,13 @@ TEST_F (HostedEditorState, APressAndReleaseInOneTurnStepTheOversamplingType)
         pumpMessages (300);
         EXPECT_EQ (parametersIn (plugin.getComponentState())["oversampletype"].getIntValue(), (before + 1) % 3) << "click " << click;
     }
+}
+
+TEST (HostedEditorPointer, ClicksInAScreenOfTheirOwn)
+{
+    if (OwnScreen::isInside (pointerScreenVariable))
+        GTEST_SKIP() << "already inside";
+
+    juce::String output;
+    EXPECT_TRUE (OwnScreen::run (pointerScreenVariable, "1", "HostedEditorState.TheAbSwitchBringsBackEveryValue:HostedEditorState.APressAndReleaseInOneTurnStepTheOversamplingType", 2, output)) << output;
 }
