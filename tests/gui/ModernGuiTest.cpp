@@ -341,6 +341,37 @@ TEST_F (ModernGuiTest, RangeSelectorMovesTheKnobWhileTheSwitchIsOn)
     EXPECT_NEAR (processor.np2.load(), 15000.0f, 0.01f);
 }
 
+TEST_F (ModernGuiTest, OnlyTheUsersGesturesMoveTheBandFrequencyIntoADecade)
+{
+    setParameter ("np1", 1500.0f);
+    setParameter ("range1sw", 1.0f);
+    setParameter ("range1", 1.0f);
+    auto& gui = openPanel();
+    auto& knob = gui.getSlider ("np1");
+    EXPECT_EQ (knob.getMinimum(), 200.0);
+    EXPECT_FLOAT_EQ (parameterValue ("np1"), 1500.0f);
+
+    // The host moves the range: the knob takes the decade, the frequency stays.
+    setParameter ("range1", 0.0f);
+    pumpMessages (50);
+    EXPECT_EQ (knob.getMaximum(), 200.0);
+    EXPECT_FLOAT_EQ (parameterValue ("np1"), 1500.0f);
+    EXPECT_FLOAT_EQ (processor.np1.load(), 1500.0f);
+
+    // The host switches the range off: the whole range, and the knob back on the frequency it kept.
+    setParameter ("range1sw", 0.0f);
+    EXPECT_EQ (knob.getMaximum(), 20000.0);
+    EXPECT_NEAR (knob.getValue(), 1500.0, 0.01);
+
+    // A label click is the user's: the frequency moves into the chosen decade.
+    setParameter ("range1sw", 1.0f);
+    gui.getLabelButton ("rng1Range2").triggerClick();
+    pumpMessages (50);
+    EXPECT_EQ (knob.getMinimum(), 2000.0);
+    EXPECT_NEAR (processor.np1.load(), 15000.0f, 0.01f);
+    EXPECT_NEAR (parameterValue ("np1"), 15000.0f, 0.01f);
+}
+
 //==============================================================================
 TEST (LpfKnobMaximumTest, MovesTheValueInsideFirst)
 {
