@@ -52,7 +52,7 @@ CorvaneAudioProcessorEditor::CorvaneAudioProcessorEditor (CorvaneAudioProcessor&
 
     addChildComponent (aboutWindow);
 
-    menuButtonLAF.setFlashMode();
+    menuButtonLAF.setFlashMode (menuButton);
     menuButtonLAF.setStripType (11);
     menuButton.setLookAndFeel (&menuButtonLAF);
     menuButton.addListener (this);
@@ -84,6 +84,7 @@ CorvaneAudioProcessorEditor::CorvaneAudioProcessorEditor (CorvaneAudioProcessor&
     steppedButton.addListener (this);
 
     oversampletypeSlider.setLookAndFeel (&oversampletypeSliderLAF);
+    oversampletypeSliderLAF.watchClicksOn (oversampletypeSlider);
     addAndMakeVisible (oversampletypeSlider);
 
     x2Button.addListener (this);
@@ -113,8 +114,6 @@ CorvaneAudioProcessorEditor::CorvaneAudioProcessorEditor (CorvaneAudioProcessor&
     followActiveAbSlot();
 
     startTimer (sampleRateTimer, 30);
-
-    startTimer (sizeStoreGateTimer, 2500);
 }
 
 CorvaneAudioProcessorEditor::~CorvaneAudioProcessorEditor()
@@ -226,11 +225,7 @@ void CorvaneAudioProcessorEditor::resized()
     placeTopRowControl (x2Button, "x2", nullptr);
     placeTopRowControl (oversampletypeSlider, "oversampletype", nullptr);
 
-    if (sizeStoreEnabled == 1)
-    {
-        sizeStoreRuns = 0;
-        startTimer (sizeStoreTimer, 100);
-    }
+    sizeStore.windowResized();
 }
 
 //==============================================================================
@@ -330,24 +325,14 @@ void CorvaneAudioProcessorEditor::buttonClicked (juce::Button* button)
     }
     else if (button == &steppedButton)
     {
-        auto& hpfSteps = panel.getSlider ("lcutstpslr");
-        auto& lpfSteps = panel.getSlider ("hcutstpslr");
+        const auto stepped = steppedButton.getToggleState();
 
-        if (steppedButton.getToggleState())
-        {
-            hpfSteps.setValue (panel.hpfFrequencyToStep ((int) panel.getSlider (ParameterIDs::lcut).getValue()), juce::sendNotificationAsync);
-            hpfSteps.setVisible (true);
-            panel.sliderValueChanged (&hpfSteps);
+        // Only the user's click moves the cutoffs onto steps; a restored or automated mode shows or hides
+        // the selectors and leaves the frequencies as they are.
+        if (stepped && FrequencyReactions::isMadeOnTheControl (steppedButton, audioProcessor.getValueTreeState().getParameter (ParameterIDs::stepped)))
+            panel.getFrequencyReactions().moveSelectorsToKnobs();
 
-            lpfSteps.setValue (panel.lpfFrequencyToStep ((int) panel.getSlider (ParameterIDs::hcut).getValue()), juce::sendNotificationAsync);
-            lpfSteps.setVisible (true);
-            panel.sliderValueChanged (&lpfSteps);
-        }
-        else
-        {
-            hpfSteps.setVisible (false);
-            lpfSteps.setVisible (false);
-        }
+        panel.showStepSelectors (stepped);
     }
 }
 
@@ -360,18 +345,9 @@ void CorvaneAudioProcessorEditor::timerCallback (int timerID)
             followActiveAbSlot();
             break;
 
-        case sizeStoreTimer:
-            storeSize();
-            break;
-
         case delayedRepaintTimer:
             stopTimer (delayedRepaintTimer);
             repaint();
-            break;
-
-        case sizeStoreGateTimer:
-            stopTimer (sizeStoreGateTimer);
-            sizeStoreEnabled = 1;
             break;
 
         default:
@@ -415,27 +391,9 @@ void CorvaneAudioProcessorEditor::watchSampleRate()
 
     const auto maximum = rate < 48000 ? 20000 : (rate == 48000 ? 22000 : 24000);
     auto& hcut = panel.getSlider (ParameterIDs::hcut);
-    panel.setLpfKnobMaximum (maximum, hcut);
+    FrequencyReactions::setLpfKnobMaximum (maximum, hcut);
     audioProcessor.lpfMaxFrequency = (float) maximum;
     hcut.setDoubleClickReturnValue (true, maximum, juce::ModifierKeys::altModifier);
-}
-
-void CorvaneAudioProcessorEditor::storeSize()
-{
-    ++sizeStoreRuns;
-    const auto nudgeUp = sizeNudgeDirection == 0;
-    sizeNudgeDirection = nudgeUp ? 1 : 0;
-
-    // Two ticks move the "lcut" knob up and back, so the host sees a change and saves the new size.
-    auto& lcut = panel.getSlider (ParameterIDs::lcut);
-    lcut.setValue (lcut.getValue() + (nudgeUp ? 0.0001 : -0.0001), juce::sendNotificationSync);
-
-    presetBar.setStateValue (getWidth(), "width", "MODERNW");
-    presetBar.setStateValue (getHeight(), "height", "MODERNH");
-    audioProcessor.parameterChangeCount -= 1;
-
-    if (sizeStoreRuns >= 2)
-        stopTimer (sizeStoreTimer);
 }
 
 void CorvaneAudioProcessorEditor::followActiveAbSlot()

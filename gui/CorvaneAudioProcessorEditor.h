@@ -9,6 +9,7 @@
 #include "gui/OversamplingTypeSliderLAF.h"
 #include "gui/PresetManagerGui.h"
 #include "gui/VersionWindowGui.h"
+#include "gui/WindowSizeStore.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -93,12 +94,13 @@ public:
     VersionWindowGui& getAboutWindow() noexcept { return aboutWindow; }
     ABPresetButtonLAF& getAbCopyButtonLookAndFeel() noexcept { return abCopyButtonLAF; }
 
-    static constexpr int sampleRateTimer = 0, sizeStoreTimer = 2, delayedRepaintTimer = 3, sizeStoreGateTimer = 4;
+    WindowSizeStore& getSizeStore() noexcept { return sizeStore; }
+
+    static constexpr int sampleRateTimer = 0, delayedRepaintTimer = 3;
 
 private:
     void placeTopRowControl (juce::Component& control, const char* name, ButtonsLAF* lookAndFeel);
     void watchSampleRate();
-    void storeSize();
     void followActiveAbSlot();
     void showMissingFileWarning();
 
@@ -106,7 +108,7 @@ private:
 
     PresetManagerGui presetBar;
     int lastParameterChangeCount = 0;
-    int sizeStoreEnabled = 0;
+    WindowSizeStore sizeStore { *this, presetBar, processor };
     juce::Image backgroundImage, blurredSnapshot;
     const juce::Colour overlayColour { 0xff232323 };
     VersionWindowGui aboutWindow;
@@ -133,8 +135,6 @@ private:
     std::unique_ptr<ButtonAttachment> dphaseAttachment, wphaseAttachment, sidechainAttachment, steppedAttachment, x2Attachment;
     std::unique_ptr<juce::SliderParameterAttachment> oversampletypeAttachment;
     std::unique_ptr<ButtonAttachment> onoffAttachment, mubtnAttachment, delayposAttachment;
-
-    int sizeNudgeDirection = 0, sizeStoreRuns = 0;
 
     int shownAbCopyVariant = -1;
     DesktopOpener guideOpener;

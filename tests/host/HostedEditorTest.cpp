@@ -1,6 +1,7 @@
 // The plug-in's own window, opened through the built Corvane.vst3 as a host opens it.
 #include "HostedCorvane.h"
-#include "OpenEditorWindow.h"
+#include "OpenWindow.h"
+#include "OwnScreen.h"
 #include "WindowManagerAtoms.h"
 #include "common/MessagePump.h"
 #include "common/ScopedHome.h"
@@ -224,22 +225,15 @@ TEST (HostedEditorScreenshots, InsideALargeScreen)
 
 TEST (HostedEditorScreenshots, SavesTheOpenWindowAtBothSizes)
 {
-    if (std::getenv (screenshotFolderVariable) != nullptr)
+    if (OwnScreen::isInside (screenshotFolderVariable))
         GTEST_SKIP() << "already inside";
 
     const auto folder = getBuildFolder().getChildFile ("screenshots");
     ASSERT_TRUE (folder.createDirectory());
 
     // A 24-bit screen of its own: the test's usual virtual screen is too small for the doubled window.
-    ::setenv (screenshotFolderVariable, folder.getFullPathName().toRawUTF8(), 1);
-    juce::ChildProcess run;
-    const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
-    ASSERT_TRUE (run.start (juce::StringArray { "xvfb-run", "-a", "-s", "-screen 0 1920x1280x24", self, "--gtest_filter=HostedEditorScreenshots.InsideALargeScreen" }));
-    const auto output = run.readAllProcessOutput();
-    ::unsetenv (screenshotFolderVariable);
-
-    EXPECT_EQ (run.getExitCode(), 0u) << output;
-    EXPECT_TRUE (output.contains ("[  PASSED  ] 1 test")) << output;
+    juce::String output;
+    EXPECT_TRUE (OwnScreen::run (screenshotFolderVariable, folder.getFullPathName(), "HostedEditorScreenshots.InsideALargeScreen", 1, output, "-screen 0 1920x1280x24")) << output;
 
     for (const auto* name : { "editor-839x563.png", "editor-1678x1126.png" })
     {

@@ -1,7 +1,7 @@
 // The preset bar of Corvane.vst3, used as a user uses it: clicks in the plug-in's own window, the
 // desktop's file chooser, and a new instance afterwards; also by a user who is not root.
 #include "HostedCorvane.h"
-#include "OpenEditorWindow.h"
+#include "OpenWindow.h"
 #include "WindowManagerAtoms.h"
 #include "common/MessagePump.h"
 #include "common/ScopedHome.h"

@@ -4,10 +4,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <memory>
-
-/** The host's side of an open plug-in window: the framework's VST3 view wrapper on the desktop at the
-    top left corner, which attaches the plug-in's own native window inside it. */
+/** The host's side of an open plug-in window: the framework's VST3 view wrapper on the desktop, at the top
+    left of the screen, which attaches the plug-in's own native window inside it. */
 struct OpenWindow
 {
     explicit OpenWindow (juce::AudioPluginInstance& instance)
@@ -34,6 +32,13 @@ struct OpenWindow
         }
 
         editor->processor.editorBeingDeleted (editor.get());
+    }
+
+    /** A point of the window's 839 x 563 design frame, on the screen. */
+    juce::Point<int> onScreen (float designX, float designY) const
+    {
+        const auto bounds = editor->getScreenBounds();
+        return bounds.getPosition() + juce::Point<int> ((int) ((float) bounds.getWidth() * designX / 839.0f), (int) ((float) bounds.getHeight() * designY / 563.0f));
     }
 
     std::unique_ptr<juce::AudioProcessorEditor> editor;
