@@ -96,7 +96,9 @@ public:
 
 private:
     void placeTopRowControl (juce::Component& control, const char* name, ButtonsLAF* lookAndFeel);
+    void drawBackground (juce::Graphics&);
     void watchSampleRate();
+    void followPresetBar();
     void storeSize();
     void followActiveAbSlot();
     void showMissingFileWarning();
@@ -107,7 +109,7 @@ private:
     PresetManagerGui presetBar;
     int lastParameterChangeCount = 0;
     int sizeStoreEnabled = 0;
-    juce::Image backgroundImage, blurredSnapshot;
+    juce::Image backgroundImage, scaledBackground, blurredSnapshot;
     const juce::Colour overlayColour { 0xff232323 };
     VersionWindowGui aboutWindow;
     float rememberedOversamplingType = -1.0f;

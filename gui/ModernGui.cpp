@@ -347,8 +347,6 @@ ModernGui::ModernGui (CorvaneAudioProcessor& processorToControl)
                 setUpToggle (toggleIndex (id), false);
     }
 
-    startTimer (0, 30);
-
     setUpSlider (indexOfSlider ("envtunelowcut"));
     setUpSlider (indexOfSlider ("envtunehighcut"));
 }
@@ -554,8 +552,6 @@ void ModernGui::resized()
         rings[i]->setBounds (bounds);
     }
 }
-
-void ModernGui::timerCallback (int) {}
 
 //==============================================================================
 void ModernGui::buttonClicked (juce::Button* button)

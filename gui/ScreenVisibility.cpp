@@ -1,0 +1,42 @@
+// On Linux and BSD the module header then brings the X headers and the framework's own window-system
+// access; it must be asked for before the header is first included.
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "gui/ScreenVisibility.h"
+
+namespace
+{
+bool isNativeWindowViewable (const juce::ComponentPeer& peer)
+{
+#if JUCE_LINUX || JUCE_BSD
+    auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
+    const auto window = (::Window) peer.getNativeHandle();
+
+    if (windowSystem == nullptr || windowSystem->getDisplay() == nullptr || window == 0)
+        return true;
+
+    XWindowAttributes attributes {};
+    juce::XWindowSystemUtilities::ScopedXLock xLock;
+
+    // A window that cannot be asked about counts as seen, so that nothing stays undrawn on a guess.
+    if (juce::X11Symbols::getInstance()->xGetWindowAttributes (windowSystem->getDisplay(), window, &attributes) == 0)
+        return true;
+
+    return attributes.map_state == IsViewable;
+#else
+    juce::ignoreUnused (peer);
+    return true;
+#endif
+}
+} // namespace
+
+bool ScreenVisibility::isOnScreen (const juce::Component& component)
+{
+    if (! component.isShowing())
+        return false;
+
+    const auto* peer = component.getPeer();
+    return peer != nullptr && isNativeWindowViewable (*peer);
+}
