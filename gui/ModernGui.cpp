@@ -347,6 +347,8 @@ ModernGui::ModernGui (CorvaneAudioProcessor& processorToControl)
                 setUpToggle (toggleIndex (id), false);
     }
 
+    startTimer (0, 30);
+
     setUpSlider (indexOfSlider ("envtunelowcut"));
     setUpSlider (indexOfSlider ("envtunehighcut"));
 }
@@ -552,6 +554,8 @@ void ModernGui::resized()
         rings[i]->setBounds (bounds);
     }
 }
+
+void ModernGui::timerCallback (int) {}
 
 //==============================================================================
 void ModernGui::buttonClicked (juce::Button* button)

@@ -25,6 +25,7 @@
     the parameter of the same identifier; invisible label buttons over the printed labels click switches
     or set selectors. The panel scales its 839 x 563 design frame to its own size. */
 class ModernGui : public juce::AudioProcessorEditor
+    , public juce::MultiTimer
     , public juce::Slider::Listener
     , public juce::Button::Listener
 {
@@ -34,6 +35,7 @@ public:
 
     void paint (juce::Graphics&) override;
     void resized() override;
+    void timerCallback (int timerID) override;
 
     void sliderValueChanged (juce::Slider* slider) override;
     void buttonClicked (juce::Button* button) override;
