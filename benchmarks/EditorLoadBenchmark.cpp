@@ -3,7 +3,8 @@
 // Needs a virtual screen large enough for the doubled window:
 //   xvfb-run -a -s "-screen 0 1920x1280x24" build/benchmarks/corvane_benchmarks --benchmark_filter=EditorLoad
 // Counters:
-//   EditorLoadCpu: "percent_of_core" for the whole process; with audio, "audio_percent_of_core" is the
+//   EditorLoadCpu: "percent_of_core" for the whole process (no_window: the host with the instance loaded and
+//   no window, what the window's figures include besides the window); with audio, "audio_percent_of_core" is the
 //   audio thread's share and "editor_percent_of_core" the rest.
 //   EditorLoadMemory: "open_MiB", resident with one window open; "reopen_growth_MiB" and
 //   "recreate_growth_MiB", what ten cycles add after the second one.
@@ -29,6 +30,7 @@ constexpr int settleMs = 3000, measureMs = 5000;
 
 enum Scenario
 {
+    noWindow, // the host and the loaded instance alone: what the rest costs
     idleShown,
     idleHidden,
     ringsMoving
@@ -179,8 +181,14 @@ static void EditorLoadCpu (benchmark::State& state, int width, int height, Scena
                 setNormalised (*instance, id, value);
         }
 
-        auto editor = BenchmarkEditorHost::open (*instance);
-        editor->setSize (width, height);
+        std::unique_ptr<juce::AudioProcessorEditor> editor;
+
+        if (scenario != noWindow)
+        {
+            editor = BenchmarkEditorHost::open (*instance);
+            editor->setSize (width, height);
+        }
+
         BenchmarkEditorHost::runFor (settleMs);
 
         if (scenario == idleHidden)
@@ -218,10 +226,13 @@ static void EditorLoadCpu (benchmark::State& state, int width, int height, Scena
             state.counters["editor_percent_of_core"] = 100.0 * (cpu - audioCpu) / wall;
         }
 
-        editor->setVisible (true);
+        if (editor != nullptr)
+            editor->setVisible (true);
+
         BenchmarkEditorHost::close (editor);
     }
 }
+BENCHMARK_CAPTURE (EditorLoadCpu, no_window, 839, 563, noWindow)->UseManualTime()->Iterations (1)->Unit (benchmark::kSecond);
 BENCHMARK_CAPTURE (EditorLoadCpu, idle_shown_839x563, 839, 563, idleShown)->UseManualTime()->Iterations (1)->Unit (benchmark::kSecond);
 BENCHMARK_CAPTURE (EditorLoadCpu, idle_hidden_839x563, 839, 563, idleHidden)->UseManualTime()->Iterations (1)->Unit (benchmark::kSecond);
 BENCHMARK_CAPTURE (EditorLoadCpu, rings_moving_839x563, 839, 563, ringsMoving)->UseManualTime()->Iterations (1)->Unit (benchmark::kSecond);
