@@ -38,5 +38,23 @@ bool ScreenVisibility::isOnScreen (const juce::Component& component)
         return false;
 
     const auto* peer = component.getPeer();
-    return peer != nullptr && isNativeWindowViewable (*peer);
+
+    if (peer == nullptr)
+        return false;
+
+    // Asking the window system is a round trip to it; the rings of one window all ask within one
+    // poll period, and one answer serves them. Message thread only.
+    static const juce::ComponentPeer* answeredPeer = nullptr;
+    static juce::uint32 answerTime = 0;
+    static bool answer = true;
+    const auto now = juce::Time::getMillisecondCounter();
+
+    if (peer != answeredPeer || now - answerTime >= answerLifetimeMs)
+    {
+        answeredPeer = peer;
+        answerTime = now;
+        answer = isNativeWindowViewable (*peer);
+    }
+
+    return answer;
 }

@@ -8,5 +8,8 @@
     native window must also be mapped, with every window around it. */
 struct ScreenVisibility
 {
+    /** Message thread only. The window system's answer for a window is kept for answerLifetimeMs. */
     static bool isOnScreen (const juce::Component&);
+
+    static constexpr juce::uint32 answerLifetimeMs = 25;
 };
