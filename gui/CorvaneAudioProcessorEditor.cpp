@@ -3,6 +3,7 @@
 #include "core/ParameterIDs.h"
 #include "gui/GuiImages.h"
 #include "gui/PanelLayout.h"
+#include "gui/ScreenVisibility.h"
 
 #include <algorithm>
 #include <cmath>
@@ -150,7 +151,7 @@ void CorvaneAudioProcessorEditor::paint (juce::Graphics& g)
     }
     else
     {
-        g.drawImage (backgroundImage, bounds, juce::RectanglePlacement::stretchToFit);
+        drawBackground (g);
     }
 
     if (aboutWindow.aboutShown != aboutWindow.appliedAboutShown)
@@ -159,7 +160,31 @@ void CorvaneAudioProcessorEditor::paint (juce::Graphics& g)
         aboutWindow.appliedAboutShown = aboutWindow.aboutShown;
         repaint();
     }
+}
 
+void CorvaneAudioProcessorEditor::drawBackground (juce::Graphics& g)
+{
+    // The picture is scaled to the window once per size, in the display's own pixels, and then only
+    // copied: the scaling is what a repaint of a small area would otherwise spend its time on.
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto width = juce::roundToInt ((float) getWidth() * scale);
+    const auto height = juce::roundToInt ((float) getHeight() * scale);
+
+    if (width <= 0 || height <= 0 || ! backgroundImage.isValid())
+        return;
+
+    if (scaledBackground.getWidth() != width || scaledBackground.getHeight() != height)
+    {
+        scaledBackground = juce::Image (backgroundImage.getFormat(), width, height, true);
+        juce::Graphics scaled (scaledBackground);
+        scaled.drawImage (backgroundImage, juce::Rectangle<int> (width, height).toFloat(), juce::RectanglePlacement::stretchToFit);
+    }
+
+    g.drawImageTransformed (scaledBackground, juce::AffineTransform::scale ((float) getWidth() / (float) width, (float) getHeight() / (float) height));
+}
+
+void CorvaneAudioProcessorEditor::followPresetBar()
+{
     // A preset loaded or saved in the bar becomes both A/B slots, with A active.
     if (presetBar.presetLoaded != 0)
     {
@@ -172,9 +197,11 @@ void CorvaneAudioProcessorEditor::paint (juce::Graphics& g)
         storeVersion();
     }
 
+    // The bar shows the modified marker when it paints; an edit it has not shown yet waits until the
+    // window can be seen.
     const auto count = audioProcessor.parameterChangeCount.load();
 
-    if (count != lastParameterChangeCount)
+    if (count != lastParameterChangeCount && ScreenVisibility::isOnScreen (*this))
     {
         if (presetBar.getModifiedFlag() != 1)
             presetBar.repaint();
@@ -343,6 +370,7 @@ void CorvaneAudioProcessorEditor::timerCallback (int timerID)
         case sampleRateTimer:
             watchSampleRate();
             followActiveAbSlot();
+            followPresetBar();
             break;
 
         case delayedRepaintTimer:

@@ -100,7 +100,9 @@ public:
 
 private:
     void placeTopRowControl (juce::Component& control, const char* name, ButtonsLAF* lookAndFeel);
+    void drawBackground (juce::Graphics&);
     void watchSampleRate();
+    void followPresetBar();
     void followActiveAbSlot();
     void showMissingFileWarning();
 
@@ -109,7 +111,7 @@ private:
     PresetManagerGui presetBar;
     int lastParameterChangeCount = 0;
     WindowSizeStore sizeStore { *this, presetBar, processor };
-    juce::Image backgroundImage, blurredSnapshot;
+    juce::Image backgroundImage, scaledBackground, blurredSnapshot;
     const juce::Colour overlayColour { 0xff232323 };
     VersionWindowGui aboutWindow;
     float rememberedOversamplingType = -1.0f;

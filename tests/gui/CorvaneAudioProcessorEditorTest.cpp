@@ -830,11 +830,7 @@ TEST_F (EditorTest, PresetLoadedInTheBarFillsBothSlotsWithAActive)
 
     setPlain ("mix", 0.9f);
     e.getPresetBar().presetLoaded = 1;
-    juce::Image canvas (juce::Image::ARGB, 839, 563, true);
-    {
-        juce::Graphics g (canvas);
-        e.paint (g);
-    }
+    e.timerCallback (CorvaneAudioProcessorEditor::sampleRateTimer);
 
     juce::MemoryBlock current;
     processor->getStateInformation (current);
