@@ -34,16 +34,19 @@ bool isNativeWindowViewable (const juce::ComponentPeer& peer)
 
 bool ScreenVisibility::isOnScreen (const juce::Component& component)
 {
-    if (! component.isShowing())
-        return false;
+    // The framework's isShowing() without its question whether the window is minimised, which is
+    // asked below with the others.
+    for (auto* c = &component; c != nullptr; c = c->getParentComponent())
+        if (! c->isVisible())
+            return false;
 
     const auto* peer = component.getPeer();
 
     if (peer == nullptr)
         return false;
 
-    // Asking the window system is a round trip to it; the rings of one window all ask within one
-    // poll period, and one answer serves them. Message thread only.
+    // Each question to the window system is a round trip to it; the rings of one window all ask
+    // within one poll period, and one answer serves them. Message thread only.
     static const juce::ComponentPeer* answeredPeer = nullptr;
     static juce::uint32 answerTime = 0;
     static bool answer = true;
@@ -53,7 +56,7 @@ bool ScreenVisibility::isOnScreen (const juce::Component& component)
     {
         answeredPeer = peer;
         answerTime = now;
-        answer = isNativeWindowViewable (*peer);
+        answer = ! peer->isMinimised() && isNativeWindowViewable (*peer);
     }
 
     return answer;
