@@ -16,23 +16,6 @@
 
 namespace
 {
-template <typename Condition>
-bool pumpUntil (Condition&& condition, int timeoutMilliseconds = 2000)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMilliseconds;
-
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (1);
-    }
-
-    return true;
-}
-
 class EditorTest : public ::testing::Test
 {
 protected:
