@@ -20,8 +20,7 @@ inline void pumpMessages (int milliseconds = 30)
             juce::Thread::sleep (1);
 }
 
-/** Delivers what is posted to the message thread until the condition holds; false when it still does not
-    after the given time. */
+/** Delivers messages until the condition holds; false when it still does not after the time-out. */
 template <typename Condition>
 bool pumpUntil (Condition&& condition, int timeoutMilliseconds = 2000)
 {
