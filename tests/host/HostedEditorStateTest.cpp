@@ -170,18 +170,24 @@ TEST_F (HostedEditorState, AResizeReachesTheHostAsStateAndLeavesTheModifiedMarke
         OpenWindow window (*plugin);
         ASSERT_NE (window.editor, nullptr);
 
-        // Sizes are kept once the window has been open for a moment.
-        pumpMessages (2700);
+        // Sizes are kept once the window has been open for a moment (by then the marker counts edits).
+        pumpMessages (3000);
         window.editor->setSize (1000, 671);
-        pumpMessages (500);
-        EXPECT_EQ (sectionValue (plugin.getComponentState(), "MODERNW"), "1000");
-        EXPECT_GE (host.stateChanges, 1) << "the host learns that there is something to save";
+        EXPECT_TRUE (pumpUntil ([this]
+                                { return sectionValue (plugin.getComponentState(), "MODERNW") == "1000"; },
+                                10000));
+        EXPECT_TRUE (pumpUntil ([&host]
+                                { return host.stateChanges >= 1; },
+                                10000))
+            << "the host learns that there is something to save";
+        pumpMessages (200);
         EXPECT_NE (sectionValue (plugin.getComponentState(), "EXTRA"), "1") << "a resize is no edit";
 
         // One edit after the resize shows the marker.
         plugin.setPlainValue ("mix", 0.3f);
-        pumpMessages (500);
-        EXPECT_EQ (sectionValue (plugin.getComponentState(), "EXTRA"), "1");
+        EXPECT_TRUE (pumpUntil ([this]
+                                { return sectionValue (plugin.getComponentState(), "EXTRA") == "1"; },
+                                10000));
         EXPECT_EQ (plugin.findParameter ("lcut")->getValue(), lcut);
     }
 
