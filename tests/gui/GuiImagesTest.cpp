@@ -2,6 +2,7 @@
 #include <gui/GuiImages.h>
 #include <gui/PanelLayout.h>
 
+#include <cstring>
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -98,13 +99,23 @@ juce::File buildFolder()
 }
 } // namespace
 
-TEST (GuiImages, CatalogueHasFiftyNinePicturesOfDistinctBytes)
+// The image cache keys a picture by the address of its bytes: two names with the same bytes would decode the
+// same pixels twice. Every name therefore has its own address and its own content.
+TEST (GuiImages, CatalogueHasFiftyNinePicturesNoTwoOfThemAlike)
 {
     ASSERT_EQ (std::size (catalogue), 59u);
     std::set<const void*> addresses;
     for (auto& entry : catalogue)
         addresses.insert (entry.png.data);
     EXPECT_EQ (addresses.size(), 59u);
+
+    for (size_t i = 0; i < std::size (catalogue); ++i)
+        for (size_t j = i + 1; j < std::size (catalogue); ++j)
+        {
+            auto& a = catalogue[i].png;
+            auto& b = catalogue[j].png;
+            EXPECT_FALSE (a.size == b.size && std::memcmp (a.data, b.data, (size_t) a.size) == 0) << catalogue[i].name << " and " << catalogue[j].name << " hold the same bytes";
+        }
 }
 
 TEST (GuiImages, EveryPictureIsAPngOfItsColourTypeThatDecodesAtItsSize)
