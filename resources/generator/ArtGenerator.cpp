@@ -67,7 +67,7 @@ std::function<juce::Image()> curves (int band)
     return [=]
     {
         const auto angles = PanelGeometry::curveAngles (band);
-        return SwitchPainter::rotaryStrip (92, 92, { angles.begin(), angles.end() }, 92.0f * 0.4f, ArtStyle::band);
+        return SwitchPainter::rotaryStrip (92, 92, { angles.begin(), angles.end() }, 92.0f * 0.43f, ArtStyle::band);
     };
 }
 

@@ -75,13 +75,42 @@ void paintPlate (juce::Graphics& g, const Plate& plate)
     g.setColour (ArtStyle::plateHighlight);
     g.drawLine (r.getX() + corner, r.getY() + 0.75f, r.getRight() - corner, r.getY() + 0.75f, 1.5f);
 
+    // Brushed finish: fine horizontal grain, a shade lighter or darker row by row, in a fixed order.
+    {
+        juce::Graphics::ScopedSaveState state (g);
+        juce::Path outline;
+        outline.addRoundedRectangle (r, corner);
+        g.reduceClipRegion (outline);
+        juce::Random grain ((juce::int64) (plate.x0 * 1000.0f + plate.y0));
+        for (auto y = r.getY(); y < r.getBottom(); y += 1.0f)
+        {
+            const auto shade = grain.nextFloat();
+            if (shade < 0.5f)
+                continue;
+            g.setColour ((grain.nextBool() ? juce::Colours::white : juce::Colours::black).withAlpha (0.018f + 0.022f * (shade - 0.5f) * 2.0f));
+            g.fillRect (r.getX(), y, r.getWidth(), 1.0f);
+        }
+    }
+
     if (*plate.title != 0)
     {
         const auto centre = juce::Point<float> ((plate.x0 + plate.x1) * 0.5f, plate.y0 + 10.0f);
         title (g, plate.title, centre);
-        // A short accent bar under the title names the section's colour.
+        // Short accent bars either side of the title name the section's colour; where the title leaves no
+        // room beside it, one bar under it.
+        const auto half = widthOf (plate.title, titleFont().withExtraKerningFactor (0.1f)) * 0.5f;
+        const auto room = (plate.x1 - plate.x0) * 0.5f - half - 4.0f - 5.0f;
         g.setColour (plate.accent);
-        g.fillRoundedRectangle (juce::Rectangle<float> (14.0f * scale, 1.2f * scale).withCentre (px (centre.x, centre.y + 9.0f)), 1.2f);
+        if (room >= 6.0f)
+        {
+            const auto length = std::min (room, 9.0f);
+            for (auto side : { -1.0f, 1.0f })
+                g.fillRoundedRectangle (juce::Rectangle<float> (length * scale, 1.5f * scale).withCentre (px (centre.x + side * (half + 4.0f + length * 0.5f), centre.y)), 1.5f);
+        }
+        else
+        {
+            g.fillRoundedRectangle (juce::Rectangle<float> (14.0f * scale, 1.2f * scale).withCentre (px (centre.x, centre.y + 8.5f)), 1.2f);
+        }
     }
 }
 
