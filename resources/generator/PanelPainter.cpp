@@ -285,7 +285,7 @@ void paintFollower (juce::Graphics& g, int follower)
     paintKnobLabel (g, first ? "attack" : "attack2", "ATTACK", 6.5f);
     paintKnobLabel (g, first ? "release" : "release2", "RELEASE", 6.5f);
     paintKnobLabel (g, first ? "amount" : "amount2", "AMOUNT", 6.5f);
-    paintEndLabels (g, first ? "amount" : "amount2", 24.0f, 2.1f, juce::String (juce::CharPointer_UTF8 ("\xe2\x88\x92")), "+");
+    paintEndLabels (g, first ? "amount" : "amount2", 26.0f, 1.95f, juce::String (juce::CharPointer_UTF8 ("\xe2\x88\x92")), "+");
 
     auto& onOff = labelButton (first ? "ef1Label" : "ef2Label");
     auto& onOffSwitch = toggle (first ? "env1onoff" : "env2onoff");
