@@ -195,6 +195,36 @@ TEST (GuiImages, LoadingTwiceSharesTheDecodedPixels)
     EXPECT_EQ (first.getPixelData(), second.getPixelData());
 }
 
+// The oversampling type display is hidden while oversampling is off: the bar under it must then look like
+// the rest of the bar, not like an empty well waiting for a control.
+TEST (GuiImages, BarUnderTheHiddenOversamplingTypeIsPlainBar)
+{
+    const auto background = GuiImages::backgroundImage.load();
+    auto topRowBounds = [&] (const char* name)
+    {
+        for (auto& place : PanelLayout::topRow)
+            if (juce::String (name) == place.name)
+                return PanelLayout::scaled (place, background.getWidth(), background.getHeight());
+        ADD_FAILURE() << name;
+        return juce::Rectangle<int>();
+    };
+    const auto under = topRowBounds ("oversampletype");
+    // A column of plain bar between the display and the A/B buttons, on the same rows.
+    const auto plainX = (under.getRight() + topRowBounds ("ab").getX()) / 2;
+
+    int largestDifference = 0;
+    for (int y = under.getY(); y < under.getBottom(); ++y)
+    {
+        const auto plain = background.getPixelAt (plainX, y);
+        for (int x = under.getX(); x < under.getRight(); ++x)
+        {
+            const auto pixel = background.getPixelAt (x, y);
+            largestDifference = std::max ({ largestDifference, std::abs ((int) pixel.getRed() - (int) plain.getRed()), std::abs ((int) pixel.getGreen() - (int) plain.getGreen()), std::abs ((int) pixel.getBlue() - (int) plain.getBlue()) });
+        }
+    }
+    EXPECT_LE (largestDifference, 3);
+}
+
 // Not a check: a contact sheet of every picture (first, middle and last frame of each strip) and a frame
 // series of one knob, written into the build folder to look at.
 TEST (GuiImages, WritesContactSheet)
