@@ -254,7 +254,6 @@ void paintBand (juce::Graphics& g, int band)
 {
     const auto accent = ArtStyle::band;
     const juce::String n (band);
-    const auto rangeSlider = band == 1 ? "range1" : "range2";
     const auto rangeLabel = labelButton (band == 1 ? "rng1Label" : "rng2Label");
     const auto rangeSwitch = toggle (band == 1 ? "range1sw" : "range2sw");
     // "RANGE" in the part of the label button the switch leaves free.
