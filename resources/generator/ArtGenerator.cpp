@@ -99,7 +99,7 @@ std::vector<Picture> catalogue()
         { "outMixKnobStrip0", true, pointers ("outMixKnobStrip0", 180) },
         { "outMixKnobStrip1", true, pointers ("outMixKnobStrip1", 180) },
         { "threeStateStrip", true, []
-          { return SwitchPainter::slideStrip (173, 92); } },
+          { return SwitchPainter::toggleStrip (173, 92); } },
         { "filterKnobStrip0", true, pointers ("filterKnobStrip0", 180) },
         { "filterKnobStrip1", true, pointers ("filterKnobStrip1", 180) },
         { "filterKnobStrip2", true, pointers ("filterKnobStrip2", 180) },

@@ -89,7 +89,7 @@ juce::Point<float> PanelGeometry::ringCentreInFrame (const Ring& ring)
     return juce::Point<float> ((float) ring.frameWidth * 0.5f, (float) ring.frameHeight * 0.5f) + offset * scale;
 }
 
-std::array<float, 3> PanelGeometry::slidePositions()
+std::array<float, 3> PanelGeometry::selectorPositions()
 {
     struct Selector
     {

@@ -64,9 +64,10 @@ public:
     static juce::Point<float> ringCentre (const Ring& ring);
 
     /** The horizontal offsets (design units, from the control's centre) of the three positions of the
-        slide selectors, from the label buttons under them; and the height of the slide track. */
-    static std::array<float, 3> slidePositions();
-    static constexpr float slideTrackY = -5.0f;
+        three-way selectors, averaged over the label buttons under them (one strip serves them all); and
+        the height of the toggle's pivot. */
+    static std::array<float, 3> selectorPositions();
+    static constexpr float togglePivotY = -5.0f;
 
     /** Pointer angles of the six curve positions of a notch/peak selector (band 1 or 2), each towards its
         own printed glyph: the two bands' glyphs do not sit quite alike, so neither do their strips. */

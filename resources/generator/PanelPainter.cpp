@@ -210,7 +210,7 @@ void paintKnobLabel (juce::Graphics& g, const char* knob, const juce::String& te
 
 /** The printed positions of a three-way selector, each on the label button that chooses it. With three, the
     middle one is shifted so that the gaps between the words are equal. Returns the right end of the row. */
-float paintSlideLegends (juce::Graphics& g, const char* labels[3], const juce::StringArray& texts)
+float paintSelectorLegends (juce::Graphics& g, const char* labels[3], const juce::StringArray& texts)
 {
     const auto font = legendFont();
     float x[3] {}, w[3] {};
@@ -261,7 +261,7 @@ void paintBand (juce::Graphics& g, int band)
     const char* rangeLabels1[] = { "rng1Range0", "rng1Range1", "rng1Range2" };
     const char* rangeLabels2[] = { "rng2Range0", "rng2Range1", "rng2Range2" };
     const juce::String times (juce::CharPointer_UTF8 ("\xc3\x97"));
-    paintSlideLegends (g, band == 1 ? rangeLabels1 : rangeLabels2, { times + "1", times + "10", times + "100" });
+    paintSelectorLegends (g, band == 1 ? rangeLabels1 : rangeLabels2, { times + "1", times + "10", times + "100" });
 
     paintScale (g, band == 1 ? "np1" : "np2", 62.5f, 20.0f, 20000.0f, 0.45f, { { 20.0f, "20" }, { 200.0f, "200" }, { 1000.0f, "1K" }, { 2000.0f, "2K" }, { 5000.0f, "5K" }, { 10000.0f, "10K" }, { 20000.0f, "20K" } });
 
@@ -294,7 +294,7 @@ void paintFollower (juce::Graphics& g, int follower)
     label (g, "SPEED", { speed.centreX, speed.centreY - 19.0f });
     const char* speedLabels1[] = { "ef1Speed0", "ef1Speed1", "ef1Speed2" };
     const char* speedLabels2[] = { "ef2Speed0", "ef2Speed1", "ef2Speed2" };
-    paintSlideLegends (g, first ? speedLabels1 : speedLabels2, { "1", "2", "3" });
+    paintSelectorLegends (g, first ? speedLabels1 : speedLabels2, { "1", "2", "3" });
 
     paintKnobLabel (g, first ? "envtunelowcut" : "envtunehighcut", "LEVEL", 9.5f);
 
@@ -321,7 +321,7 @@ void paintFilter (juce::Graphics& g, bool highPass)
     const char* hpfLabels[] = { "hpfSlope0", "hpfSlope1", "hpfSlope2" };
     const char* lpfLabels[] = { "lpfSlope0", "lpfSlope1", "lpfSlope2" };
     // The unit follows the row on the same side for both filters.
-    const auto rowEnd = paintSlideLegends (g, highPass ? hpfLabels : lpfLabels, { "12", "24", "18" });
+    const auto rowEnd = paintSelectorLegends (g, highPass ? hpfLabels : lpfLabels, { "12", "24", "18" });
     const auto unitFont = ArtStyle::withCapHeight (ArtStyle::condensedFont (10.0f), legendCap * 0.85f * scale);
     ArtStyle::drawSpacedText (g, "dB", px (rowEnd + 4.0f + widthOf ("dB", unitFont) * 0.5f, labelButton (hpfLabels[0]).centreY), unitFont, 0.0f, ArtStyle::scale);
 
@@ -345,7 +345,7 @@ void paintDrive (juce::Graphics& g)
     auto& route = slider ("drvpos");
     label (g, "ROUTE", { route.centreX, route.centreY - 19.0f });
     const char* routeLabels[] = { "driveRoute0", nullptr, "driveRoute1" };
-    paintSlideLegends (g, routeLabels, { "POST", "", "PRE" });
+    paintSelectorLegends (g, routeLabels, { "POST", "", "PRE" });
     paintKnobLabel (g, "wetdly", "DELAY", 9.5f);
 }
 

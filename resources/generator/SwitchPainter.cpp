@@ -180,13 +180,13 @@ juce::Image SwitchPainter::segmentStrip (int width, int frameHeight, const juce:
         } });
 }
 
-juce::Image SwitchPainter::slideStrip (int width, int frameHeight)
+juce::Image SwitchPainter::toggleStrip (int width, int frameHeight)
 {
-    const auto positions = PanelGeometry::slidePositions();
+    const auto positions = PanelGeometry::selectorPositions();
     return Supersampler::strip (width, frameHeight, 3, [=] (juce::Graphics& g, int frame)
                                 {
         const auto u = (float) frameHeight / 46.0f; // frame pixels per design unit
-        const auto pivot = juce::Point<float> ((float) width * 0.5f, (float) frameHeight * 0.5f + PanelGeometry::slideTrackY * u);
+        const auto pivot = juce::Point<float> ((float) width * 0.5f, (float) frameHeight * 0.5f + PanelGeometry::togglePivotY * u);
         const auto k = 1.3f * u; // the toggle's own scale
 
         // A front-panel toggle: washer and hex nut, and a chrome bat lever thrown towards the legend of its

@@ -34,7 +34,7 @@ public:
     static juce::Image segmentStrip (int width, int frameHeight, const juce::String& left, const juce::String& right, juce::Colour accent);
 
     /** The three-way selectors: a front-panel toggle whose lever is thrown towards legend i in frame i. */
-    static juce::Image slideStrip (int width, int frameHeight);
+    static juce::Image toggleStrip (int width, int frameHeight);
 
     /** A rotary selector whose pointer points at angles[i] in frame i (knob body included). */
     static juce::Image rotaryStrip (int width, int frameHeight, const std::vector<float>& angles, float radius, juce::Colour accent);
