@@ -46,7 +46,7 @@ public:
         juce::File settingsFolder = SystemConfig::getDefaultSettingsFolder();
     };
 
-    /** Uses the shared preset folder and the user's settings folder. */
+    /** Uses the user's preset folder and settings folder. */
     CorvaneAudioProcessor();
 
     /** Uses the given folders, so that an instance can be built without touching the machine's own. */

@@ -11,7 +11,14 @@ PresetFileManager::PresetFileManager (juce::File folderToUse)
 
 juce::File PresetFileManager::getDefaultPresetFolder()
 {
-    return juce::File::getSpecialLocation (juce::File::commonDocumentsDirectory)
+#if JUCE_LINUX
+    // The framework's common documents folder is /opt here, which only root may write.
+    const auto documents = juce::File::userDocumentsDirectory;
+#else
+    const auto documents = juce::File::commonDocumentsDirectory;
+#endif
+
+    return juce::File::getSpecialLocation (documents)
         .getChildFile ("Vandrell")
         .getChildFile ("Corvane")
         .getChildFile ("Presets");

@@ -2,18 +2,21 @@
 
 #include <juce_core/juce_core.h>
 
-/** Lists, orders, renumbers, renames and reads the preset files of the shared preset folder.
+/** Lists, orders, renumbers, renames and reads the preset files of the preset folder.
 
     Every list operation takes the list by value and returns the resulting list, so callers chain them.
-    The folder is shared by every user of the machine, so every file in it is treated as outside input:
+    Anything can put files into the folder, so every file in it is treated as outside input:
     only regular files are read, nothing larger than maxPresetFileSize is loaded, and a rewrite replaces
     a file only once its new content is completely written. */
 class PresetFileManager
 {
 public:
-    /** The folder defaults to the shared documents folder / "Vandrell/Corvane/Presets". */
+    /** The folder defaults to getDefaultPresetFolder(). */
     explicit PresetFileManager (juce::File folderToUse = getDefaultPresetFolder());
 
+    /** The documents folder / "Vandrell/Corvane/Presets": on Linux the user's own (XDG_DOCUMENTS_DIR of
+        ~/.config/user-dirs.dirs, else ~/Documents), elsewhere the one all users share. Nothing creates it
+        until a preset is first saved. */
     static juce::File getDefaultPresetFolder();
 
     const juce::File& getPresetFolder() const noexcept { return presetFolder; }

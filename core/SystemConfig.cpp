@@ -18,9 +18,25 @@ SystemConfig::SystemConfig (juce::File settingsFolderToUse)
     }
 }
 
+juce::File SystemConfig::getUserConfigFolder()
+{
+#if JUCE_LINUX
+    // The framework looks for XDG_CONFIG_HOME only in user-dirs.dirs, never in the environment. A
+    // relative value is ignored, as the base-directory rules say.
+    const auto configHome = juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {});
+
+    if (configHome.startsWithChar ('/'))
+        return juce::File (configHome);
+
+    return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".config");
+#else
+    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
+#endif
+}
+
 juce::File SystemConfig::getDefaultSettingsFolder()
 {
-    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+    return getUserConfigFolder()
         .getChildFile ("Vandrell")
         .getChildFile ("CorvaneSystem");
 }

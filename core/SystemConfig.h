@@ -11,9 +11,14 @@
 class SystemConfig : public juce::Component
 {
 public:
-    /** The folder defaults to the user application data folder / "Vandrell/CorvaneSystem". */
+    /** The folder defaults to getDefaultSettingsFolder(). */
     explicit SystemConfig (juce::File settingsFolderToUse = getDefaultSettingsFolder());
 
+    /** On Linux $XDG_CONFIG_HOME when it is set to an absolute path, else ~/.config; elsewhere the
+        framework's user application data folder. */
+    static juce::File getUserConfigFolder();
+
+    /** getUserConfigFolder() / "Vandrell/CorvaneSystem". */
     static juce::File getDefaultSettingsFolder();
 
     void paint (juce::Graphics&) override {}

@@ -45,7 +45,33 @@ void ButtonsLAF::setLit (bool shouldBeLit)
         ownerButton->repaint();
 }
 
-void ButtonsLAF::setFlashMode() { flashMode = 1; }
+ButtonsLAF::~ButtonsLAF()
+{
+    if (flashingButton != nullptr)
+        flashingButton->removeMouseListener (this);
+}
+
+void ButtonsLAF::setFlashMode (juce::Button& button)
+{
+    flashMode = 1;
+
+    if (flashingButton != nullptr)
+        flashingButton->removeMouseListener (this);
+
+    flashingButton = &button;
+    button.addMouseListener (this, false);
+}
+
+void ButtonsLAF::mouseDown (const juce::MouseEvent& event)
+{
+    if (flashingButton == nullptr || event.eventComponent != flashingButton.getComponent() || flashRunning != 0)
+        return;
+
+    flashFrame = 1;
+    startTimer (flashTimerPeriodMs);
+    flashRunning = 1;
+    flashingButton->repaint();
+}
 
 void ButtonsLAF::setKnobSize (double width, double height)
 {
@@ -54,7 +80,7 @@ void ButtonsLAF::setKnobSize (double width, double height)
     knobHeight = height;
 }
 
-void ButtonsLAF::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button, bool, bool shouldDrawButtonAsDown)
+void ButtonsLAF::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button, bool, bool)
 {
     if (layoutChanged)
     {
@@ -65,16 +91,7 @@ void ButtonsLAF::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button
     int frame;
 
     if (flashMode != 0)
-    {
-        if (shouldDrawButtonAsDown && flashRunning == 0)
-        {
-            flashFrame = 1;
-            startTimer (flashTimerPeriodMs);
-            flashRunning = 1;
-        }
-
         frame = flashFrame;
-    }
     else if (lit == 1 || stripType == 0)
     {
         frame = button.getToggleState() ? 1 : 0;

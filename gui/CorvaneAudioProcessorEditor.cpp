@@ -3,6 +3,7 @@
 #include "core/ParameterIDs.h"
 #include "gui/GuiImages.h"
 #include "gui/PanelLayout.h"
+#include "gui/ScreenVisibility.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,18 +13,6 @@ namespace
 {
 // X11 keeps window sizes in 16 bits: a stored size beyond that is no size any screen could show.
 constexpr double largestPixelSize = 32767.0;
-
-bool startChildProcess (juce::OwnedArray<juce::ChildProcess>& running, const juce::StringArray& arguments)
-{
-    auto process = std::make_unique<juce::ChildProcess>();
-
-    if (! process->start (arguments, 0))
-        return false;
-
-    // Kept until it has ended, so that it can be reaped instead of lingering as a zombie.
-    running.add (process.release());
-    return true;
-}
 } // namespace
 
 //==============================================================================
@@ -34,8 +23,6 @@ CorvaneAudioProcessorEditor::CorvaneAudioProcessorEditor (CorvaneAudioProcessor&
     , audioProcessor (p)
     , panel (p)
 {
-    processLauncher = [this] (const juce::StringArray& arguments)
-    { return startChildProcess (launchedProcesses, arguments); };
     dialogLauncher = [] (juce::DialogWindow::LaunchOptions& options)
     { options.launchAsync(); };
 
@@ -66,7 +53,7 @@ CorvaneAudioProcessorEditor::CorvaneAudioProcessorEditor (CorvaneAudioProcessor&
 
     addChildComponent (aboutWindow);
 
-    menuButtonLAF.setFlashMode();
+    menuButtonLAF.setFlashMode (menuButton);
     menuButtonLAF.setStripType (11);
     menuButton.setLookAndFeel (&menuButtonLAF);
     menuButton.addListener (this);
@@ -98,6 +85,7 @@ CorvaneAudioProcessorEditor::CorvaneAudioProcessorEditor (CorvaneAudioProcessor&
     steppedButton.addListener (this);
 
     oversampletypeSlider.setLookAndFeel (&oversampletypeSliderLAF);
+    oversampletypeSliderLAF.watchClicksOn (oversampletypeSlider);
     addAndMakeVisible (oversampletypeSlider);
 
     x2Button.addListener (this);
@@ -127,8 +115,6 @@ CorvaneAudioProcessorEditor::CorvaneAudioProcessorEditor (CorvaneAudioProcessor&
     followActiveAbSlot();
 
     startTimer (sampleRateTimer, 30);
-
-    startTimer (sizeStoreGateTimer, 2500);
 }
 
 CorvaneAudioProcessorEditor::~CorvaneAudioProcessorEditor()
@@ -165,7 +151,7 @@ void CorvaneAudioProcessorEditor::paint (juce::Graphics& g)
     }
     else
     {
-        g.drawImage (backgroundImage, bounds, juce::RectanglePlacement::stretchToFit);
+        drawBackground (g);
     }
 
     if (aboutWindow.aboutShown != aboutWindow.appliedAboutShown)
@@ -174,7 +160,31 @@ void CorvaneAudioProcessorEditor::paint (juce::Graphics& g)
         aboutWindow.appliedAboutShown = aboutWindow.aboutShown;
         repaint();
     }
+}
 
+void CorvaneAudioProcessorEditor::drawBackground (juce::Graphics& g)
+{
+    // The picture is scaled to the window once per size, in the display's own pixels, and then only
+    // copied: the scaling is what a repaint of a small area would otherwise spend its time on.
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto width = juce::roundToInt ((float) getWidth() * scale);
+    const auto height = juce::roundToInt ((float) getHeight() * scale);
+
+    if (width <= 0 || height <= 0 || ! backgroundImage.isValid())
+        return;
+
+    if (scaledBackground.getWidth() != width || scaledBackground.getHeight() != height)
+    {
+        scaledBackground = juce::Image (backgroundImage.getFormat(), width, height, true);
+        juce::Graphics scaled (scaledBackground);
+        scaled.drawImage (backgroundImage, juce::Rectangle<int> (width, height).toFloat(), juce::RectanglePlacement::stretchToFit);
+    }
+
+    g.drawImageTransformed (scaledBackground, juce::AffineTransform::scale ((float) getWidth() / (float) width, (float) getHeight() / (float) height));
+}
+
+void CorvaneAudioProcessorEditor::followPresetBar()
+{
     // A preset loaded or saved in the bar becomes both A/B slots, with A active.
     if (presetBar.presetLoaded != 0)
     {
@@ -187,9 +197,11 @@ void CorvaneAudioProcessorEditor::paint (juce::Graphics& g)
         storeVersion();
     }
 
+    // The bar shows the modified marker when it paints; an edit it has not shown yet waits until the
+    // window can be seen.
     const auto count = audioProcessor.parameterChangeCount.load();
 
-    if (count != lastParameterChangeCount)
+    if (count != lastParameterChangeCount && ScreenVisibility::isOnScreen (*this))
     {
         if (presetBar.getModifiedFlag() != 1)
             presetBar.repaint();
@@ -240,11 +252,7 @@ void CorvaneAudioProcessorEditor::resized()
     placeTopRowControl (x2Button, "x2", nullptr);
     placeTopRowControl (oversampletypeSlider, "oversampletype", nullptr);
 
-    if (sizeStoreEnabled == 1)
-    {
-        sizeStoreRuns = 0;
-        startTimer (sizeStoreTimer, 100);
-    }
+    sizeStore.windowResized();
 }
 
 //==============================================================================
@@ -344,24 +352,14 @@ void CorvaneAudioProcessorEditor::buttonClicked (juce::Button* button)
     }
     else if (button == &steppedButton)
     {
-        auto& hpfSteps = panel.getSlider ("lcutstpslr");
-        auto& lpfSteps = panel.getSlider ("hcutstpslr");
+        const auto stepped = steppedButton.getToggleState();
 
-        if (steppedButton.getToggleState())
-        {
-            hpfSteps.setValue (panel.hpfFrequencyToStep ((int) panel.getSlider (ParameterIDs::lcut).getValue()), juce::sendNotificationAsync);
-            hpfSteps.setVisible (true);
-            panel.sliderValueChanged (&hpfSteps);
+        // Only the user's click moves the cutoffs onto steps; a restored or automated mode shows or hides
+        // the selectors and leaves the frequencies as they are.
+        if (stepped && FrequencyReactions::isMadeOnTheControl (steppedButton, audioProcessor.getValueTreeState().getParameter (ParameterIDs::stepped)))
+            panel.getFrequencyReactions().moveSelectorsToKnobs();
 
-            lpfSteps.setValue (panel.lpfFrequencyToStep ((int) panel.getSlider (ParameterIDs::hcut).getValue()), juce::sendNotificationAsync);
-            lpfSteps.setVisible (true);
-            panel.sliderValueChanged (&lpfSteps);
-        }
-        else
-        {
-            hpfSteps.setVisible (false);
-            lpfSteps.setVisible (false);
-        }
+        panel.showStepSelectors (stepped);
     }
 }
 
@@ -372,21 +370,12 @@ void CorvaneAudioProcessorEditor::timerCallback (int timerID)
         case sampleRateTimer:
             watchSampleRate();
             followActiveAbSlot();
-            reapFinishedProcesses();
-            break;
-
-        case sizeStoreTimer:
-            storeSize();
+            followPresetBar();
             break;
 
         case delayedRepaintTimer:
             stopTimer (delayedRepaintTimer);
             repaint();
-            break;
-
-        case sizeStoreGateTimer:
-            stopTimer (sizeStoreGateTimer);
-            sizeStoreEnabled = 1;
             break;
 
         default:
@@ -430,27 +419,9 @@ void CorvaneAudioProcessorEditor::watchSampleRate()
 
     const auto maximum = rate < 48000 ? 20000 : (rate == 48000 ? 22000 : 24000);
     auto& hcut = panel.getSlider (ParameterIDs::hcut);
-    panel.setLpfKnobMaximum (maximum, hcut);
+    FrequencyReactions::setLpfKnobMaximum (maximum, hcut);
     audioProcessor.lpfMaxFrequency = (float) maximum;
     hcut.setDoubleClickReturnValue (true, maximum, juce::ModifierKeys::altModifier);
-}
-
-void CorvaneAudioProcessorEditor::storeSize()
-{
-    ++sizeStoreRuns;
-    const auto nudgeUp = sizeNudgeDirection == 0;
-    sizeNudgeDirection = nudgeUp ? 1 : 0;
-
-    // Two ticks move the "lcut" knob up and back, so the host sees a change and saves the new size.
-    auto& lcut = panel.getSlider (ParameterIDs::lcut);
-    lcut.setValue (lcut.getValue() + (nudgeUp ? 0.0001 : -0.0001), juce::sendNotificationSync);
-
-    presetBar.setStateValue (getWidth(), "width", "MODERNW");
-    presetBar.setStateValue (getHeight(), "height", "MODERNH");
-    audioProcessor.parameterChangeCount -= 1;
-
-    if (sizeStoreRuns >= 2)
-        stopTimer (sizeStoreTimer);
 }
 
 void CorvaneAudioProcessorEditor::followActiveAbSlot()
@@ -464,13 +435,6 @@ void CorvaneAudioProcessorEditor::followActiveAbSlot()
     shownAbCopyVariant = variant;
     abCopyButtonLAF.setVariant (variant);
     abCopyButton.repaint();
-}
-
-void CorvaneAudioProcessorEditor::reapFinishedProcesses()
-{
-    for (int i = launchedProcesses.size(); --i >= 0;)
-        if (! launchedProcesses.getUnchecked (i)->isRunning())
-            launchedProcesses.remove (i);
 }
 
 //==============================================================================
@@ -605,7 +569,7 @@ void CorvaneAudioProcessorEditor::openUserGuide (const juce::File& guide)
 
     // The desktop's opener gets the path as its one argument: no shell reads it, and the document is
     // opened, never run, whatever its permission bits. Failing to open it is not reported.
-    processLauncher ({ "xdg-open", guide.getFullPathName() });
+    guideOpener.open (guide.getFullPathName());
 }
 
 void CorvaneAudioProcessorEditor::showMissingFileWarning()

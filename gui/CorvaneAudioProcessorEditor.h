@@ -3,11 +3,13 @@
 #include "core/CorvaneAudioProcessor.h"
 #include "gui/ABPresetButtonLAF.h"
 #include "gui/ButtonsLAF.h"
+#include "gui/DesktopOpener.h"
 #include "gui/ModernGui.h"
 #include "gui/OversamplingButtonLAF.h"
 #include "gui/OversamplingTypeSliderLAF.h"
 #include "gui/PresetManagerGui.h"
 #include "gui/VersionWindowGui.h"
+#include "gui/WindowSizeStore.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -62,9 +64,9 @@ public:
     const juce::File& getGermanUserGuide() const noexcept { return germanUserGuide; }
 
     /** Starts a program with its argument list (program first), without a shell; false when it could not
-        be started. The default runs it as a child process; tests put their own in its place. */
-    using ProcessLauncher = std::function<bool (const juce::StringArray& arguments)>;
-    void setProcessLauncher (ProcessLauncher launcher) { processLauncher = std::move (launcher); }
+        be started. The default starts it detached (DesktopOpener); tests put their own in its place. */
+    using ProcessLauncher = DesktopOpener::StartFunction;
+    void setProcessLauncher (ProcessLauncher launcher) { guideOpener.setStartFunction (std::move (launcher)); }
 
     /** Shows a dialog window; by default the framework's asynchronous launch. Tests look at the options
         instead. */
@@ -92,22 +94,24 @@ public:
     VersionWindowGui& getAboutWindow() noexcept { return aboutWindow; }
     ABPresetButtonLAF& getAbCopyButtonLookAndFeel() noexcept { return abCopyButtonLAF; }
 
-    static constexpr int sampleRateTimer = 0, sizeStoreTimer = 2, delayedRepaintTimer = 3, sizeStoreGateTimer = 4;
+    WindowSizeStore& getSizeStore() noexcept { return sizeStore; }
+
+    static constexpr int sampleRateTimer = 0, delayedRepaintTimer = 3;
 
 private:
     void placeTopRowControl (juce::Component& control, const char* name, ButtonsLAF* lookAndFeel);
+    void drawBackground (juce::Graphics&);
     void watchSampleRate();
-    void storeSize();
+    void followPresetBar();
     void followActiveAbSlot();
     void showMissingFileWarning();
-    void reapFinishedProcesses();
 
     const float baseWidth = 839.0f, baseHeight = 563.0f;
 
     PresetManagerGui presetBar;
     int lastParameterChangeCount = 0;
-    int sizeStoreEnabled = 0;
-    juce::Image backgroundImage, blurredSnapshot;
+    WindowSizeStore sizeStore { *this, presetBar, processor };
+    juce::Image backgroundImage, scaledBackground, blurredSnapshot;
     const juce::Colour overlayColour { 0xff232323 };
     VersionWindowGui aboutWindow;
     float rememberedOversamplingType = -1.0f;
@@ -134,12 +138,9 @@ private:
     std::unique_ptr<juce::SliderParameterAttachment> oversampletypeAttachment;
     std::unique_ptr<ButtonAttachment> onoffAttachment, mubtnAttachment, delayposAttachment;
 
-    int sizeNudgeDirection = 0, sizeStoreRuns = 0;
-
     int shownAbCopyVariant = -1;
-    ProcessLauncher processLauncher;
+    DesktopOpener guideOpener;
     DialogLauncher dialogLauncher;
-    juce::OwnedArray<juce::ChildProcess> launchedProcesses;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CorvaneAudioProcessorEditor)
 };

@@ -34,6 +34,7 @@ void FilmStripKnobLAF::loadStrip (const GuiImages::EmbeddedPng& strip)
     const auto frameHeight = (float) image.getHeight() / frameCount;
 
     frames.clearQuick();
+    frameCache.clear();
 
     for (int i = 0; i < (int) frameCount; ++i)
         frames.add (image.isValid() ? image.getClippedImage ({ 0, (int) ((float) i * frameHeight), image.getWidth(), (int) frameHeight })
@@ -62,7 +63,7 @@ void FilmStripKnobLAF::drawRotarySlider (juce::Graphics& g, int, int, int, int, 
                                                   (float) (knobHeight / style.frameCentreDivisor - height / 2.0f),
                                                   width,
                                                   height);
-        g.drawImage (frames.getReference (index), area, juce::RectanglePlacement::stretchToFit);
+        frameCache.draw (g, frames.getReference (index), area, slider.getLocalBounds());
     }
 
     if (isPointerOver (slider) || (valueBox != nullptr && isPointerOver (*valueBox)))

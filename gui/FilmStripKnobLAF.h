@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/GuiImages.h"
+#include "gui/ScaledImageCache.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -97,6 +98,7 @@ protected:
     double knobWidth, knobHeight;
     juce::Font valueFont;
     juce::Array<juce::Image> frames;
+    ScaledImageCache frameCache; // the frame drawn last: a knob is redrawn unchanged under every repaint that reaches it
     float frameCount;
 
     static constexpr int hoverTimerPeriodMs = 250, fadeTimerPeriodMs = 10;

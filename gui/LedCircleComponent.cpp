@@ -1,5 +1,7 @@
 #include "gui/LedCircleComponent.h"
 
+#include "gui/ScreenVisibility.h"
+
 #include <cmath>
 
 namespace
@@ -36,10 +38,15 @@ LedCircleComponent::LedCircleComponent (CorvaneAudioProcessor& p)
 void LedCircleComponent::setStripType (int type)
 {
     stripType = type;
+    shownFrame = -1;
     loadStrip (juce::isPositiveAndBelow (type, numRingTypes) ? ringTypes[type].strip->load() : juce::Image());
 }
 
-void LedCircleComponent::setReversed() { reversed = true; }
+void LedCircleComponent::setReversed()
+{
+    reversed = true;
+    shownFrame = -1;
+}
 
 void LedCircleComponent::setOn (bool shouldBeOn) { ledOn = shouldBeOn; }
 
@@ -70,7 +77,13 @@ void LedCircleComponent::timerCallback (int timerID)
     if (juce::isPositiveAndBelow (stripType, numRingTypes))
         ledPosition = (processor.*ringTypes[stripType].read)();
 
-    repaint();
+    const auto frame = getFrameIndex();
+
+    if (frame != shownFrame && ScreenVisibility::isOnScreen (*this))
+    {
+        shownFrame = frame;
+        repaint();
+    }
 }
 
 float LedCircleComponent::shapePosition (float p) const
@@ -107,6 +120,7 @@ void LedCircleComponent::paint (juce::Graphics& g)
 
     const auto index = getFrameIndex();
     const auto& first = frames.getReference (0);
+    shownFrame = index;
 
     if (index < 0 || ! first.isValid())
         return;

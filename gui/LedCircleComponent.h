@@ -7,7 +7,8 @@
 
 /** The ring of LEDs around a knob showing a live value of the processor (a filter frequency as a position in
     its range, or the drive amount) as one of 80 frames of a film strip. It polls the processor every 30 ms on
-    timer 0 and repaints. The corrections of each ring type pull the value towards the middle of the strip, so
+    timer 0 and repaints only when the frame it would draw differs from the one on screen, and only while it
+    can be seen: a window out of sight is drawn afresh by its own exposure once it shows again. The corrections of each ring type pull the value towards the middle of the strip, so
     a ring never reaches its first or last frame; the low-pass ring reads its strip in reverse. */
 class LedCircleComponent : public juce::Component
     , public juce::MultiTimer
@@ -34,7 +35,7 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override {}
 
-    /** Timer 0: reads the value of the ring type and repaints. */
+    /** Timer 0: reads the value of the ring type and repaints if the frame has changed. */
     void timerCallback (int timerID) override;
 
     static constexpr int numRingTypes = 5;
@@ -48,6 +49,7 @@ private:
     juce::Array<juce::Image> frames;
     float frameCount = 80.0f;
     float ledPosition = 0.0f;
+    int shownFrame = -1; // drawn last, or asked for by the latest repaint; -1: none
     CorvaneAudioProcessor& processor;
 
     void loadStrip (const juce::Image& strip);

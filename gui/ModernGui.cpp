@@ -69,6 +69,9 @@ constexpr SliderRow sliderRows[] {
     { "envtunehighcut", Look::delay,      2, -1, false, 0,   {} },
 };
 
+// The frequency knobs' drag in stepped mode, where a drag over them moves their step selectors.
+constexpr int steppedKnobDrag = 1200;
+
 struct ToggleRow
 {
     const char* id;
@@ -86,8 +89,8 @@ constexpr ToggleRow toggleRows[] {
     { "rio2",      4,  true },
     { "env1onoff", 5,  false },
     { "env2onoff", 5,  false },
-    { "range1sw",  4,  true },
-    { "range2sw",  4,  true },
+    { "range1sw",  4,  false }, // the frequency reactions listen to these
+    { "range2sw",  4,  false },
     { "peaktype1", 13, false },
     { "peaktype2", 14, false },
 };
@@ -209,47 +212,6 @@ constexpr SectionRow sectionRows[] { { "lconoff", 0 }, { "rio1", 1 }, { "rio2", 
 constexpr const char* dimmedSwitches[] { "range1sw", "range2sw", "overdrv", "env1onoff", "env2onoff",
                                          "hconoff", "lconoff", "rio1", "rio2" };
 
-// A range selector moves its band knob into one decade, carrying the band frequency along.
-struct DecadeShift
-{
-    float from, below, multiplier, divisor;
-};
-
-struct Decade
-{
-    float low, high;
-    DecadeShift shifts[2];
-};
-
-constexpr float anyLow = std::numeric_limits<float>::lowest();
-
-// Frequencies of 20000 Hz and more stay where they are; below 20 Hz only the middle decade moves them.
-constexpr Decade decades[] {
-    { 20.0f,   200.0f,   { { 200.0f, 2000.0f, 1.0f, 10.0f },   { 2000.0f, 20000.0f, 1.0f, 100.0f } } },
-    { 200.0f,  2000.0f,  { { anyLow, 200.0f, 10.0f, 1.0f },    { 2000.0f, 20000.0f, 1.0f, 10.0f } } },
-    { 2000.0f, 20000.0f, { { 20.0f, 200.0f, 100.0f, 1.0f },    { 200.0f, 2000.0f, 10.0f, 1.0f } } },
-};
-
-struct BandRow
-{
-    const char* rangeSlider;
-    const char* rangeSwitch;
-    const char* knob;
-    std::atomic<float> CorvaneAudioProcessor::*frequency; // the band frequency the processor applies
-};
-
-constexpr BandRow bandRows[] {
-    { "range1", "range1sw", "np1", &CorvaneAudioProcessor::np1BaseFrequency },
-    { "range2", "range2sw", "np2", &CorvaneAudioProcessor::np2BaseFrequency },
-};
-
-// Step selector frequencies, and the frequencies from which a knob position counts as the next step.
-constexpr float hpfSteps[] { 20.0f, 70.0f, 100.0f, 150.0f, 250.0f, 500.0f, 1000.0f, 2000.0f, 3000.0f, 5000.0f, 7500.0f };
-constexpr int hpfStepThresholds[] { 45, 85, 125, 200, 375, 750, 1500, 2500, 4000, 6250 };
-
-// Step 11, the top of the range, is the processor's current low-pass maximum.
-constexpr float lpfSteps[] { 0.0f, 250.0f, 500.0f, 1000.0f, 2000.0f, 3000.0f, 4000.0f, 5000.0f, 6000.0f, 8000.0f, 10000.0f };
-constexpr int lpfStepThresholds[] { 250, 750, 1500, 2500, 3500, 4500, 5500, 6500, 9000, 15000 };
 // clang-format on
 
 static_assert (std::size (sliderRows) == ModernGui::numSliders && std::size (PanelLayout::sliders) == ModernGui::numSliders);
@@ -322,17 +284,18 @@ ModernGui::ModernGui (CorvaneAudioProcessor& processorToControl)
     for (auto i = indexOfSlider ("lcslope"); i <= indexOfSlider ("envsp2"); ++i)
         setUpSlider (i);
 
-    slider ("range1").addListener (this);
-    slider ("range2").addListener (this);
-
     // The drive section, then the switches; the listened ones pass once through buttonClicked so that
-    // rings, lit frames and band ranges start as the restored parameters say.
+    // rings and lit frames start as the restored parameters say.
     setUpToggle (toggleIndex ("overdrv"), false);
     setUpSlider (indexOfSlider ("drive"));
     setUpSlider (indexOfSlider ("drvpos"));
 
     for (auto* id : { "onoff", "lconoff", "rio1", "rio2", "hconoff", "env1onoff", "env2onoff", "range1sw", "range2sw" })
         setUpToggle (toggleIndex (id), toggleRows[toggleIndex (id)].listened);
+
+    // After the attachments, so that it hears of each change before them.
+    frequencyReactions = std::make_unique<FrequencyReactions> (audioProcessor,
+                                                               FrequencyReactions::Controls { slider ("range1"), slider ("range2"), slider ("np1"), slider ("np2"), toggle ("range1sw"), toggle ("range2sw"), slider ("lcut"), slider ("lcutstpslr"), slider ("hcut"), slider ("hcutstpslr") });
 
     setUpSlider (indexOfSlider ("wetdly"));
 
@@ -453,40 +416,21 @@ void ModernGui::setUpSlider (int index)
 
 void ModernGui::setUpStepSelectors()
 {
-    auto& lcut = slider ("lcut");
-    auto& hcut = slider ("hcut");
     auto& lcutSteps = slider ("lcutstpslr");
     auto& hcutSteps = slider ("hcutstpslr");
     const auto stepped = audioProcessor.stepped.load() != 0.0f;
 
-    // A step selector lies transparent over its knob and takes its drags in stepped mode.
-    const auto showSelector = [&] (juce::Slider& selector, juce::Slider& knob, float step)
-    {
-        selector.setVisible (stepped);
-        knob.setMouseDragSensitivity (stepped ? 1200 : 400);
-
-        if (stepped)
-        {
-            selector.setAlpha (0.0f);
-            selector.setTextBoxIsEditable (false);
-            selector.setValue (step, juce::sendNotificationAsync);
-        }
-    };
-
     setUpSlider (indexOfSlider ("lcut"));
     setUpSlider (indexOfSlider ("lcutstpslr"));
-    lcutSteps.addListener (this);
     lcutSteps.setRange (0.0, 10.0, 1.0);
-    lcutSteps.setAlpha (0.0f);
-    lcutSteps.setTextBoxIsEditable (false);
-    showSelector (lcutSteps, lcut, hpfFrequencyToStep ((int) audioProcessor.lcut.load()));
 
     setUpSlider (indexOfSlider ("np1"));
     setUpSlider (indexOfSlider ("np2"));
 
+    auto& hcut = slider ("hcut");
     setUpSlider (indexOfSlider ("hcut"));
-    const auto maximum = lpfMaximumForSampleRate (audioProcessor.getSampleRate());
-    setLpfKnobMaximum (maximum, hcut);
+    const auto maximum = FrequencyReactions::lpfMaximumForSampleRate (audioProcessor.getSampleRate());
+    FrequencyReactions::setLpfKnobMaximum (maximum, hcut);
     {
         // The audio thread reads the maximum while it processes.
         const juce::ScopedLock lock (audioProcessor.getCallbackLock());
@@ -495,11 +439,29 @@ void ModernGui::setUpStepSelectors()
     hcut.setDoubleClickReturnValue (true, (double) maximum);
 
     setUpSlider (indexOfSlider ("hcutstpslr"));
-    hcutSteps.addListener (this);
     hcutSteps.setRange (1.0, 11.0, 1.0);
-    hcutSteps.setAlpha (0.0f);
-    hcutSteps.setTextBoxIsEditable (false);
-    showSelector (hcutSteps, hcut, lpfFrequencyToStep ((int) audioProcessor.hcut.load()));
+
+    // Opening the window moves no parameter: a shown selector starts from its knob's step, silently.
+    if (stepped)
+    {
+        lcutSteps.setValue (FrequencyReactions::hpfFrequencyToStep ((int) audioProcessor.lcut.load()), juce::dontSendNotification);
+        hcutSteps.setValue (FrequencyReactions::lpfFrequencyToStep ((int) audioProcessor.hcut.load()), juce::dontSendNotification);
+    }
+
+    showStepSelectors (stepped);
+}
+
+void ModernGui::showStepSelectors (bool stepped)
+{
+    // A step selector lies transparent over its knob and takes its drags in stepped mode.
+    for (auto [selectorID, knobID] : { std::pair { "lcutstpslr", "lcut" }, { "hcutstpslr", "hcut" } })
+    {
+        auto& selector = slider (selectorID);
+        selector.setAlpha (0.0f);
+        selector.setTextBoxIsEditable (false);
+        selector.setVisible (stepped);
+        slider (knobID).setMouseDragSensitivity (stepped ? steppedKnobDrag : sliderRows[sliderIndex (knobID)].drag);
+    }
 }
 
 void ModernGui::setUpToggle (int index, bool passThroughButtonClicked)
@@ -560,19 +522,6 @@ void ModernGui::timerCallback (int) {}
 //==============================================================================
 void ModernGui::buttonClicked (juce::Button* button)
 {
-    for (size_t band = 0; band < std::size (bandRows); ++band)
-    {
-        const auto& row = bandRows[band];
-
-        if (button == &toggle (row.rangeSwitch))
-        {
-            if (button->getToggleState())
-                applyRangeDecade (sliderIndex (row.rangeSlider));
-            else
-                slider (row.knob).setRange (20.0, 20000.0, 0.0);
-        }
-    }
-
     for (const auto& row : sectionRows)
         if (button == &toggle (row.toggle))
             updateSectionRing (toggleIndex (row.toggle));
@@ -628,120 +577,6 @@ void ModernGui::updateSectionRing (int index)
     for (const auto& row : sectionRows)
         if (index == toggleIndex (row.toggle))
             rings[(size_t) row.ring]->setOn (toggles[(size_t) index].getToggleState() && toggle ("onoff").getToggleState());
-}
-
-void ModernGui::sliderValueChanged (juce::Slider* changed)
-{
-    for (const auto& row : bandRows)
-        if (changed == &slider (row.rangeSlider))
-            applyRangeDecade (sliderIndex (row.rangeSlider));
-
-    if (changed == &slider ("lcutstpslr"))
-    {
-        const auto step = (int) changed->getValue();
-
-        if (juce::isPositiveAndBelow (step, (int) std::size (hpfSteps)))
-            slider ("lcut").setValue (hpfSteps[step], juce::sendNotification);
-    }
-
-    if (changed == &slider ("hcutstpslr"))
-    {
-        const auto step = (int) changed->getValue();
-
-        if (step >= 1 && step < (int) std::size (lpfSteps))
-            slider ("hcut").setValue (lpfSteps[step], juce::sendNotification);
-        else if (step == (int) std::size (lpfSteps))
-            slider ("hcut").setValue (audioProcessor.lpfMaxFrequency, juce::sendNotification);
-    }
-}
-
-void ModernGui::applyRangeDecade (int rangeSliderIndex)
-{
-    for (const auto& band : bandRows)
-    {
-        if (rangeSliderIndex != sliderIndex (band.rangeSlider) || ! toggle (band.rangeSwitch).getToggleState())
-            continue;
-
-        auto& knob = slider (band.knob);
-        auto frequency = (audioProcessor.*band.frequency).load();
-        const auto range = sliders[(size_t) rangeSliderIndex].getValue();
-
-        for (size_t r = 0; r < std::size (decades); ++r)
-        {
-            if (range != (double) r)
-                continue;
-
-            knob.setRange (decades[r].low, decades[r].high, 0.0);
-
-            for (const auto& shift : decades[r].shifts)
-            {
-                if (frequency >= shift.from && frequency < shift.below)
-                {
-                    frequency = frequency * shift.multiplier / shift.divisor;
-                    break;
-                }
-            }
-        }
-
-        // The processor takes the moved frequency at once, before the knob's asynchronous update reaches
-        // the parameter; its handlers serialise with the audio callback.
-        const auto landed = knob.getValue();
-        knob.setValue (frequency, juce::sendNotificationAsync);
-        audioProcessor.parameterChanged (band.knob, frequency);
-
-        // The new range has already moved the knob inside without a notification. Where it landed right on
-        // the new frequency, none follows either, and the parameter would keep a frequency the processor
-        // no longer plays (and bring it back with the saved state).
-        if (landed == (double) frequency)
-            if (auto* parameter = audioProcessor.valueTreeState.getParameter (band.knob))
-                if (parameter->convertFrom0to1 (parameter->getValue()) != frequency)
-                {
-                    parameter->beginChangeGesture();
-                    parameter->setValueNotifyingHost (parameter->convertTo0to1 (frequency));
-                    parameter->endChangeGesture();
-                }
-    }
-}
-
-//==============================================================================
-float ModernGui::hpfFrequencyToStep (int frequency)
-{
-    auto step = 0;
-
-    while (step < (int) std::size (hpfStepThresholds) && frequency >= hpfStepThresholds[step])
-        ++step;
-
-    return (float) step;
-}
-
-float ModernGui::lpfFrequencyToStep (int frequency)
-{
-    auto step = 0;
-
-    while (step < (int) std::size (lpfStepThresholds) && frequency >= lpfStepThresholds[step])
-        ++step;
-
-    return (float) (step + 1);
-}
-
-int ModernGui::lpfMaximumForSampleRate (double sampleRate)
-{
-    if (sampleRate < 48000.0)
-        return 20000;
-
-    return sampleRate == 48000.0 ? 22000 : 24000;
-}
-
-void ModernGui::setLpfKnobMaximum (int maximum, juce::Slider& knob)
-{
-    const auto value = knob.getValue();
-
-    if (value < 20.0)
-        knob.setValue (20.0, juce::sendNotification);
-    else if (value > (double) maximum)
-        knob.setValue ((double) maximum, juce::sendNotification);
-
-    knob.setRange (20.0, (double) maximum, 0.0);
 }
 
 //==============================================================================

@@ -7,6 +7,7 @@
 #include "gui/ENVKnobLAF.h"
 #include "gui/EnvRouteKnobLAF.h"
 #include "gui/FilterKnobLAF.h"
+#include "gui/FrequencyReactions.h"
 #include "gui/LedCircleComponent.h"
 #include "gui/OutMixKnobLAF.h"
 #include "gui/PeakNotchShapeTypeLAF.h"
@@ -26,7 +27,6 @@
     or set selectors. The panel scales its 839 x 563 design frame to its own size. */
 class ModernGui : public juce::AudioProcessorEditor
     , public juce::MultiTimer
-    , public juce::Slider::Listener
     , public juce::Button::Listener
 {
 public:
@@ -37,21 +37,13 @@ public:
     void resized() override;
     void timerCallback (int timerID) override;
 
-    void sliderValueChanged (juce::Slider* slider) override;
     void buttonClicked (juce::Button* button) override;
 
-    /** The step (0 .. 10) of the high-pass step selector nearest to a frequency in Hz. */
-    static float hpfFrequencyToStep (int frequency);
+    /** Shows the step selectors over their knobs in stepped mode, hides them otherwise, and gives the knobs
+        the drag that goes with the mode. */
+    void showStepSelectors (bool stepped);
 
-    /** The step (1 .. 11) of the low-pass step selector nearest to a frequency in Hz. */
-    static float lpfFrequencyToStep (int frequency);
-
-    /** The highest low-pass cutoff the knob offers at a sample rate: 20000 Hz below 48 kHz,
-        22000 Hz at exactly 48 kHz, 24000 Hz above. */
-    static int lpfMaximumForSampleRate (double sampleRate);
-
-    /** Limits the low-pass knob to 20 Hz .. maximum, moving its value inside first. */
-    void setLpfKnobMaximum (int maximum, juce::Slider& knob);
+    FrequencyReactions& getFrequencyReactions() noexcept { return *frequencyReactions; }
 
     /** The controls, by parameter identifier ("lcutstpslr" and "hcutstpslr" for the step selectors) or, for
         label buttons and rings, by their place in PanelLayout; for the editor and the tests. */
@@ -75,7 +67,6 @@ private:
     void setUpToggle (int toggleIndex, bool passThroughButtonClicked);
     void setUpStepSelectors();
     void updateSectionRing (int toggleIndex);
-    void applyRangeDecade (int rangeSliderIndex);
 
     int sliderIndex (juce::StringRef parameterId) const;
     int toggleIndex (juce::StringRef parameterId) const;
@@ -107,6 +98,7 @@ private:
     std::array<juce::TextButton, numLabelButtons> labelButtons;
 
     std::vector<Attachment> attachments; // released last created first
+    std::unique_ptr<FrequencyReactions> frequencyReactions;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ModernGui)
 };

@@ -23,7 +23,36 @@ void OversamplingTypeSliderLAF::updateForSampleRate (int sampleRate)
     }
 }
 
-bool OversamplingTypeSliderLAF::isMouseButtonDownOn (const juce::Slider& slider) const { return slider.isMouseButtonDown(); }
+OversamplingTypeSliderLAF::~OversamplingTypeSliderLAF()
+{
+    if (watchedSlider != nullptr)
+        watchedSlider->removeMouseListener (this);
+}
+
+void OversamplingTypeSliderLAF::watchClicksOn (juce::Slider& slider)
+{
+    if (watchedSlider != nullptr)
+        watchedSlider->removeMouseListener (this);
+
+    watchedSlider = &slider;
+    slider.addMouseListener (this, false);
+}
+
+void OversamplingTypeSliderLAF::mouseUp (const juce::MouseEvent& event)
+{
+    // The slider gets a release only after a press on it, wherever the pointer has gone since.
+    auto* slider = watchedSlider.getComponent();
+
+    if (slider == nullptr || event.eventComponent != slider)
+        return;
+
+    auto next = (int) slider->getValue() + 1;
+
+    if (next >= selectableTypes)
+        next = 0;
+
+    slider->setValue (next, juce::sendNotification);
+}
 
 void OversamplingTypeSliderLAF::drawRotarySlider (juce::Graphics& g, int, int, int, int, float, float, float, juce::Slider& slider)
 {
@@ -31,22 +60,6 @@ void OversamplingTypeSliderLAF::drawRotarySlider (juce::Graphics& g, int, int, i
         ownerSlider = &slider;
 
     slider.setEnabled (false);
-
-    const auto mouseDown = isMouseButtonDownOn (slider);
-
-    if (mouseDown)
-        pressed = 1;
-
-    if (! mouseDown && pressed == 1)
-    {
-        auto next = (int) slider.getValue() + 1;
-
-        if (next >= selectableTypes)
-            next = 0;
-
-        slider.setValue (next, juce::sendNotification);
-        pressed = 0;
-    }
 
     const auto type = (int) slider.getValue();
 

@@ -6,14 +6,18 @@
 
 /** Draws the oversampling-type selector as one of three pictures and steps it by clicks: a press and release
     advances it by one position, wrapping to 0. The slider is kept disabled so that dragging never moves it;
-    its repaints on mouse down and up are what the clicks are seen through. Above 96 kHz only the first two
-    types can be chosen. */
+    the look-and-feel hears its clicks as a mouse listener of the slider (see watchClicksOn), so that every
+    click counts however quickly it is released. Above 96 kHz only the first two types can be chosen. */
 class OversamplingTypeSliderLAF : public juce::Component
     , public juce::LookAndFeel_V4
     , public juce::Timer
 {
 public:
     OversamplingTypeSliderLAF();
+    ~OversamplingTypeSliderLAF() override;
+
+    /** Steps this slider on each press and release of a mouse button over it. */
+    void watchClicksOn (juce::Slider& slider);
 
     /** Limits the selectable types for a sample rate in Hz, moving a selector left on type 2 to type 1. */
     void updateForSampleRate (int sampleRate);
@@ -27,15 +31,14 @@ public:
 
     void timerCallback() override {}
 
-protected:
-    /** Whether a mouse button is held down on the slider. */
-    virtual bool isMouseButtonDownOn (const juce::Slider&) const;
+    /** The release of a press on the watched slider. */
+    void mouseUp (const juce::MouseEvent&) override;
 
 private:
     juce::Image images[3];
     int selectableTypes = 3;
-    int pressed = 0;
     juce::Component::SafePointer<juce::Slider> ownerSlider; // captured at the first draw
+    juce::Component::SafePointer<juce::Slider> watchedSlider;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OversamplingTypeSliderLAF)
 };

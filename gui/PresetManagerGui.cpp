@@ -298,7 +298,13 @@ void PresetManagerGui::buttonClicked (juce::Button* button)
 
 void PresetManagerGui::saveStateAs()
 {
-    presetFolder.createDirectory();
+    // Created when first needed. Where it cannot be, nothing could be saved into the list: say so now
+    // instead of offering a chooser that starts somewhere else.
+    if (presetFolder.createDirectory().failed())
+    {
+        reportSaveFailure();
+        return;
+    }
 
     const juce::Component::SafePointer<PresetManagerGui> safeThis (this);
 

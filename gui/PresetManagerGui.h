@@ -35,7 +35,8 @@ public:
         processor's current preset. */
     void refreshPresetList();
 
-    /** Asks for a file and saves the current state into it. */
+    /** Asks for a file, starting in the preset folder, and saves the current state into it. The folder is
+        created here when it is missing; where it cannot be, the save error is shown and nothing asked. */
     void saveStateAs();
 
     void addPresetItems (const juce::StringArray& paths);

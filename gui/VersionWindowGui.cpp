@@ -20,7 +20,8 @@ VersionWindowGui::VersionWindowGui (CorvaneAudioProcessor& p)
     addAndMakeVisible (closeButton);
 
     websiteLink.setButtonText (makerWebsite);
-    websiteLink.setURL (juce::URL (makerWebsite));
+    websiteLink.onClick = [this]
+    { linkOpener.open (makerWebsite); };
     websiteLink.setColour (juce::HyperlinkButton::textColourId, juce::Colour (0xff9ccfe8));
     addAndMakeVisible (websiteLink);
 }

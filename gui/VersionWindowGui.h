@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gui/DesktopOpener.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 class CorvaneAudioProcessor;
@@ -30,11 +32,14 @@ public:
 
     PaintLayout getPaintLayout() const;
 
-    /** The maker's web site: shown as the link's text and opened by it. Contains no character a URL
-        launcher would have to quote. */
+    /** The maker's web site: shown as the link's text and opened by it. Fixed at build time, so the link
+        can never open anything else. */
     static constexpr const char* makerWebsite = "https://www.example.com/vandrell";
 
+    /** Shows the address; a click opens it through linkOpener. The button holds no URL of its own: the
+        framework's launcher would start a shell that is never waited for. */
     juce::HyperlinkButton websiteLink;
+    DesktopOpener linkOpener;
 
     int aboutShown = 0; // 1 while the window is to be shown; the editor applies it
     int appliedAboutShown = -1; // the value of aboutShown the editor last applied

@@ -10,7 +10,7 @@ packages=(
     libfreetype-dev libfontconfig1-dev libpng-dev libjpeg-dev zlib1g-dev
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxcomposite-dev libxext-dev
     libasound2-dev
-    xvfb xauth
+    xvfb xauth libxtst6
     fonts-dejavu-core fonts-dejavu-extra fonts-roboto-unhinted
 )
 

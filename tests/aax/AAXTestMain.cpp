@@ -3,8 +3,8 @@
 
 #include <cstdlib>
 
-// Processors read and write their settings file under the user's home folder (the framework finds the
-// application data folder from HOME): point it at a scratch folder, so no test touches the user's own.
+// Processors read and write their settings file and presets under the user's home folder: point it at a
+// scratch folder, without XDG_CONFIG_HOME, so no test touches the user's own.
 // The processors' parameter trees need a message manager.
 int main (int argc, char** argv)
 {
@@ -16,6 +16,7 @@ int main (int argc, char** argv)
         return 1;
 
     setenv ("HOME", homeFolder, 1);
+    unsetenv ("XDG_CONFIG_HOME");
 
     int result = 0;
     {

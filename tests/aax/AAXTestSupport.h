@@ -65,11 +65,9 @@ inline std::vector<std::pair<int, int>> mainFormatsOf (const RecordingCollection
     return formats;
 }
 
-/** True when the machine's own preset folder exists: a processor built without the folder seam would
+/** True when the default preset folder exists: a processor built without the folder seam would
     renumber and rename its presets. */
 inline bool machinePresetFolderExists()
 {
-    return juce::File::getSpecialLocation (juce::File::commonDocumentsDirectory)
-        .getChildFile ("Vandrell/Corvane/Presets")
-        .exists();
+    return PresetFileManager::getDefaultPresetFolder().exists();
 }

@@ -19,3 +19,21 @@ inline void pumpMessages (int milliseconds = 30)
         if (! juce::dispatchNextMessageOnSystemQueue (true))
             juce::Thread::sleep (1);
 }
+
+/** Delivers messages until the condition holds; false when it still does not after the time-out. */
+template <typename Condition>
+bool pumpUntil (Condition&& condition, int timeoutMilliseconds = 2000)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMilliseconds;
+
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounter() > end)
+            return false;
+
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (1);
+    }
+
+    return true;
+}

@@ -6,31 +6,56 @@
 #include <optional>
 #include <string>
 
-/** Points HOME at a folder for the life of the object. The framework finds the user's application data
-    folder under HOME (it does not read XDG_CONFIG_HOME from the environment), so the plug-in's settings
-    file lands there instead of in the real one. */
+/** Sets an environment variable (or removes it, given no value) for the life of the object. */
+class ScopedEnvironmentVariable
+{
+public:
+    ScopedEnvironmentVariable (const char* nameToSet, const std::optional<juce::String>& value)
+        : name (nameToSet)
+    {
+        if (const char* existing = std::getenv (name))
+            previous = existing;
+
+        if (value.has_value())
+            ::setenv (name, value->toRawUTF8(), 1);
+        else
+            ::unsetenv (name);
+    }
+
+    ~ScopedEnvironmentVariable()
+    {
+        if (previous.has_value())
+            ::setenv (name, previous->c_str(), 1);
+        else
+            ::unsetenv (name);
+    }
+
+private:
+    const char* const name;
+    std::optional<std::string> previous;
+
+    JUCE_DECLARE_NON_COPYABLE (ScopedEnvironmentVariable)
+};
+
+/** Points HOME at a folder for the life of the object, with no XDG_CONFIG_HOME, so that the plug-in's
+    settings file and preset folder land under that folder instead of in the real ones. */
 class ScopedHome
 {
 public:
     explicit ScopedHome (const juce::File& folder)
+        : home ("HOME", createFolder (folder))
     {
-        if (const char* previous = std::getenv ("HOME"))
-            previousHome = previous;
-
-        folder.createDirectory();
-        ::setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
-    }
-
-    ~ScopedHome()
-    {
-        if (previousHome.has_value())
-            ::setenv ("HOME", previousHome->c_str(), 1);
-        else
-            ::unsetenv ("HOME");
     }
 
 private:
-    std::optional<std::string> previousHome;
+    static juce::String createFolder (const juce::File& folder)
+    {
+        folder.createDirectory();
+        return folder.getFullPathName();
+    }
+
+    const ScopedEnvironmentVariable home;
+    const ScopedEnvironmentVariable configHome { "XDG_CONFIG_HOME", std::nullopt };
 
     JUCE_DECLARE_NON_COPYABLE (ScopedHome)
 };

@@ -1,4 +1,5 @@
 #include "core/PresetFileManager.h"
+#include "common/ScopedHome.h"
 #include "common/TestSignals.h"
 
 #include <gtest/gtest.h>
@@ -163,11 +164,25 @@ protected:
 } // namespace
 
 //==============================================================================
-TEST (PresetFileManager, DefaultFolderIsTheSharedDocumentsPresetFolder)
+TEST (PresetFileManager, DefaultFolderIsInTheUsersDocumentsFolder)
 {
-    const auto expected = juce::File::getSpecialLocation (juce::File::commonDocumentsDirectory).getChildFile ("Vandrell/Corvane/Presets");
-    EXPECT_EQ (PresetFileManager().getPresetFolder(), expected);
+    const ScopedHomeFolder scoped ("corvane-presets-home");
+    const auto& home = scoped.home;
+
+    // No user-dirs.dirs: ~/Documents, whether it exists yet or not.
+    EXPECT_EQ (PresetFileManager().getPresetFolder(), home.getChildFile ("Documents/Vandrell/Corvane/Presets"));
     EXPECT_EQ (PresetFileManager().getPresetFileExtension(), ".CorvanePreset");
+
+    // The desktop's own name for it, once that folder exists; $XDG_CONFIG_HOME does not move presets.
+    ASSERT_TRUE (home.getChildFile ("Dokumente").createDirectory());
+    ASSERT_TRUE (home.getChildFile (".config").createDirectory());
+    ASSERT_TRUE (home.getChildFile (".config/user-dirs.dirs").replaceWithText ("XDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n"));
+    const ScopedEnvironmentVariable configHome ("XDG_CONFIG_HOME", home.getChildFile ("elsewhere").getFullPathName());
+    EXPECT_EQ (PresetFileManager().getPresetFolder(), home.getChildFile ("Dokumente/Vandrell/Corvane/Presets"));
+
+    // Listing never creates it.
+    EXPECT_TRUE (PresetFileManager().findPresetFiles ({}).isEmpty());
+    EXPECT_FALSE (home.getChildFile ("Dokumente/Vandrell").exists());
 }
 
 TEST (PresetFileManager, MissingFolderGivesAnEmptyListAndEmptyData)

@@ -1,4 +1,5 @@
 #include "core/SystemConfig.h"
+#include "common/ScopedHome.h"
 #include "common/TestSignals.h"
 
 #include <gtest/gtest.h>
@@ -79,10 +80,39 @@ protected:
 };
 } // namespace
 
-TEST (SystemConfig, DefaultFileIsTheUserApplicationDataSettingsFile)
+TEST (SystemConfig, DefaultFileFollowsTheBaseDirectoryRules)
 {
-    const auto expected = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getChildFile ("Vandrell/CorvaneSystem/.config");
-    EXPECT_EQ (SystemConfig::getDefaultSettingsFolder().getChildFile (".config"), expected);
+    const ScopedHomeFolder scoped ("corvane-settings-home");
+    const auto& home = scoped.home;
+    const auto absolute = home.getChildFile ("config home").getFullPathName();
+
+    // XDG_CONFIG_HOME (none: unset) and the folder the settings file belongs in, under HOME.
+    const std::pair<std::optional<juce::String>, const char*> cases[] {
+        { std::nullopt, ".config" },
+        { absolute, "config home" },
+        { absolute + "/", "config home" },
+        { juce::String ("relative/config"), ".config" },
+        { juce::String ("~/config"), ".config" },
+        { juce::String(), ".config" },
+    };
+
+    for (const auto& [configHome, expectedFolder] : cases)
+    {
+        SCOPED_TRACE (configHome.value_or ("(unset)"));
+        const ScopedEnvironmentVariable variable ("XDG_CONFIG_HOME", configHome);
+        const auto expected = home.getChildFile (expectedFolder).getChildFile ("Vandrell/CorvaneSystem/.config");
+
+        EXPECT_EQ (SystemConfig::getDefaultSettingsFolder().getChildFile (".config"), expected);
+
+        // A new object writes the file there, creating the folders on the way.
+        const SystemConfig config;
+        EXPECT_EQ (config.getSettingsFile(), expected);
+        EXPECT_TRUE (expected.existsAsFile());
+        EXPECT_EQ (config.getWindowWidth(), -99);
+        ASSERT_TRUE (home.getChildFile (expectedFolder).deleteRecursively());
+    }
+
+    EXPECT_FALSE (juce::File::getCurrentWorkingDirectory().getChildFile ("relative").exists());
 }
 
 TEST_F (SettingsFolderTest, FirstStartWritesTheDefaultFileAndAnswersMinus99)

@@ -89,17 +89,26 @@ TEST (ButtonsLAF, InFlashModeAPressShowsOnForFourTicksWhateverTheToggleState)
 {
     ButtonsLAF laf;
     laf.setStripType (11);
-    laf.setFlashMode();
     SwitchUnderTest menu (laf, 31, 19);
+    laf.setFlashMode (menu.button);
     const auto off = expectedFrame (11, 0, 31, 19), on = expectedFrame (11, 1, 31, 19);
+
+    // The press as the button's mouse listeners hear it; no drawing sees the button held down.
+    const auto press = [&menu, &laf]
+    {
+        const auto now = juce::Time::getCurrentTime();
+        const juce::MouseEvent event (juce::Desktop::getInstance().getMainMouseSource(), {}, juce::ModifierKeys::leftButtonModifier, juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &menu.button, &menu.button, now, {}, now, 1, false);
+        RepaintCounter repaints (menu.button);
+        laf.mouseDown (event);
+        return repaints.count();
+    };
 
     menu.button.setToggleState (true, juce::dontSendNotification);
     EXPECT_TRUE (samePixels (render (menu.button), off));
 
-    menu.button.setState (juce::Button::buttonDown);
+    EXPECT_EQ (press(), 1);
     EXPECT_TRUE (samePixels (render (menu.button), on));
     EXPECT_EQ (laf.getTimerInterval(), ButtonsLAF::flashTimerPeriodMs);
-    menu.button.setState (juce::Button::buttonNormal);
 
     for (int tick = 1; tick <= 3; ++tick)
     {
@@ -115,8 +124,10 @@ TEST (ButtonsLAF, InFlashModeAPressShowsOnForFourTicksWhateverTheToggleState)
     EXPECT_FALSE (laf.isTimerRunning());
     EXPECT_TRUE (samePixels (render (menu.button), off));
 
-    // A new press flashes again.
+    // Holding the button down shows nothing by itself; a new press flashes again.
     menu.button.setState (juce::Button::buttonDown);
+    EXPECT_TRUE (samePixels (render (menu.button), off));
+    press();
     EXPECT_TRUE (samePixels (render (menu.button), on));
 }
 

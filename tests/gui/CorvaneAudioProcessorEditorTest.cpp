@@ -16,23 +16,6 @@
 
 namespace
 {
-template <typename Condition>
-bool pumpUntil (Condition&& condition, int timeoutMilliseconds = 2000)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMilliseconds;
-
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (1);
-    }
-
-    return true;
-}
-
 class EditorTest : public ::testing::Test
 {
 protected:
@@ -308,36 +291,48 @@ TEST_F (EditorTest, SanePixelSizes)
     EXPECT_EQ (E::toSanePixelSize (1000.0, 839, 839, 0), 839) << "no screen: the minimum";
 }
 
-TEST_F (EditorTest, SizeIsStoredInTheStateOnlyAfterTheGateAndTheNudgeLeavesLowCutWhereItWas)
+TEST_F (EditorTest, SizeIsStoredInTheStateOnlyAfterTheGateAndReachesTheHostWithoutAnyParameter)
 {
+    struct HostNotices : juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override { ++parameterChanges; }
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override { stateChanges += details.nonParameterStateChanged ? 1 : 0; }
+
+        int parameterChanges = 0, stateChanges = 0;
+    } host;
+
     setPlain ("lcut", 250.0f);
     auto& e = openEditor();
     auto& lcut = e.getPanel().getSlider ("lcut");
     const auto lcutBefore = lcut.getValue();
     const auto state = processor->getValueTreeState().state;
+    auto& store = e.getSizeStore();
+    processor->addListener (&host);
 
     e.setSize (1000, 671);
-    EXPECT_FALSE (e.isTimerRunning (CorvaneAudioProcessorEditor::sizeStoreTimer)) << "within the first 2.5 s";
+    EXPECT_FALSE (store.isTimerRunning (WindowSizeStore::storeTimer)) << "within the first 2.5 s";
     EXPECT_FALSE (state.getChildWithName ("MODERNW").isValid());
 
-    e.timerCallback (CorvaneAudioProcessorEditor::sizeStoreGateTimer);
-    EXPECT_FALSE (e.isTimerRunning (CorvaneAudioProcessorEditor::sizeStoreGateTimer));
+    store.timerCallback (WindowSizeStore::gateTimer);
+    EXPECT_FALSE (store.isTimerRunning (WindowSizeStore::gateTimer));
 
     e.setSize (1100, 738);
-    ASSERT_TRUE (e.isTimerRunning (CorvaneAudioProcessorEditor::sizeStoreTimer));
+    ASSERT_TRUE (store.isTimerRunning (WindowSizeStore::storeTimer));
 
     const auto changesBefore = processor->parameterChangeCount.load();
-    e.timerCallback (CorvaneAudioProcessorEditor::sizeStoreTimer);
-    e.timerCallback (CorvaneAudioProcessorEditor::sizeStoreTimer);
+    store.timerCallback (WindowSizeStore::storeTimer);
+    processor->removeListener (&host);
 
-    EXPECT_FALSE (e.isTimerRunning (CorvaneAudioProcessorEditor::sizeStoreTimer)) << "two ticks, then it stops";
+    EXPECT_FALSE (store.isTimerRunning (WindowSizeStore::storeTimer)) << "one store, then it stops";
     EXPECT_EQ ((int) state.getChildWithName ("MODERNW").getProperty ("value"), 1100);
     EXPECT_EQ (state.getChildWithName ("MODERNW").getProperty ("id").toString(), "width");
     EXPECT_EQ ((int) state.getChildWithName ("MODERNH").getProperty ("value"), 738);
     EXPECT_EQ (state.getChildWithName ("MODERNH").getProperty ("id").toString(), "height");
+    EXPECT_EQ (host.stateChanges, 1);
+    EXPECT_EQ (host.parameterChanges, 0);
     EXPECT_DOUBLE_EQ (lcut.getValue(), lcutBefore);
     EXPECT_FLOAT_EQ (getPlain ("lcut"), (float) lcutBefore);
-    EXPECT_LE (processor->parameterChangeCount.load(), changesBefore) << "the nudges are not counted as edits";
+    EXPECT_EQ (processor->parameterChangeCount.load(), changesBefore) << "a resize is no edit";
 
     // The next editor of this instance opens at the stored size.
     editor.reset();
@@ -425,6 +420,73 @@ TEST_F (EditorTest, AbSwitchMovesWholeStatesOnTheMessageThreadWhileTheOutputWait
     EXPECT_TRUE (watch.atTheDip);
 
     processor->getValueTreeState().removeParameterListener ("mix", &watch);
+}
+
+TEST_F (EditorTest, APresetChosenInTheBarKeepsEveryValueItHolds)
+{
+    // Values that the window's selectors used to move as the preset arrived: the step selectors set their
+    // cutoffs from their tables, a range selector moved its band frequency into its decade.
+    const std::pair<const char*, float> shown[] { { "range1sw", 1.0f }, { "range1", 2.0f }, { "np1", 5000.0f } };
+    const std::pair<const char*, float> stored[] { { "lcut", 1234.0f }, { "lcutstpslr", 5.0f }, { "hcut", 7777.0f }, { "hcutstpslr", 3.0f }, { "range1sw", 0.0f }, { "range1", 0.0f }, { "np1", 5000.0f } };
+
+    for (const auto& [id, value] : stored)
+        setPlain (id, value);
+
+    juce::MemoryBlock preset;
+    processor->getStateInformation (preset);
+    const auto folder = scratch.getProcessorFolders().presetFolder;
+    ASSERT_TRUE (folder.createDirectory());
+    ASSERT_TRUE (folder.getChildFile ("Stored.CorvanePreset").replaceWithData (preset.getData(), preset.getSize()));
+
+    processor = makeProcessor();
+    processor->prepareToPlay (48000.0, 512);
+
+    for (const auto& [id, value] : shown)
+        setPlain (id, value);
+
+    auto& bar = openEditor().getPresetBar();
+    pumpMessages (100);
+    ASSERT_EQ (bar.getComboBox().getNumItems(), 1);
+
+    ASSERT_EQ (bar.getComboBox().getSelectedId(), 1);
+
+    // Chosen from the list, as its only item.
+    bar.getMenuLook().popupShown = 1;
+    bar.comboBoxChanged (&bar.getComboBox());
+    pumpMessages (200);
+
+    for (const auto& [id, value] : stored)
+        EXPECT_FLOAT_EQ (getPlain (id), value) << id;
+}
+
+TEST_F (EditorTest, FrequencyKnobsDragAsSteppedModeSaysWheneverItSwitches)
+{
+    setPlain ("lcut", 1234.0f);
+    auto& e = openEditor();
+    auto& panel = e.getPanel();
+    auto& lcut = panel.getSlider ("lcut");
+    auto& hcut = panel.getSlider ("hcut");
+    ASSERT_EQ (lcut.getMouseDragSensitivity(), 400);
+
+    // Switched by the host: the knobs follow, the frequencies stay.
+    setPlain ("stepped", 1.0f);
+    EXPECT_EQ (lcut.getMouseDragSensitivity(), 1200);
+    EXPECT_EQ (hcut.getMouseDragSensitivity(), 1200);
+    EXPECT_TRUE (panel.getSlider ("lcutstpslr").isVisible());
+    pumpMessages (50);
+    EXPECT_FLOAT_EQ (getPlain ("lcut"), 1234.0f);
+
+    setPlain ("stepped", 0.0f);
+    EXPECT_EQ (lcut.getMouseDragSensitivity(), 400);
+    EXPECT_EQ (hcut.getMouseDragSensitivity(), 400);
+    EXPECT_FALSE (panel.getSlider ("lcutstpslr").isVisible());
+
+    // Switched by the user's click: the cutoff moves onto its step too.
+    e.getTopRowButton ("stepped").triggerClick();
+    pumpMessages (50);
+    EXPECT_EQ (lcut.getMouseDragSensitivity(), 1200);
+    EXPECT_FLOAT_EQ (getPlain ("lcut"), 1000.0f);
+    EXPECT_FLOAT_EQ (getPlain ("lcutstpslr"), 6.0f);
 }
 
 TEST_F (EditorTest, AbSwitchWhileBypassedStillSwaps)
@@ -768,11 +830,7 @@ TEST_F (EditorTest, PresetLoadedInTheBarFillsBothSlotsWithAActive)
 
     setPlain ("mix", 0.9f);
     e.getPresetBar().presetLoaded = 1;
-    juce::Image canvas (juce::Image::ARGB, 839, 563, true);
-    {
-        juce::Graphics g (canvas);
-        e.paint (g);
-    }
+    e.timerCallback (CorvaneAudioProcessorEditor::sampleRateTimer);
 
     juce::MemoryBlock current;
     processor->getStateInformation (current);

@@ -120,12 +120,6 @@ TEST (ABPresetButtonLAF, ACopyButtonFlashesOnForOnePeriod)
 namespace
 {
 /** The oversampling-type selector with a mouse button the test presses and releases. */
-struct ClickedTypeLAF : OversamplingTypeSliderLAF
-{
-    bool mouseDown = false;
-    bool isMouseButtonDownOn (const juce::Slider&) const override { return mouseDown; }
-};
-
 class OversamplingTypeSelector : public ::testing::Test
 {
 protected:
@@ -137,20 +131,23 @@ protected:
         slider.setRange (0.0, 2.0, 1.0);
         slider.onValueChange = [this]
         { ++notifications; };
+        laf.watchClicksOn (slider);
     }
 
-    /** A press and release, each seen through a repaint; returns the value afterwards. */
+    /** A press and release on the selector, with no drawing in between; returns the value afterwards. */
     int click()
     {
-        laf.mouseDown = true;
-        render (selector.control);
-        laf.mouseDown = false;
-        render (selector.control);
+        auto& slider = selector.control;
+        auto source = juce::Desktop::getInstance().getMainMouseSource();
+        const auto centre = slider.getLocalBounds().getCentre().toFloat();
+        const auto now = juce::Time::getCurrentTime();
+        const juce::MouseEvent release (source, centre, {}, juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &slider, &slider, now, centre, now, 1, false);
+        laf.mouseUp (release);
         dispatchPendingMessages();
-        return (int) selector.control.getValue();
+        return (int) slider.getValue();
     }
 
-    ClickedTypeLAF laf;
+    OversamplingTypeSliderLAF laf;
     Drawn<juce::Slider> selector { laf, 55, 19 };
     int notifications = 0;
 };
@@ -162,9 +159,10 @@ TEST_F (OversamplingTypeSelector, APressAndReleaseAdvancesOnePositionWrappingToZ
     EXPECT_EQ (click(), 2);
     EXPECT_EQ (click(), 0);
     EXPECT_EQ (notifications, 3);
+    render (selector.control);
     EXPECT_FALSE (selector.control.isEnabled()); // the framework's dragging never moves it
 
-    // Draws without a press change nothing.
+    // Draws without a click change nothing.
     render (selector.control);
     render (selector.control);
     EXPECT_EQ (selector.control.getValue(), 0.0);

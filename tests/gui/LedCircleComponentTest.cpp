@@ -2,11 +2,15 @@
 
 #include "core/ScratchFolder.h"
 #include "gui/LedCircleComponent.h"
+#include "host/WindowManagerAtoms.h"
 
 using namespace LookAndFeelTestSupport;
 
 namespace
 {
+// Before the framework opens its display: some rings here go on the desktop.
+const bool windowManagerAtomsCreated = createWindowManagerAtoms();
+
 class LedRing : public ::testing::Test
 {
 protected:
@@ -126,6 +130,8 @@ TEST_F (LedRing, OffShowsFrameZeroForEveryTypeTheReversedOneIncluded)
 
 TEST_F (LedRing, ATimerOtherThanZeroNeitherReadsNorRepaints)
 {
+    ASSERT_TRUE (windowManagerAtomsCreated);
+    ring.addToDesktop (0); // a ring repaints only where it can be seen
     ring.setStripType (4);
     deliver ("drive", 0.5f);
     ring.timerCallback (0);
@@ -145,6 +151,39 @@ TEST_F (LedRing, ATimerOtherThanZeroNeitherReadsNorRepaints)
 
     EXPECT_TRUE (ring.isTimerRunning (0));
     EXPECT_EQ (ring.getTimerInterval (0), LedCircleComponent::pollPeriodMs);
+    ring.removeFromDesktop();
+}
+
+TEST_F (LedRing, RepaintsOnlyForANewFrameOrLitStateAndOnlyWhereItCanBeSeen)
+{
+    ring.setStripType (4);
+    ring.addToDesktop (0);
+    deliver ("drive", 0.5f);
+    RepaintCounter repaints (ring);
+    pumpMessages (100);
+
+    ring.timerCallback (0);
+    EXPECT_EQ (repaints.count(), 1) << "the first poll shows the value";
+
+    ring.timerCallback (0);
+    deliver ("drive", 0.501f); // the same frame
+    ring.timerCallback (0);
+    EXPECT_EQ (repaints.count(), 1);
+
+    ring.setOn (false);
+    ring.timerCallback (0);
+    ring.timerCallback (0);
+    EXPECT_EQ (repaints.count(), 2);
+    ring.setOn (true);
+    ring.timerCallback (0);
+    EXPECT_EQ (repaints.count(), 3);
+
+    // Off the desktop the ring is not seen: a new value is read but not drawn.
+    ring.removeFromDesktop();
+    deliver ("drive", 1.0f);
+    ring.timerCallback (0);
+    EXPECT_EQ (repaints.count(), 3);
+    EXPECT_EQ (ring.getFrameIndex(), 75);
 }
 
 TEST_F (LedRing, ATypeOutsideTheFiveLeavesTheRingBlankAndKeepsItsValue)

@@ -258,10 +258,10 @@ TEST_F (ModernGuiTest, StepSelectorsSetTheirKnobs)
 TEST (ModernGuiStepConversionTest, ThresholdsBetweenSteps)
 {
     for (auto [frequency, step] : { std::pair { 0, 0 }, { 44, 0 }, { 45, 1 }, { 84, 1 }, { 85, 2 }, { 199, 3 }, { 200, 4 }, { 374, 4 }, { 375, 5 }, { 1499, 6 }, { 1500, 7 }, { 3999, 8 }, { 4000, 9 }, { 6249, 9 }, { 6250, 10 }, { 7500, 10 }, { 30000, 10 } })
-        EXPECT_EQ (ModernGui::hpfFrequencyToStep (frequency), (float) step) << frequency;
+        EXPECT_EQ (FrequencyReactions::hpfFrequencyToStep (frequency), (float) step) << frequency;
 
     for (auto [frequency, step] : { std::pair { 0, 1 }, { 249, 1 }, { 250, 2 }, { 749, 2 }, { 750, 3 }, { 5499, 7 }, { 5500, 8 }, { 6499, 8 }, { 6500, 9 }, { 8999, 9 }, { 9000, 10 }, { 14999, 10 }, { 15000, 11 }, { 24000, 11 } })
-        EXPECT_EQ (ModernGui::lpfFrequencyToStep (frequency), (float) step) << frequency;
+        EXPECT_EQ (FrequencyReactions::lpfFrequencyToStep (frequency), (float) step) << frequency;
 }
 
 //==============================================================================
@@ -332,19 +332,49 @@ TEST_F (ModernGuiTest, RangeSelectorMovesTheKnobWhileTheSwitchIsOn)
     auto& gui = openPanel();
     auto& knob = gui.getSlider ("np2");
 
-    // Opening with the switch on applies the current decade (range 0).
+    // Opening with the switch on shows the current decade (range 0) and moves no frequency.
     EXPECT_EQ (knob.getMaximum(), 200.0);
-    EXPECT_NEAR (processor.np2.load(), 150.0f, 1.0e-3f);
+    EXPECT_EQ (processor.np2.load(), 1500.0f);
 
     gui.getSlider ("range2").setValue (2.0, juce::sendNotificationSync);
     EXPECT_EQ (knob.getMinimum(), 2000.0);
     EXPECT_NEAR (processor.np2.load(), 15000.0f, 0.01f);
 }
 
-//==============================================================================
-TEST_F (ModernGuiTest, LpfKnobMaximumMovesTheValueInsideFirst)
+TEST_F (ModernGuiTest, OnlyTheUsersGesturesMoveTheBandFrequencyIntoADecade)
 {
+    setParameter ("np1", 1500.0f);
+    setParameter ("range1sw", 1.0f);
+    setParameter ("range1", 1.0f);
     auto& gui = openPanel();
+    auto& knob = gui.getSlider ("np1");
+    EXPECT_EQ (knob.getMinimum(), 200.0);
+    EXPECT_FLOAT_EQ (parameterValue ("np1"), 1500.0f);
+
+    // The host moves the range: the knob takes the decade, the frequency stays.
+    setParameter ("range1", 0.0f);
+    pumpMessages (50);
+    EXPECT_EQ (knob.getMaximum(), 200.0);
+    EXPECT_FLOAT_EQ (parameterValue ("np1"), 1500.0f);
+    EXPECT_FLOAT_EQ (processor.np1.load(), 1500.0f);
+
+    // The host switches the range off: the whole range, and the knob back on the frequency it kept.
+    setParameter ("range1sw", 0.0f);
+    EXPECT_EQ (knob.getMaximum(), 20000.0);
+    EXPECT_NEAR (knob.getValue(), 1500.0, 0.01);
+
+    // A label click is the user's: the frequency moves into the chosen decade.
+    setParameter ("range1sw", 1.0f);
+    gui.getLabelButton ("rng1Range2").triggerClick();
+    pumpMessages (50);
+    EXPECT_EQ (knob.getMinimum(), 2000.0);
+    EXPECT_NEAR (processor.np1.load(), 15000.0f, 0.01f);
+    EXPECT_NEAR (parameterValue ("np1"), 15000.0f, 0.01f);
+}
+
+//==============================================================================
+TEST (LpfKnobMaximumTest, MovesTheValueInsideFirst)
+{
     juce::Slider knob;
     knob.setRange (0.0, 30000.0);
 
@@ -352,7 +382,7 @@ TEST_F (ModernGuiTest, LpfKnobMaximumMovesTheValueInsideFirst)
     {
         knob.setRange (0.0, 30000.0);
         knob.setValue (value);
-        gui.setLpfKnobMaximum (maximum, knob);
+        FrequencyReactions::setLpfKnobMaximum (maximum, knob);
         EXPECT_EQ (knob.getValue(), expected) << value << " " << maximum;
         EXPECT_EQ (knob.getMinimum(), 20.0);
         EXPECT_EQ (knob.getMaximum(), (double) maximum);

@@ -505,6 +505,29 @@ TEST_F (PresetBarTest, SaveAsIntoAnUnwritableFolderShowsTheError)
     EXPECT_EQ (itemTexts(), juce::StringArray ("Default"));
 }
 
+TEST_F (PresetBarTest, SaveAsWhereThePresetFolderCannotBeCreatedShowsTheErrorAndAsksForNoFile)
+{
+    // A file stands where a folder on the preset folder's path belongs.
+    const auto blocker = scratch.getRoot().getChildFile ("Documents");
+    ASSERT_TRUE (blocker.replaceWithText ("not a folder"));
+    processor = std::make_unique<CorvaneAudioProcessor> (CorvaneAudioProcessor::Folders { blocker.getChildFile ("Vandrell/Corvane/Presets"), scratch.getRoot().getChildFile ("Settings") });
+    openBar();
+    setMix (0.42f);
+    paintBar();
+
+    bool asked = false;
+    bar->chooseFileToSave = [&asked] (std::function<void (const juce::File&)>)
+    { asked = true; };
+    click (bar->getSaveAsButton());
+
+    EXPECT_FALSE (asked);
+    ASSERT_EQ (shownBoxes.size(), 1u);
+    EXPECT_EQ (shownBoxes[0].getTitle(), "Error whilst saving");
+    EXPECT_EQ (shownBoxes[0].getMessage(), "Couldn't write to the specified file!");
+    EXPECT_EQ (blocker.loadFileAsString(), "not a folder");
+    EXPECT_FLOAT_EQ (mix(), 0.42f) << "the state stays as it was";
+}
+
 TEST_F (PresetBarTest, CancelledSaveAsDoesNothing)
 {
     writePreset ("Default", 0.0f);

@@ -84,13 +84,23 @@ TEST_F (AboutWindowTest, ClickOutsideTheLinkClosesTheWindowAClickOnTheLinkDoesNo
     EXPECT_EQ (window->aboutShown, 0);
 }
 
-TEST_F (AboutWindowTest, LinkOpensTheMakersAddressThroughTheFramework)
+TEST_F (AboutWindowTest, LinkOpensTheMakersAddressWithTheDesktopsOpener)
 {
-    EXPECT_EQ (window->websiteLink.getURL().toString (false), VersionWindowGui::makerWebsite);
     EXPECT_EQ (window->websiteLink.getButtonText(), VersionWindowGui::makerWebsite);
+    EXPECT_TRUE (window->websiteLink.getURL().isEmpty()) << "the framework's launcher goes through a shell";
 
-    // The framework hands the address to the desktop's opener on a command line: nothing in it needs quoting.
-    EXPECT_TRUE (juce::String (VersionWindowGui::makerWebsite).containsOnly ("abcdefghijklmnopqrstuvwxyz0123456789:/.-"));
+    juce::Array<juce::StringArray> launches;
+    window->linkOpener.setStartFunction ([&launches] (const juce::StringArray& arguments)
+                                         {
+        launches.add (arguments);
+        return true; });
+
+    window->websiteLink.triggerClick();
+    pumpMessages();
+
+    ASSERT_EQ (launches.size(), 1);
+    EXPECT_EQ (launches[0], juce::StringArray ("xdg-open", VersionWindowGui::makerWebsite));
+    EXPECT_TRUE (window->isVisible()) << "a click on the link does not close the window";
 }
 
 TEST_F (AboutWindowTest, LogoKeepsAMarginInsideTheWindowAndClearOfTheText)

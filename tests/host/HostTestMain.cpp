@@ -3,8 +3,8 @@
 
 #include <cstdlib>
 
-// Hosting a plug-in needs the framework's message thread: the tests run on it. The plug-in writes its
-// settings file under the user's home folder, so the tests give it a home of their own.
+// Hosting a plug-in needs the framework's message thread: the tests run on it. The plug-in keeps its
+// settings file and presets under the user's home folder, so the tests give it a home of their own.
 int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);
@@ -12,6 +12,7 @@ int main (int argc, char** argv)
     const auto home = juce::File::createTempFile ("corvane-host-home");
     home.createDirectory();
     setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+    unsetenv ("XDG_CONFIG_HOME");
 
     int result = 0;
     {

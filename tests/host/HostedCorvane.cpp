@@ -24,7 +24,9 @@ HostedCorvane::HostedCorvane (double sampleRate, int blockSize)
 
 juce::File HostedCorvane::getBundle()
 {
-    return juce::File (CORVANE_VST3_PATH);
+    // A copy elsewhere, for a run as another user who cannot read the build folder.
+    const auto copy = juce::SystemStats::getEnvironmentVariable (bundleVariable, {});
+    return juce::File (copy.isNotEmpty() ? copy : juce::String (CORVANE_VST3_PATH));
 }
 
 juce::OwnedArray<juce::PluginDescription> HostedCorvane::scan()

@@ -8,7 +8,9 @@ class HostedCorvane
 public:
     explicit HostedCorvane (double sampleRate = 48000.0, int blockSize = 512);
 
+    /** The built bundle, or the one the environment variable below names. */
     static juce::File getBundle();
+    static constexpr const char* bundleVariable = "CORVANE_TEST_VST3_BUNDLE";
 
     /** The description the format scanner gives for the bundle (exactly one is expected). */
     static juce::OwnedArray<juce::PluginDescription> scan();

@@ -1,5 +1,7 @@
 // The plug-in's own window, opened through the built Corvane.vst3 as a host opens it.
 #include "HostedCorvane.h"
+#include "OpenWindow.h"
+#include "OwnScreen.h"
 #include "WindowManagerAtoms.h"
 #include "common/MessagePump.h"
 #include "common/ScopedHome.h"
@@ -16,39 +18,6 @@ namespace
 {
 // Before the framework opens its display.
 const bool windowManagerAtomsCreated = createWindowManagerAtoms();
-
-// The host's side of an open plug-in window: the framework's VST3 view wrapper on the desktop, which
-// attaches the plug-in's own native window inside it.
-struct OpenWindow
-{
-    explicit OpenWindow (juce::AudioPluginInstance& instance)
-        : editor (instance.createEditorIfNeeded())
-    {
-        if (editor == nullptr)
-            return;
-
-        editor->setTopLeftPosition (0, 0);
-        editor->addToDesktop (0);
-        editor->setVisible (true);
-    }
-
-    ~OpenWindow()
-    {
-        if (editor == nullptr)
-            return;
-
-        // The framework's embedding of the plug-in's native window answers each resize of that window
-        // with an asynchronous message that holds a plain pointer to the embedding; one still queued when
-        // the window is deleted runs on freed memory. Deliver what is queued first.
-        while (juce::dispatchNextMessageOnSystemQueue (true))
-        {
-        }
-
-        editor->processor.editorBeingDeleted (editor.get());
-    }
-
-    std::unique_ptr<juce::AudioProcessorEditor> editor;
-};
 
 float getHostedValue (HostedCorvane& plugin, const juce::String& id)
 {
@@ -256,22 +225,15 @@ TEST (HostedEditorScreenshots, InsideALargeScreen)
 
 TEST (HostedEditorScreenshots, SavesTheOpenWindowAtBothSizes)
 {
-    if (std::getenv (screenshotFolderVariable) != nullptr)
+    if (OwnScreen::isInside (screenshotFolderVariable))
         GTEST_SKIP() << "already inside";
 
     const auto folder = getBuildFolder().getChildFile ("screenshots");
     ASSERT_TRUE (folder.createDirectory());
 
     // A 24-bit screen of its own: the test's usual virtual screen is too small for the doubled window.
-    ::setenv (screenshotFolderVariable, folder.getFullPathName().toRawUTF8(), 1);
-    juce::ChildProcess run;
-    const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
-    ASSERT_TRUE (run.start (juce::StringArray { "xvfb-run", "-a", "-s", "-screen 0 1920x1280x24", self, "--gtest_filter=HostedEditorScreenshots.InsideALargeScreen" }));
-    const auto output = run.readAllProcessOutput();
-    ::unsetenv (screenshotFolderVariable);
-
-    EXPECT_EQ (run.getExitCode(), 0u) << output;
-    EXPECT_TRUE (output.contains ("[  PASSED  ] 1 test")) << output;
+    juce::String output;
+    EXPECT_TRUE (OwnScreen::run (screenshotFolderVariable, folder.getFullPathName(), "HostedEditorScreenshots.InsideALargeScreen", 1, output, "-screen 0 1920x1280x24")) << output;
 
     for (const auto* name : { "editor-839x563.png", "editor-1678x1126.png" })
     {

@@ -1,0 +1,297 @@
+// What the open plug-in window costs a host, through the built Corvane.vst3: the process's CPU time per
+// wall second while the message loop runs, and its resident memory across opening and closing windows.
+// Needs a virtual screen large enough for the doubled window:
+//   xvfb-run -a -s "-screen 0 1920x1280x24" build/benchmarks/corvane_benchmarks --benchmark_filter=EditorLoad
+// Counters:
+//   EditorLoadCpu: "percent_of_core" for the whole process (no_window: the host with the instance loaded and
+//   no window, what the window's figures include besides the window); with audio, "audio_percent_of_core" is the
+//   audio thread's share and "editor_percent_of_core" the rest.
+//   EditorLoadMemory: "open_MiB", resident with one window open; "reopen_growth_MiB" and
+//   "recreate_growth_MiB", what ten cycles add after the second one.
+#include "BenchmarkEditorHost.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <fstream>
+#include <thread>
+
+#include <sys/resource.h>
+#include <time.h>
+#include <unistd.h>
+
+namespace
+{
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 512;
+constexpr int settleMs = 3000, measureMs = 5000;
+
+enum Scenario
+{
+    noWindow, // the host and the loaded instance alone: what the rest costs
+    idleShown,
+    idleHidden,
+    ringsMoving
+};
+
+double processCpuSeconds()
+{
+    rusage usage {};
+    getrusage (RUSAGE_SELF, &usage);
+    return (double) usage.ru_utime.tv_sec + (double) usage.ru_utime.tv_usec * 1.0e-6
+           + (double) usage.ru_stime.tv_sec + (double) usage.ru_stime.tv_usec * 1.0e-6;
+}
+
+double threadCpuSeconds()
+{
+    timespec now {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
+    return (double) now.tv_sec + (double) now.tv_nsec * 1.0e-9;
+}
+
+double residentMiB()
+{
+    long pages = 0, resident = 0;
+    std::ifstream ("/proc/self/statm") >> pages >> resident;
+    return (double) resident * (double) sysconf (_SC_PAGESIZE) / (1024.0 * 1024.0);
+}
+
+juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& instance, const juce::String& id)
+{
+    // The wrapper publishes each parameter under a numeric id derived from its string identifier.
+    const auto vstID = juce::String ((juce::uint32) (id.hashCode() & 0x7fffffff));
+
+    for (auto* parameter : instance.getParameters())
+        if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameter))
+            if (hosted->getParameterID() == vstID)
+                return parameter;
+
+    return nullptr;
+}
+
+void setNormalised (juce::AudioPluginInstance& instance, const char* id, float value)
+{
+    if (auto* parameter = findParameter (instance, id))
+        parameter->setValueNotifyingHost (value);
+}
+
+/** Plays noise that swells and fades twice a second into the instance in real time, so that the followers
+    sweep their filters. */
+class RealTimeAudio
+{
+public:
+    explicit RealTimeAudio (juce::AudioPluginInstance& p)
+        : instance (p)
+        , thread ([this]
+                  { run(); })
+    {
+    }
+
+    ~RealTimeAudio()
+    {
+        running = false;
+        thread.join();
+    }
+
+    double getCpuSeconds() const { return cpuSeconds.load(); }
+
+private:
+    void run()
+    {
+        juce::AudioBuffer<float> buffer (juce::jmax (instance.getTotalNumInputChannels(), instance.getTotalNumOutputChannels()), blockSize);
+        juce::MidiBuffer midi;
+        juce::Random random (1);
+        const auto start = threadCpuSeconds();
+        auto due = std::chrono::steady_clock::now();
+        const auto period = std::chrono::duration<double> (blockSize / sampleRate);
+        long long sample = 0;
+
+        while (running)
+        {
+            for (int i = 0; i < blockSize; ++i, ++sample)
+            {
+                const auto swell = 0.5 + 0.5 * std::sin (juce::MathConstants<double>::twoPi * 0.5 * (double) sample / sampleRate);
+                const auto level = (float) std::pow (10.0, (-60.0 + 54.0 * swell) / 20.0);
+
+                for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+                    buffer.setSample (channel, i, level * (random.nextFloat() * 2.0f - 1.0f));
+            }
+
+            instance.processBlock (buffer, midi);
+            cpuSeconds = threadCpuSeconds() - start;
+            due += std::chrono::duration_cast<std::chrono::steady_clock::duration> (period);
+            std::this_thread::sleep_until (due);
+        }
+    }
+
+    juce::AudioPluginInstance& instance;
+    std::atomic<bool> running { true };
+    std::atomic<double> cpuSeconds { 0.0 };
+    std::thread thread;
+};
+
+/** Moves the rings that no follower reaches as host automation would: N/P1, N/P2 and drive. */
+class RingAutomation : private juce::Timer
+{
+public:
+    explicit RingAutomation (juce::AudioPluginInstance& p)
+        : instance (p)
+    {
+        startTimer (30);
+    }
+
+private:
+    void timerCallback() override
+    {
+        phase += 0.03;
+        const auto sweep = [this] (double rate)
+        { return (float) (0.5 + 0.45 * std::sin (juce::MathConstants<double>::twoPi * rate * phase)); };
+
+        setNormalised (instance, "np1", sweep (0.3));
+        setNormalised (instance, "np2", sweep (0.4));
+        setNormalised (instance, "drive", sweep (0.5));
+    }
+
+    juce::AudioPluginInstance& instance;
+    double phase = 0.0;
+};
+} // namespace
+
+static void EditorLoadCpu (benchmark::State& state, int width, int height, Scenario scenario)
+{
+    auto& host = getBenchmarkEditorHost();
+
+    if (! host.isReady())
+    {
+        state.SkipWithError ("Corvane.vst3 not found");
+        return;
+    }
+
+    for (auto _ : state)
+    {
+        auto instance = host.load (sampleRate, blockSize);
+        instance->enableAllBuses();
+
+        if (scenario == ringsMoving)
+        {
+            // Follower 1 on the high-pass, follower 2 on the low-pass, both at full amount; both N/P bands on.
+            for (const auto& [id, value] : { std::pair { "envsw", 0.0f }, { "env1onoff", 1.0f }, { "amount", 1.0f }, { "lcut", 0.1f }, { "envsw2", 1.0f }, { "env2onoff", 1.0f }, { "amount2", 0.0f }, { "rio1", 1.0f }, { "rio2", 1.0f } })
+                setNormalised (*instance, id, value);
+        }
+
+        std::unique_ptr<juce::AudioProcessorEditor> editor;
+
+        if (scenario != noWindow)
+        {
+            editor = BenchmarkEditorHost::open (*instance);
+            editor->setSize (width, height);
+        }
+
+        BenchmarkEditorHost::runFor (settleMs);
+
+        if (scenario == idleHidden)
+        {
+            editor->setVisible (false);
+            BenchmarkEditorHost::runFor (500);
+        }
+
+        std::unique_ptr<RealTimeAudio> audio;
+        std::unique_ptr<RingAutomation> automation;
+
+        if (scenario == ringsMoving)
+        {
+            audio = std::make_unique<RealTimeAudio> (*instance);
+            automation = std::make_unique<RingAutomation> (*instance);
+        }
+
+        const auto audioStart = audio != nullptr ? audio->getCpuSeconds() : 0.0;
+        const auto cpuStart = processCpuSeconds();
+        const auto wallStart = std::chrono::steady_clock::now();
+        BenchmarkEditorHost::runFor (measureMs);
+        const auto wall = std::chrono::duration<double> (std::chrono::steady_clock::now() - wallStart).count();
+        const auto cpu = processCpuSeconds() - cpuStart;
+        const auto audioCpu = audio != nullptr ? audio->getCpuSeconds() - audioStart : 0.0;
+
+        automation.reset();
+        audio.reset();
+
+        state.SetIterationTime (wall);
+        state.counters["percent_of_core"] = 100.0 * cpu / wall;
+
+        if (scenario == ringsMoving)
+        {
+            state.counters["audio_percent_of_core"] = 100.0 * audioCpu / wall;
+            state.counters["editor_percent_of_core"] = 100.0 * (cpu - audioCpu) / wall;
+        }
+
+        if (editor != nullptr)
+            editor->setVisible (true);
+
+        BenchmarkEditorHost::close (editor);
+    }
+}
+BENCHMARK_CAPTURE (EditorLoadCpu, no_window, 839, 563, noWindow)->UseManualTime()->Iterations (1)->Unit (benchmark::kSecond);
+BENCHMARK_CAPTURE (EditorLoadCpu, idle_shown_839x563, 839, 563, idleShown)->UseManualTime()->Iterations (1)->Unit (benchmark::kSecond);
+BENCHMARK_CAPTURE (EditorLoadCpu, idle_hidden_839x563, 839, 563, idleHidden)->UseManualTime()->Iterations (1)->Unit (benchmark::kSecond);
+BENCHMARK_CAPTURE (EditorLoadCpu, rings_moving_839x563, 839, 563, ringsMoving)->UseManualTime()->Iterations (1)->Unit (benchmark::kSecond);
+BENCHMARK_CAPTURE (EditorLoadCpu, idle_shown_1678x1126, 1678, 1126, idleShown)->UseManualTime()->Iterations (1)->Unit (benchmark::kSecond);
+BENCHMARK_CAPTURE (EditorLoadCpu, idle_hidden_1678x1126, 1678, 1126, idleHidden)->UseManualTime()->Iterations (1)->Unit (benchmark::kSecond);
+BENCHMARK_CAPTURE (EditorLoadCpu, rings_moving_1678x1126, 1678, 1126, ringsMoving)->UseManualTime()->Iterations (1)->Unit (benchmark::kSecond);
+
+static void EditorLoadMemory (benchmark::State& state)
+{
+    auto& host = getBenchmarkEditorHost();
+
+    if (! host.isReady())
+    {
+        state.SkipWithError ("Corvane.vst3 not found");
+        return;
+    }
+
+    constexpr int cycles = 10, pauseMs = 300;
+
+    for (auto _ : state)
+    {
+        const auto wallStart = std::chrono::steady_clock::now();
+        auto instance = host.load (sampleRate, blockSize);
+        auto editor = BenchmarkEditorHost::open (*instance);
+        BenchmarkEditorHost::runFor (1000);
+        state.counters["open_MiB"] = residentMiB();
+
+        double afterSecond = 0.0;
+
+        for (int cycle = 1; cycle <= cycles; ++cycle)
+        {
+            BenchmarkEditorHost::close (editor);
+            BenchmarkEditorHost::runFor (pauseMs);
+            editor = BenchmarkEditorHost::open (*instance);
+            BenchmarkEditorHost::runFor (pauseMs);
+
+            if (cycle == 2)
+                afterSecond = residentMiB();
+        }
+
+        state.counters["reopen_growth_MiB"] = residentMiB() - afterSecond;
+        BenchmarkEditorHost::close (editor);
+        instance.reset();
+
+        for (int cycle = 1; cycle <= cycles; ++cycle)
+        {
+            auto another = host.load (sampleRate, blockSize);
+            auto window = BenchmarkEditorHost::open (*another);
+            BenchmarkEditorHost::runFor (pauseMs);
+            BenchmarkEditorHost::close (window);
+            another.reset();
+            BenchmarkEditorHost::runFor (pauseMs);
+
+            if (cycle == 2)
+                afterSecond = residentMiB();
+        }
+
+        state.counters["recreate_growth_MiB"] = residentMiB() - afterSecond;
+        state.SetIterationTime (std::chrono::duration<double> (std::chrono::steady_clock::now() - wallStart).count());
+    }
+}
+BENCHMARK (EditorLoadMemory)->UseManualTime()->Iterations (1)->Unit (benchmark::kSecond);

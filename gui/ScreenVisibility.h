@@ -1,0 +1,15 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** Whether a component can be seen at all. The framework's isShowing() says only that it and its parents are
+    visible and its window is not minimised; a host that closes a plug-in's window may just unmap its own
+    window around it, and the plug-in's window then goes on being painted though no one sees it. Here the
+    native window must also be mapped, with every window around it. */
+struct ScreenVisibility
+{
+    /** Message thread only. The window system's answer for a window is kept for answerLifetimeMs. */
+    static bool isOnScreen (const juce::Component&);
+
+    static constexpr juce::uint32 answerLifetimeMs = 25;
+};

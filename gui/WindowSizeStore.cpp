@@ -1,0 +1,35 @@
+#include "gui/WindowSizeStore.h"
+
+WindowSizeStore::WindowSizeStore (juce::Component& windowToWatch, PresetManagerGui& state, juce::AudioProcessor& processor)
+    : window (windowToWatch)
+    , stateAccess (state)
+    , audioProcessor (processor)
+{
+    startTimer (gateTimer, gateMilliseconds);
+}
+
+void WindowSizeStore::windowResized()
+{
+    if (gateOpen)
+        startTimer (storeTimer, storeDelayMilliseconds);
+}
+
+void WindowSizeStore::timerCallback (int timerID)
+{
+    stopTimer (timerID);
+
+    if (timerID == gateTimer)
+        gateOpen = true;
+    else if (timerID == storeTimer)
+        store();
+}
+
+void WindowSizeStore::store()
+{
+    stateAccess.setStateValue (window.getWidth(), "width", "MODERNW");
+    stateAccess.setStateValue (window.getHeight(), "height", "MODERNH");
+
+    // The size is state outside the parameters: the host learns that it should save, and no parameter
+    // (nor the count of edits behind the modified marker) moves.
+    audioProcessor.updateHostDisplay (juce::AudioProcessorListener::ChangeDetails().withNonParameterStateChanged (true));
+}

@@ -1,0 +1,142 @@
+// Opening the user guides and the maker's web site: the desktop's opener, started without a shell, never
+// left behind as a zombie of the host, whatever happens to the window.
+#include "gui/DesktopOpener.h"
+#include "common/MessagePump.h"
+#include "common/ScopedHome.h"
+#include "core/CorvaneAudioProcessor.h"
+#include "core/ScratchFolder.h"
+#include "gui/CorvaneAudioProcessorEditor.h"
+#include "gui/VersionWindowGui.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <set>
+#include <unistd.h>
+
+namespace
+{
+// Children of this process that have ended and not been reaped, from /proc.
+std::set<int> findZombieChildren()
+{
+    std::set<int> zombies;
+    const auto self = (int) getpid();
+
+    for (const auto& entry : juce::File ("/proc").findChildFiles (juce::File::findDirectories, false))
+    {
+        // "pid (name) state ppid ...": the name may hold anything, so fields are read after its last ')'.
+        // Read as a stream: /proc reports its files as empty.
+        std::ifstream in (entry.getChildFile ("stat").getFullPathName().toStdString());
+        std::string line;
+        std::getline (in, line);
+        const auto stat = juce::String (line);
+        const auto fields = juce::StringArray::fromTokens (stat.fromLastOccurrenceOf (")", false, false).trim(), " ", {});
+
+        if (fields.size() >= 2 && fields[0] == "Z" && fields[1].getIntValue() == self)
+            zombies.insert (entry.getFileName().getIntValue());
+    }
+
+    return zombies;
+}
+
+// A slow stand-in for the desktop's opener, first on PATH: records its arguments, one per line, and
+// "done" once its second is up.
+class SlowStandInOpener
+{
+public:
+    explicit SlowStandInOpener (const juce::File& folder)
+        : record (folder.getChildFile ("opened.txt"))
+    {
+        folder.createDirectory();
+        const auto script = folder.getChildFile ("xdg-open");
+        script.replaceWithText ("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '" + record.getFullPathName()
+                                    + "'; done\nsleep 1\necho done >> '" + record.getFullPathName() + "'\n",
+                                false,
+                                false,
+                                "\n");
+        script.setExecutePermission (true);
+        path = std::make_unique<ScopedEnvironmentVariable> ("PATH", folder.getFullPathName() + ":" + juce::SystemStats::getEnvironmentVariable ("PATH", "/usr/bin:/bin"));
+    }
+
+    juce::StringArray getRecordedLines() const { return juce::StringArray::fromLines (record.loadFileAsString().trimEnd()); }
+
+    int countRecorded (const juce::String& line) const
+    {
+        const auto lines = getRecordedLines();
+        return (int) std::count (lines.begin(), lines.end(), line);
+    }
+
+    /** Waits until the stand-in has been run the given number of times to its end. */
+    bool waitForRuns (int runs) const
+    {
+        return pumpUntil ([this, runs]
+                          { return countRecorded ("done") >= runs; },
+                          10000);
+    }
+
+private:
+    const juce::File record;
+    std::unique_ptr<ScopedEnvironmentVariable> path;
+};
+
+class DesktopOpenerTest : public ::testing::Test
+{
+protected:
+    ScratchFolder scratch { "corvane-opener" };
+    ScopedHome home { scratch.getRoot().getChildFile ("home") };
+    const SlowStandInOpener standIn { scratch.getRoot().getChildFile ("bin") };
+    const std::set<int> zombiesBefore = findZombieChildren();
+    std::unique_ptr<CorvaneAudioProcessor> processor = std::make_unique<CorvaneAudioProcessor> (scratch.getProcessorFolders());
+};
+} // namespace
+
+TEST_F (DesktopOpenerTest, GuideOpenedThenWindowClosedWhileTheOpenerRunsLeavesNoZombie)
+{
+    auto editor = std::make_unique<CorvaneAudioProcessorEditor> (*processor);
+    // A folder name a shell would act on reaches the opener unchanged.
+    editor->locateUserGuides (scratch.getRoot().getChildFile ("Docs; touch pwned $(id)"));
+    const auto guide = editor->getEnglishUserGuide();
+    ASSERT_TRUE (guide.create());
+
+    editor->menuItemChosen (CorvaneAudioProcessorEditor::englishGuideItem);
+    processor->editorBeingDeleted (editor.get());
+    editor.reset();
+
+    ASSERT_TRUE (standIn.waitForRuns (1));
+    pumpMessages (100);
+
+    EXPECT_EQ (standIn.getRecordedLines(), juce::StringArray (guide.getFullPathName(), "done"));
+    EXPECT_EQ (findZombieChildren(), zombiesBefore);
+    EXPECT_FALSE (scratch.getRoot().getChildFile ("pwned").exists());
+}
+
+TEST_F (DesktopOpenerTest, ThreeClicksOnTheMakersLinkOpenItThriceAndLeaveNoZombie)
+{
+    VersionWindowGui about (*processor);
+    EXPECT_EQ (about.websiteLink.getButtonText(), VersionWindowGui::makerWebsite);
+    EXPECT_TRUE (about.websiteLink.getURL().isEmpty()) << "the framework's shell launcher is never used";
+
+    for (int click = 0; click < 3; ++click)
+        about.websiteLink.triggerClick();
+
+    ASSERT_TRUE (standIn.waitForRuns (3));
+    pumpMessages (100);
+
+    EXPECT_EQ (standIn.countRecorded (VersionWindowGui::makerWebsite), 3);
+    EXPECT_EQ (findZombieChildren(), zombiesBefore);
+}
+
+TEST_F (DesktopOpenerTest, ReportsWhetherTheProgramStartedAndReapsEitherWay)
+{
+    const auto missing = scratch.getRoot().getChildFile ("no-such-program").getFullPathName();
+    EXPECT_FALSE (DesktopOpener::startDetached ({ missing }));
+    EXPECT_FALSE (DesktopOpener::startDetached ({}));
+
+    EXPECT_TRUE (DesktopOpener().open ("file with spaces; $(id)"));
+    ASSERT_TRUE (standIn.waitForRuns (1));
+    pumpMessages (100);
+
+    EXPECT_EQ (standIn.getRecordedLines(), juce::StringArray ("file with spaces; $(id)", "done"));
+    EXPECT_EQ (findZombieChildren(), zombiesBefore);
+}

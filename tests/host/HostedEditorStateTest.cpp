@@ -1,0 +1,221 @@
+// What the open window does to the state it shows: restored values stay as stored, resizes are no edits,
+// and clicks count however quickly they are released. Through the built Corvane.vst3 with its window open.
+#include "HostedCorvane.h"
+#include "OpenWindow.h"
+#include "OwnScreen.h"
+#include "PointerInput.h"
+#include "WindowManagerAtoms.h"
+#include "common/MessagePump.h"
+#include "common/ScopedHome.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <utility>
+#include <vector>
+
+namespace
+{
+// Before the framework opens its display.
+const bool windowManagerAtomsCreated = createWindowManagerAtoms();
+
+// The tests that click run in a screen of their own, where no other test's window lies under the pointer
+// and no other test's clicks land on theirs.
+constexpr const char* pointerScreenVariable = "CORVANE_POINTER_SCREEN";
+
+using Settings = std::vector<std::pair<const char*, float>>;
+using ParameterValues = std::map<juce::String, juce::String>;
+
+/** Every parameter of a state, by identifier, as the state's text holds it. */
+ParameterValues parametersIn (const juce::MemoryBlock& state)
+{
+    ParameterValues values;
+
+    if (const auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize()))
+        for (auto* parameter : xml->getChildWithTagNameIterator ("PARAM"))
+            values[parameter->getStringAttribute ("id")] = parameter->getStringAttribute ("value");
+
+    return values;
+}
+
+juce::String sectionValue (const juce::MemoryBlock& state, const juce::String& section)
+{
+    if (const auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize()))
+        if (auto* child = xml->getChildByName (section))
+            return child->getStringAttribute ("value");
+
+    return {};
+}
+
+/** Builds states on an instance without a window, as a host that saved them earlier. */
+juce::MemoryBlock stateWith (const Settings& settings)
+{
+    HostedCorvane author;
+
+    for (const auto& [id, value] : settings)
+        author.setPlainValue (id, value);
+
+    pumpMessages (50);
+    return author.getComponentState();
+}
+
+// The faults a window used to add to restored states: its step selectors set the cutoffs from their tables,
+// its range selectors moved the band frequency into their decade.
+struct RestoreCase
+{
+    const char* what;
+    Settings shown, restored;
+};
+
+const RestoreCase restoreCases[] {
+    { "a high-pass step beside its own cutoff", {}, { { "lcut", 1234.0f }, { "lcutstpslr", 5.0f } } },
+    { "a low-pass step beside its own cutoff", {}, { { "hcut", 7777.0f }, { "hcutstpslr", 3.0f } } },
+    { "a band range switched off over one switched on", { { "range1sw", 1.0f }, { "range1", 2.0f }, { "np1", 5000.0f } }, { { "range1sw", 0.0f }, { "range1", 0.0f }, { "np1", 5000.0f } } },
+};
+
+class HostedEditorState : public ::testing::Test
+{
+protected:
+    void expectParametersAsStored (const juce::MemoryBlock& stored, const char* what) const
+    {
+        const auto expected = parametersIn (stored);
+        const auto actual = parametersIn (plugin.getComponentState());
+        ASSERT_FALSE (expected.empty()) << what;
+
+        for (const auto& [id, value] : expected)
+        {
+            const auto found = actual.find (id);
+            ASSERT_NE (found, actual.end()) << what << ": " << id;
+            EXPECT_EQ (found->second, value) << what << ": " << id;
+        }
+    }
+
+    ScopedHomeFolder scopedHome { "corvane-editor-state-home" };
+    HostedCorvane plugin;
+};
+} // namespace
+
+TEST_F (HostedEditorState, RestoredStatesKeepEveryValue)
+{
+    for (const auto& c : restoreCases)
+    {
+        const auto shown = stateWith (c.shown);
+        const auto stored = stateWith (c.restored);
+
+        for (const auto& [id, value] : c.restored)
+            ASSERT_NEAR (parametersIn (stored)[id].getFloatValue(), value, 0.01f) << c.what << ": " << id;
+
+        plugin.setComponentState (shown);
+        OpenWindow window (*plugin);
+        ASSERT_NE (window.editor, nullptr);
+        pumpMessages (200);
+
+        plugin.setComponentState (stored);
+        pumpMessages (300);
+        expectParametersAsStored (stored, c.what);
+    }
+}
+
+TEST_F (HostedEditorState, TheAbSwitchBringsBackEveryValue)
+{
+    Settings stored, shown;
+
+    for (const auto& c : restoreCases)
+    {
+        stored.insert (stored.end(), std::begin (c.restored), std::end (c.restored));
+        shown.insert (shown.end(), std::begin (c.shown), std::end (c.shown));
+    }
+
+    if (! OwnScreen::isInside (pointerScreenVariable))
+        GTEST_SKIP() << "clicks only inside its own screen";
+
+    const auto slotA = stateWith (stored);
+    plugin.setComponentState (slotA);
+
+    OpenWindow window (*plugin);
+    ASSERT_NE (window.editor, nullptr);
+    const PointerInput pointer;
+    ASSERT_TRUE (pointer.isAvailable());
+    pumpMessages (300);
+
+    // To B, which the host then gives other values, and back to A: with no audio running, each switch
+    // happens half a second after its click.
+    pointer.moveTo (window.onScreen (340.0f, 12.0f));
+    pumpMessages (100);
+    pointer.click();
+    pumpMessages (900);
+
+    plugin.setComponentState (stateWith (shown));
+    pumpMessages (300);
+
+    pointer.click();
+    pumpMessages (900);
+    expectParametersAsStored (slotA, "slot A");
+}
+
+TEST_F (HostedEditorState, AResizeReachesTheHostAsStateAndLeavesTheModifiedMarkerToEdits)
+{
+    struct HostNotices : juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override { stateChanges += details.nonParameterStateChanged ? 1 : 0; }
+
+        int stateChanges = 0;
+    } host;
+
+    plugin->addListener (&host);
+    const auto lcut = plugin.findParameter ("lcut")->getValue();
+
+    {
+        OpenWindow window (*plugin);
+        ASSERT_NE (window.editor, nullptr);
+
+        // Sizes are kept once the window has been open for a moment.
+        pumpMessages (2700);
+        window.editor->setSize (1000, 671);
+        pumpMessages (500);
+        EXPECT_EQ (sectionValue (plugin.getComponentState(), "MODERNW"), "1000");
+        EXPECT_GE (host.stateChanges, 1) << "the host learns that there is something to save";
+        EXPECT_NE (sectionValue (plugin.getComponentState(), "EXTRA"), "1") << "a resize is no edit";
+
+        // One edit after the resize shows the marker.
+        plugin.setPlainValue ("mix", 0.3f);
+        pumpMessages (500);
+        EXPECT_EQ (sectionValue (plugin.getComponentState(), "EXTRA"), "1");
+        EXPECT_EQ (plugin.findParameter ("lcut")->getValue(), lcut);
+    }
+
+    plugin->removeListener (&host);
+}
+
+TEST_F (HostedEditorState, APressAndReleaseInOneTurnStepTheOversamplingType)
+{
+    if (! OwnScreen::isInside (pointerScreenVariable))
+        GTEST_SKIP() << "clicks only inside its own screen";
+
+    plugin.setPlainValue ("x2", 1.0f); // the type selector shows while oversampling is on
+    OpenWindow window (*plugin);
+    ASSERT_NE (window.editor, nullptr);
+    const PointerInput pointer;
+    ASSERT_TRUE (pointer.isAvailable());
+
+    pointer.moveTo (window.onScreen (238.0f, 12.5f));
+    pumpMessages (300);
+
+    for (int click = 0; click < 3; ++click)
+    {
+        const auto before = parametersIn (plugin.getComponentState())["oversampletype"].getIntValue();
+        pointer.click();
+        pumpMessages (300);
+        EXPECT_EQ (parametersIn (plugin.getComponentState())["oversampletype"].getIntValue(), (before + 1) % 3) << "click " << click;
+    }
+}
+
+TEST (HostedEditorPointer, ClicksInAScreenOfTheirOwn)
+{
+    if (OwnScreen::isInside (pointerScreenVariable))
+        GTEST_SKIP() << "already inside";
+
+    juce::String output;
+    EXPECT_TRUE (OwnScreen::run (pointerScreenVariable, "1", "HostedEditorState.TheAbSwitchBringsBackEveryValue:HostedEditorState.APressAndReleaseInOneTurnStepTheOversamplingType", 2, output)) << output;
+}
