@@ -1,6 +1,7 @@
 // Draws every picture of the editor and writes them as PNG files into one folder:
 //     corvane_artgen <output folder> <font folder>
-// The font folder holds the DejaVu TTF files, so the result does not depend on the machine's fonts.
+// The font folder holds the Roboto and Roboto Condensed TTF files (Debian's fonts-roboto-unhinted), so the
+// result does not depend on the machine's font setup.
 
 #include "ArtStyle.h"
 #include "ButtonPainter.h"
@@ -32,7 +33,7 @@ std::function<juce::Image()> pointers (const char* strip, int frames)
     {
         for (auto& k : PanelGeometry::knobs())
             if (juce::String (strip) == k.strip)
-                return KnobPainter::pointerStrip (k.frameWidth, k.frameHeight, frames, (float) std::min (k.frameWidth, k.frameHeight) * 0.5f * k.radius, k.accent);
+                return KnobPainter::pointerStrip (k.frameWidth, k.frameHeight, frames, (float) std::min (k.frameWidth, k.frameHeight) * 0.5f * k.radius, k.accent, k.pointer);
         jassertfalse;
         return juce::Image();
     };
@@ -46,7 +47,7 @@ std::function<juce::Image()> ring (const char* strip)
             if (juce::String (strip) == r.strip)
             {
                 const auto scale = (float) r.frameWidth / PanelGeometry::place (PanelLayout::rings, r.ring).width;
-                return RingPainter::strip (r.frameWidth, r.frameHeight, 80, { PanelGeometry::ringCentreInFrame (r), r.innerRadius * scale, r.outerRadius * scale, r.accent, r.fromEnd });
+                return RingPainter::strip (r.frameWidth, r.frameHeight, 80, { PanelGeometry::ringCentreInFrame (r), r.innerRadius * scale, r.outerRadius * scale, r.leds, r.accent, r.fromEnd });
             }
         jassertfalse;
         return juce::Image();
@@ -61,12 +62,12 @@ std::function<juce::Image()> route (int width)
     };
 }
 
-std::function<juce::Image()> curves()
+std::function<juce::Image()> curves (int band)
 {
-    return []
+    return [=]
     {
-        const auto angles = PanelGeometry::curveAngles();
-        return SwitchPainter::rotaryStrip (92, 92, { angles.begin(), angles.end() }, 92.0f * 0.4f, ArtStyle::band);
+        const auto angles = PanelGeometry::curveAngles (band);
+        return SwitchPainter::rotaryStrip (92, 92, { angles.begin(), angles.end() }, 92.0f * 0.43f, ArtStyle::band);
     };
 }
 
@@ -86,7 +87,6 @@ std::vector<Picture> catalogue()
 {
     using Icon = SwitchPainter::Icon;
     const juce::String phase (juce::CharPointer_UTF8 ("\xc3\x98"));
-    const juce::String arrow (juce::CharPointer_UTF8 ("\xe2\x86\x92"));
 
     return {
         { "driveKnobStrip", true, pointers ("driveKnobStrip", 180) },
@@ -99,14 +99,14 @@ std::vector<Picture> catalogue()
         { "outMixKnobStrip0", true, pointers ("outMixKnobStrip0", 180) },
         { "outMixKnobStrip1", true, pointers ("outMixKnobStrip1", 180) },
         { "threeStateStrip", true, []
-          { return SwitchPainter::slideStrip (173, 92); } },
+          { return SwitchPainter::toggleStrip (173, 92); } },
         { "filterKnobStrip0", true, pointers ("filterKnobStrip0", 180) },
         { "filterKnobStrip1", true, pointers ("filterKnobStrip1", 180) },
         { "filterKnobStrip2", true, pointers ("filterKnobStrip2", 180) },
         { "filterKnobStrip3", true, pointers ("filterKnobStrip3", 180) },
         { "delayKnobStrip", true, pointers ("delayKnobStrip", 140) },
-        { "peakNotchStrip0", true, curves() },
-        { "peakNotchStrip1", true, curves() },
+        { "peakNotchStrip0", true, curves (1) },
+        { "peakNotchStrip1", true, curves (2) },
         { "peakNotchOverlay", true, []
           { return SwitchPainter::selectorHalo (122, ArtStyle::band); } },
         { "ledRingStrip0", true, ring ("ledRingStrip0") },
@@ -134,14 +134,14 @@ std::vector<Picture> catalogue()
           { return ButtonPainter::abPair (true); } },
         { "abWideOff", false, []
           { return ButtonPainter::abPair (false); } },
-        { "abCopyToBOn", false, [=]
-          { return ButtonPainter::copy ("A" + arrow + "B", true); } },
-        { "abCopyToBOff", false, [=]
-          { return ButtonPainter::copy ("A" + arrow + "B", false); } },
-        { "abCopyToAOn", false, [=]
-          { return ButtonPainter::copy ("B" + arrow + "A", true); } },
-        { "abCopyToAOff", false, [=]
-          { return ButtonPainter::copy ("B" + arrow + "A", false); } },
+        { "abCopyToBOn", false, []
+          { return ButtonPainter::copy ("A", "B", true); } },
+        { "abCopyToBOff", false, []
+          { return ButtonPainter::copy ("A", "B", false); } },
+        { "abCopyToAOn", false, []
+          { return ButtonPainter::copy ("B", "A", true); } },
+        { "abCopyToAOff", false, []
+          { return ButtonPainter::copy ("B", "A", false); } },
         { "oversamplingType0", false, []
           { return ButtonPainter::oversamplingType (0); } },
         { "oversamplingType1", false, []

@@ -13,10 +13,10 @@ juce::Typeface::Ptr loadTypeface (const juce::File& file)
 
 bool ArtStyle::loadFonts (const juce::File& fontFolder)
 {
-    regular = loadTypeface (fontFolder.getChildFile ("DejaVuSans.ttf"));
-    bold = loadTypeface (fontFolder.getChildFile ("DejaVuSans-Bold.ttf"));
-    condensed = loadTypeface (fontFolder.getChildFile ("DejaVuSansCondensed.ttf"));
-    condensedBold = loadTypeface (fontFolder.getChildFile ("DejaVuSansCondensed-Bold.ttf"));
+    regular = loadTypeface (fontFolder.getChildFile ("RobotoTTF/Roboto-Medium.ttf"));
+    bold = loadTypeface (fontFolder.getChildFile ("RobotoTTF/Roboto-Bold.ttf"));
+    condensed = loadTypeface (fontFolder.getChildFile ("RobotoCondensed-Regular.ttf"));
+    condensedBold = loadTypeface (fontFolder.getChildFile ("RobotoCondensed-Bold.ttf"));
     return regular != nullptr && bold != nullptr && condensed != nullptr && condensedBold != nullptr;
 }
 
@@ -30,6 +30,20 @@ juce::Font ArtStyle::condensedFont (float height, bool isBold)
     return juce::Font (isBold ? condensedBold : condensed).withHeight (height);
 }
 
+float ArtStyle::capHeight (const juce::Font& f)
+{
+    juce::GlyphArrangement glyphs;
+    glyphs.addLineOfText (f, "H", 0.0f, 0.0f);
+    juce::Path path;
+    glyphs.createPath (path);
+    return path.getBounds().getHeight();
+}
+
+juce::Font ArtStyle::withCapHeight (const juce::Font& f, float cap)
+{
+    return f.withHeight (f.getHeight() * cap / capHeight (f));
+}
+
 void ArtStyle::drawSpacedText (juce::Graphics& g, const juce::String& text, juce::Point<float> centre, const juce::Font& f, float spacing, juce::Colour colour)
 {
     const auto spaced = f.withExtraKerningFactor (spacing);
@@ -37,8 +51,7 @@ void ArtStyle::drawSpacedText (juce::Graphics& g, const juce::String& text, juce
     glyphs.addLineOfText (spaced, text, 0.0f, 0.0f);
     const auto bounds = glyphs.getBoundingBox (0, -1, false);
     // Centre on the letters' cap height, not on the font's full line box.
-    const auto capHeight = f.getAscent() * 0.785f;
-    glyphs.moveRangeOfGlyphs (0, -1, centre.x - bounds.getCentreX(), centre.y + capHeight * 0.5f);
+    glyphs.moveRangeOfGlyphs (0, -1, centre.x - bounds.getCentreX(), centre.y + capHeight (f) * 0.5f);
     g.setColour (colour);
     glyphs.draw (g);
 }

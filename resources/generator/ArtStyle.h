@@ -12,6 +12,11 @@ public:
     static juce::Font font (float height, bool bold = false);
     static juce::Font condensedFont (float height, bool bold = false);
 
+    /** Height of the capitals of a font, measured on the letter H. */
+    static float capHeight (const juce::Font& font);
+    /** The font scaled so that its capitals are the given height. */
+    static juce::Font withCapHeight (const juce::Font& font, float cap);
+
     /** Draws text with extra letter spacing (in units of the font height), centred on the given point. */
     static void drawSpacedText (juce::Graphics& g, const juce::String& text, juce::Point<float> centre, const juce::Font& font, float spacing, juce::Colour colour);
 

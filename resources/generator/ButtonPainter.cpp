@@ -12,11 +12,12 @@ juce::Rectangle<float> paintCase (juce::Graphics& g, juce::Rectangle<float> area
     return SwitchPainter::paintCase (g, area, juce::Colour (raised ? 0xff3a4048 : 0xff16181c), juce::Colour (raised ? 0xff1f2227 : 0xff121417), raised);
 }
 
-void paintLegend (juce::Graphics& g, juce::Rectangle<float> area, const juce::String& text, juce::Colour colour, float height)
+// The legends' capitals are 18 of the pictures' 38 rows: 9 pixels in the window at its design size.
+constexpr float legendCap = 18.0f;
+
+void paintLegend (juce::Graphics& g, juce::Rectangle<float> area, const juce::String& text, juce::Colour colour, float narrowest = 0.8f)
 {
-    g.setColour (colour);
-    g.setFont (ArtStyle::condensedFont (height, true));
-    g.drawFittedText (text, area.toNearestInt(), juce::Justification::centred, 1, 0.6f);
+    SwitchPainter::paintLegend (g, area, text, colour, legendCap, juce::Colours::transparentBlack, narrowest);
 }
 } // namespace
 
@@ -38,11 +39,11 @@ juce::Image ButtonPainter::abPair (bool slotAActive)
                 g.setColour (ArtStyle::topRow.withAlpha (0.9f));
                 g.drawRoundedRectangle (half.reduced (0.5f), 3.5f, 1.2f);
             }
-            paintLegend (g, half, side == 0 ? "A" : "B", active ? ArtStyle::topRow.brighter (0.4f) : ArtStyle::scale.darker (0.3f), 24.0f);
+            paintLegend (g, half, side == 0 ? "A" : "B", active ? ArtStyle::topRow.brighter (0.4f) : ArtStyle::scale.darker (0.3f));
         } });
 }
 
-juce::Image ButtonPainter::copy (const juce::String& legend, bool lit)
+juce::Image ButtonPainter::copy (const juce::String& from, const juce::String& to, bool lit)
 {
     return Supersampler::render (64, 38, [=] (juce::Graphics& g)
                                  {
@@ -52,7 +53,19 @@ juce::Image ButtonPainter::copy (const juce::String& legend, bool lit)
             g.setColour (ArtStyle::topRow.withAlpha (0.22f));
             g.fillRoundedRectangle (body.reduced (2.0f), 4.0f);
         }
-        paintLegend (g, body.reduced (3.0f, 0.0f), legend, lit ? ArtStyle::topRow.brighter (0.4f) : ArtStyle::label.darker (0.2f), 21.0f); });
+        const auto ink = lit ? ArtStyle::topRow.brighter (0.4f) : ArtStyle::label.darker (0.2f);
+        // The two slots' letters either side of an arrow drawn as a shape (the typeface has no arrow).
+        const auto c = body.getCentre();
+        paintLegend (g, juce::Rectangle<float> (20.0f, body.getHeight()).withCentre ({ c.x - 17.0f, c.y }), from, ink);
+        paintLegend (g, juce::Rectangle<float> (20.0f, body.getHeight()).withCentre ({ c.x + 17.0f, c.y }), to, ink);
+        juce::Path arrow;
+        arrow.startNewSubPath (c.x - 7.0f, c.y);
+        arrow.lineTo (c.x + 6.0f, c.y);
+        arrow.startNewSubPath (c.x + 1.5f, c.y - 5.0f);
+        arrow.lineTo (c.x + 7.0f, c.y);
+        arrow.lineTo (c.x + 1.5f, c.y + 5.0f);
+        g.setColour (ink);
+        g.strokePath (arrow, juce::PathStrokeType (2.6f, juce::PathStrokeType::mitered, juce::PathStrokeType::square)); });
 }
 
 juce::Image ButtonPainter::oversamplingType (int value)
@@ -62,7 +75,7 @@ juce::Image ButtonPainter::oversamplingType (int value)
                                  {
         const auto body = paintCase (g, { 110.0f, 38.0f }, false);
         // A small display: the type's name, and three dots that show which of the three it is.
-        paintLegend (g, body.withTrimmedRight (16.0f).withTrimmedLeft (4.0f), names[value], ArtStyle::topRow.brighter (0.3f), 23.0f);
+        paintLegend (g, body.withTrimmedRight (16.0f).withTrimmedLeft (4.0f), names[value], ArtStyle::topRow.brighter (0.3f));
         for (int i = 0; i < 3; ++i)
         {
             g.setColour (i == value ? ArtStyle::topRow : ArtStyle::scale.withAlpha (0.35f));
@@ -81,7 +94,8 @@ juce::Image ButtonPainter::save (const juce::String& legend, bool held)
     return Supersampler::render (70, 38, [=] (juce::Graphics& g)
                                  {
         const auto body = paintCase (g, { 70.0f, 38.0f }, ! held);
-        paintLegend (g, body.reduced (3.0f, 0.0f), legend, held ? gold : ArtStyle::scale.brighter (0.15f), 19.0f); });
+        // "SAVE AS" fills the key only narrowed to about three quarters of its width.
+        paintLegend (g, body.reduced (1.5f, 0.0f), legend, held ? gold : ArtStyle::scale.brighter (0.15f), 0.7f); });
 }
 
 juce::Image ButtonPainter::arrow (bool next, bool held)

@@ -11,7 +11,7 @@ public:
     /** The A/B pair, the active slot lit. */
     static juce::Image abPair (bool slotAActive);
     /** A copy button; lit while it flashes. */
-    static juce::Image copy (const juce::String& legend, bool lit);
+    static juce::Image copy (const juce::String& from, const juce::String& to, bool lit);
     /** The oversampling type display for the given value. */
     static juce::Image oversamplingType (int value);
     static juce::Image oversamplingSwitch (int height, bool on);

@@ -8,24 +8,29 @@ juce::Image LogoPainter::logo()
 {
     return Supersampler::render (size, size, [] (juce::Graphics& g)
                                  {
-        const auto centre = juce::Point<float> (236.0f, 181.0f);
+        // The About window shows this picture taller than itself: everything stays between rows 80 and 430
+        // (a margin inside the window at every size) and left of column 440 (clear of the text).
+        const auto centre = juce::Point<float> (236.0f, 204.0f);
+        constexpr int leds = 25;
 
-        // The five section accents around an arc, lit as an LED ring would be.
+        // The five section accents around the arc, lit as an LED ring would be.
         const juce::Colour accents[] = { ArtStyle::hpf, ArtStyle::band, ArtStyle::drive, ArtStyle::follower, ArtStyle::lpf };
         for (int i = 0; i < 5; ++i)
         {
-            RingPainter::Look look { centre, 122.0f, 142.0f, accents[i], false };
+            RingPainter::Look look { centre, 100.0f, 118.0f, leds, accents[i], false };
             juce::Graphics::ScopedSaveState state (g);
-            const auto a0 = KnobPainter::startAngle + (float) i * (KnobPainter::endAngle - KnobPainter::startAngle) / 5.0f;
+            const auto step = (KnobPainter::endAngle - KnobPainter::startAngle) / (float) leds;
+            const auto a0 = KnobPainter::startAngle - step * 0.5f + (float) (i * leds / 5) * step;
             juce::Path wedge;
-            wedge.addPieSegment (juce::Rectangle<float> (330.0f, 330.0f).withCentre (centre), a0, a0 + (KnobPainter::endAngle - KnobPainter::startAngle) / 5.0f, 0.0f);
+            wedge.addPieSegment (juce::Rectangle<float> (300.0f, 300.0f).withCentre (centre), a0, a0 + step * (float) (leds / 5), 0.0f);
             g.reduceClipRegion (wedge);
-            RingPainter::paintLit (g, look, (float) RingPainter::segments);
+            RingPainter::paintUnlit (g, look);
+            RingPainter::paintLit (g, look, (float) leds);
         }
 
-        KnobPainter::paintBody (g, centre, 96.0f);
-        KnobPainter::paintPointer (g, centre, 96.0f, KnobPainter::angleFor (0.62f), ArtStyle::label);
+        KnobPainter::paintBody (g, centre, 80.0f, KnobPainter::Skirt::knurled);
+        KnobPainter::paintPointer (g, centre, 80.0f, KnobPainter::angleFor (0.62f), ArtStyle::label);
 
-        ArtStyle::drawSpacedText (g, "CORVANE", { 236.0f, 358.0f }, ArtStyle::font (58.0f, true), 0.14f, ArtStyle::label);
-        ArtStyle::drawSpacedText (g, "VANDRELL", { 236.0f, 407.0f }, ArtStyle::font (24.0f), 0.45f, ArtStyle::scale); });
+        ArtStyle::drawSpacedText (g, "CORVANE", { 236.0f, 342.0f }, ArtStyle::withCapHeight (ArtStyle::font (10.0f, true), 42.0f), 0.14f, ArtStyle::label);
+        ArtStyle::drawSpacedText (g, "VANDRELL", { 236.0f, 392.0f }, ArtStyle::withCapHeight (ArtStyle::font (10.0f), 16.0f), 0.45f, ArtStyle::scale); });
 }

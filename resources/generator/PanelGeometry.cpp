@@ -13,25 +13,28 @@ const PanelLayout::Place& sliderPlace (const char* name)
 
 const std::vector<PanelGeometry::Knob>& PanelGeometry::knobs()
 {
+    // The big knobs have knurled skirts; MIX marks its position with a dot, so it is not taken for OUTPUT.
+    constexpr auto smooth = KnobPainter::Skirt::smooth, knurled = KnobPainter::Skirt::knurled;
+    constexpr auto line = KnobPainter::Pointer::line, dotted = KnobPainter::Pointer::dotted;
     static const std::vector<Knob> table {
-        { "attack", "envKnobStrip0", 85, 84, 2.5f, 1.0f, 0.86f, ArtStyle::follower },
-        { "release", "envKnobStrip0", 85, 84, 2.5f, 1.0f, 0.86f, ArtStyle::follower },
-        { "amount", "envKnobStrip0", 85, 84, 2.5f, 1.0f, 0.86f, ArtStyle::follower },
-        { "attack2", "envKnobStrip1", 84, 84, 2.5f, 1.0f, 0.86f, ArtStyle::follower },
-        { "release2", "envKnobStrip1", 84, 84, 2.5f, 1.0f, 0.86f, ArtStyle::follower },
-        { "amount2", "envKnobStrip1", 84, 84, 2.5f, 1.0f, 0.86f, ArtStyle::follower },
-        { "lcutres", "resKnobStrip0", 102, 102, 2.5f, 1.0f, 0.86f, ArtStyle::hpf },
-        { "hcutres", "resKnobStrip1", 102, 102, 2.5f, 1.0f, 0.86f, ArtStyle::lpf },
-        { "mix", "outMixKnobStrip0", 116, 116, 2.2f, 1.0f, 0.86f, ArtStyle::master },
-        { "moutvol", "outMixKnobStrip1", 116, 116, 2.2f, 1.0f, 0.86f, ArtStyle::master },
-        { "drive", "driveKnobStrip", 130, 129, 2.4f, 1.0f, 0.86f, ArtStyle::drive },
-        { "lcut", "filterKnobStrip0", 228, 228, 2.4f, 1.0f, 0.80f, ArtStyle::hpf },
-        { "np1", "filterKnobStrip1", 228, 228, 2.4f, 1.0f, 0.80f, ArtStyle::band },
-        { "np2", "filterKnobStrip2", 227, 228, 2.4f, 1.0f, 0.80f, ArtStyle::band },
-        { "hcut", "filterKnobStrip3", 227, 228, 2.4f, 1.0f, 0.80f, ArtStyle::lpf },
-        { "wetdly", "delayKnobStrip", 29, 28, 2.8f, 0.6f, 0.86f, ArtStyle::master },
-        { "envtunelowcut", "delayKnobStrip", 29, 28, 2.8f, 0.6f, 0.86f, ArtStyle::master },
-        { "envtunehighcut", "delayKnobStrip", 29, 28, 2.8f, 0.6f, 0.86f, ArtStyle::master },
+        { "attack", "envKnobStrip0", 85, 84, 2.5f, 1.0f, 0.86f, ArtStyle::follower, smooth, line },
+        { "release", "envKnobStrip0", 85, 84, 2.5f, 1.0f, 0.86f, ArtStyle::follower, smooth, line },
+        { "amount", "envKnobStrip0", 85, 84, 2.5f, 1.0f, 0.86f, ArtStyle::follower, smooth, line },
+        { "attack2", "envKnobStrip1", 84, 84, 2.5f, 1.0f, 0.86f, ArtStyle::follower, smooth, line },
+        { "release2", "envKnobStrip1", 84, 84, 2.5f, 1.0f, 0.86f, ArtStyle::follower, smooth, line },
+        { "amount2", "envKnobStrip1", 84, 84, 2.5f, 1.0f, 0.86f, ArtStyle::follower, smooth, line },
+        { "lcutres", "resKnobStrip0", 102, 102, 2.5f, 1.0f, 0.86f, ArtStyle::hpf, smooth, line },
+        { "hcutres", "resKnobStrip1", 102, 102, 2.5f, 1.0f, 0.86f, ArtStyle::lpf, smooth, line },
+        { "mix", "outMixKnobStrip0", 116, 116, 2.2f, 1.0f, 0.86f, ArtStyle::master, knurled, dotted },
+        { "moutvol", "outMixKnobStrip1", 116, 116, 2.2f, 1.0f, 0.86f, ArtStyle::master, knurled, line },
+        { "drive", "driveKnobStrip", 130, 129, 2.4f, 1.0f, 0.86f, ArtStyle::drive, knurled, line },
+        { "lcut", "filterKnobStrip0", 228, 228, 2.4f, 1.0f, 0.80f, ArtStyle::hpf, knurled, line },
+        { "np1", "filterKnobStrip1", 228, 228, 2.4f, 1.0f, 0.80f, ArtStyle::band, knurled, line },
+        { "np2", "filterKnobStrip2", 227, 228, 2.4f, 1.0f, 0.80f, ArtStyle::band, knurled, line },
+        { "hcut", "filterKnobStrip3", 227, 228, 2.4f, 1.0f, 0.80f, ArtStyle::lpf, knurled, line },
+        { "wetdly", "delayKnobStrip", 29, 28, 2.8f, 0.6f, 0.86f, ArtStyle::master, smooth, line },
+        { "envtunelowcut", "delayKnobStrip", 29, 28, 2.8f, 0.6f, 0.86f, ArtStyle::master, smooth, line },
+        { "envtunehighcut", "delayKnobStrip", 29, 28, 2.8f, 0.6f, 0.86f, ArtStyle::master, smooth, line },
     };
     return table;
 }
@@ -39,11 +42,11 @@ const std::vector<PanelGeometry::Knob>& PanelGeometry::knobs()
 const std::vector<PanelGeometry::Ring>& PanelGeometry::rings()
 {
     static const std::vector<Ring> table {
-        { "hpfRing", "lcut", "ledRingStrip0", 280, 261, 50.5f, 57.0f, ArtStyle::hpf, false },
-        { "lpfRing", "hcut", "ledRingStrip1", 280, 261, 50.5f, 57.0f, ArtStyle::lpf, true },
-        { "np1Ring", "np1", "ledRingStrip2", 280, 261, 50.5f, 57.0f, ArtStyle::band, false },
-        { "np2Ring", "np2", "ledRingStrip2", 280, 261, 50.5f, 57.0f, ArtStyle::band, false },
-        { "driveRing", "drive", "ledRingStrip4", 194, 175, 31.5f, 36.5f, ArtStyle::drive, false },
+        { "hpfRing", "lcut", "ledRingStrip0", 280, 261, 50.5f, 57.0f, 29, ArtStyle::hpf, false },
+        { "lpfRing", "hcut", "ledRingStrip1", 280, 261, 50.5f, 57.0f, 29, ArtStyle::lpf, true },
+        { "np1Ring", "np1", "ledRingStrip2", 280, 261, 50.5f, 57.0f, 29, ArtStyle::band, false },
+        { "np2Ring", "np2", "ledRingStrip2", 280, 261, 50.5f, 57.0f, 29, ArtStyle::band, false },
+        { "driveRing", "drive", "ledRingStrip4", 194, 175, 31.5f, 36.5f, 23, ArtStyle::drive, false },
     };
     return table;
 }
@@ -86,7 +89,7 @@ juce::Point<float> PanelGeometry::ringCentreInFrame (const Ring& ring)
     return juce::Point<float> ((float) ring.frameWidth * 0.5f, (float) ring.frameHeight * 0.5f) + offset * scale;
 }
 
-std::array<float, 3> PanelGeometry::slidePositions()
+std::array<float, 3> PanelGeometry::selectorPositions()
 {
     struct Selector
     {
@@ -110,17 +113,14 @@ std::array<float, 3> PanelGeometry::slidePositions()
     return sums;
 }
 
-std::array<float, 6> PanelGeometry::curveAngles()
+std::array<float, 6> PanelGeometry::curveAngles (int band)
 {
+    auto& centre = sliderPlace (band == 1 ? "np1st" : "np2st");
     std::array<float, 6> angles {};
     for (size_t i = 0; i < 6; ++i)
     {
-        for (auto [selector, prefix] : { std::pair { "np1st", "np1Curve" }, std::pair { "np2st", "np2Curve" } })
-        {
-            auto& centre = sliderPlace (selector);
-            auto& glyph = place (PanelLayout::labelButtons, (juce::String (prefix) + juce::String ((int) i)).toRawUTF8());
-            angles[i] += 0.5f * std::atan2 (glyph.centreX - centre.centreX, centre.centreY - glyph.centreY);
-        }
+        auto& glyph = place (PanelLayout::labelButtons, (juce::String (band == 1 ? "np1Curve" : "np2Curve") + juce::String ((int) i)).toRawUTF8());
+        angles[i] = std::atan2 (glyph.centreX - centre.centreX, centre.centreY - glyph.centreY);
     }
     return angles;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "KnobPainter.h"
+
 #include <gui/PanelLayout.h>
 #include <juce_graphics/juce_graphics.h>
 
@@ -31,6 +33,8 @@ public:
         float widthFactor; // frame width as a share of the slider width
         float radius; // knob radius as a share of half the frame's smaller side
         juce::Colour accent;
+        KnobPainter::Skirt skirt;
+        KnobPainter::Pointer pointer;
     };
 
     struct Ring
@@ -40,6 +44,7 @@ public:
         const char* strip;
         int frameWidth, frameHeight;
         float innerRadius, outerRadius; // design units
+        int leds;
         juce::Colour accent;
         bool fromEnd;
     };
@@ -59,12 +64,14 @@ public:
     static juce::Point<float> ringCentre (const Ring& ring);
 
     /** The horizontal offsets (design units, from the control's centre) of the three positions of the
-        slide selectors, from the label buttons under them; and the height of the slide track. */
-    static std::array<float, 3> slidePositions();
-    static constexpr float slideTrackY = -5.0f;
+        three-way selectors, averaged over the label buttons under them (one strip serves them all); and
+        the height of the toggle's pivot. */
+    static std::array<float, 3> selectorPositions();
+    static constexpr float togglePivotY = -5.0f;
 
-    /** Pointer angles of the six curve positions of the notch/peak selectors, towards their printed glyphs. */
-    static std::array<float, 6> curveAngles();
+    /** Pointer angles of the six curve positions of a notch/peak selector (band 1 or 2), each towards its
+        own printed glyph: the two bands' glyphs do not sit quite alike, so neither do their strips. */
+    static std::array<float, 6> curveAngles (int band);
     /** Pointer angles of the two envelope route positions. */
-    static constexpr float routeAngle = 0.55f;
+    static constexpr float routeAngle = 0.4f;
 };

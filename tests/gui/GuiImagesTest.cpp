@@ -2,6 +2,7 @@
 #include <gui/GuiImages.h>
 #include <gui/PanelLayout.h>
 
+#include <cstring>
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -98,13 +99,23 @@ juce::File buildFolder()
 }
 } // namespace
 
-TEST (GuiImages, CatalogueHasFiftyNinePicturesOfDistinctBytes)
+// The image cache keys a picture by the address of its bytes: two names with the same bytes would decode the
+// same pixels twice. Every name therefore has its own address and its own content.
+TEST (GuiImages, CatalogueHasFiftyNinePicturesNoTwoOfThemAlike)
 {
     ASSERT_EQ (std::size (catalogue), 59u);
     std::set<const void*> addresses;
     for (auto& entry : catalogue)
         addresses.insert (entry.png.data);
     EXPECT_EQ (addresses.size(), 59u);
+
+    for (size_t i = 0; i < std::size (catalogue); ++i)
+        for (size_t j = i + 1; j < std::size (catalogue); ++j)
+        {
+            auto& a = catalogue[i].png;
+            auto& b = catalogue[j].png;
+            EXPECT_FALSE (a.size == b.size && std::memcmp (a.data, b.data, (size_t) a.size) == 0) << catalogue[i].name << " and " << catalogue[j].name << " hold the same bytes";
+        }
 }
 
 TEST (GuiImages, EveryPictureIsAPngOfItsColourTypeThatDecodesAtItsSize)
@@ -182,6 +193,36 @@ TEST (GuiImages, LoadingTwiceSharesTheDecodedPixels)
     const auto first = GuiImages::filterKnobStrip0.load();
     const auto second = GuiImages::filterKnobStrip0.load();
     EXPECT_EQ (first.getPixelData(), second.getPixelData());
+}
+
+// The oversampling type display is hidden while oversampling is off: the bar under it must then look like
+// the rest of the bar, not like an empty well waiting for a control.
+TEST (GuiImages, BarUnderTheHiddenOversamplingTypeIsPlainBar)
+{
+    const auto background = GuiImages::backgroundImage.load();
+    auto topRowBounds = [&] (const char* name)
+    {
+        for (auto& place : PanelLayout::topRow)
+            if (juce::String (name) == place.name)
+                return PanelLayout::scaled (place, background.getWidth(), background.getHeight());
+        ADD_FAILURE() << name;
+        return juce::Rectangle<int>();
+    };
+    const auto under = topRowBounds ("oversampletype");
+    // A column of plain bar between the display and the A/B buttons, on the same rows.
+    const auto plainX = (under.getRight() + topRowBounds ("ab").getX()) / 2;
+
+    int largestDifference = 0;
+    for (int y = under.getY(); y < under.getBottom(); ++y)
+    {
+        const auto plain = background.getPixelAt (plainX, y);
+        for (int x = under.getX(); x < under.getRight(); ++x)
+        {
+            const auto pixel = background.getPixelAt (x, y);
+            largestDifference = std::max ({ largestDifference, std::abs ((int) pixel.getRed() - (int) plain.getRed()), std::abs ((int) pixel.getGreen() - (int) plain.getGreen()), std::abs ((int) pixel.getBlue() - (int) plain.getBlue()) });
+        }
+    }
+    EXPECT_LE (largestDifference, 3);
 }
 
 // Not a check: a contact sheet of every picture (first, middle and last frame of each strip) and a frame

@@ -2,6 +2,7 @@
 #include "common/MessagePump.h"
 #include "core/CorvaneAudioProcessor.h"
 #include "core/ScratchFolder.h"
+#include "gui/GuiImages.h"
 
 #include <gtest/gtest.h>
 
@@ -100,6 +101,28 @@ TEST_F (AboutWindowTest, LinkOpensTheMakersAddressWithTheDesktopsOpener)
     ASSERT_EQ (launches.size(), 1);
     EXPECT_EQ (launches[0], juce::StringArray ("xdg-open", VersionWindowGui::makerWebsite));
     EXPECT_TRUE (window->isVisible()) << "a click on the link does not close the window";
+}
+
+TEST_F (AboutWindowTest, LogoKeepsAMarginInsideTheWindowAndClearOfTheText)
+{
+    // The logo is drawn larger than the window is high: what it shows must still land inside, off the edges.
+    const auto logo = GuiImages::aboutLogoImage.load();
+    ASSERT_TRUE (logo.isValid());
+    juce::Rectangle<int> drawn;
+    for (int y = 0; y < logo.getHeight(); ++y)
+        for (int x = 0; x < logo.getWidth(); ++x)
+            if (logo.getPixelAt (x, y).getAlpha() > 8)
+                drawn = drawn.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : drawn.getUnion ({ x, y, 1, 1 });
+
+    const auto layout = window->getPaintLayout();
+    const auto scale = layout.logoArea.getWidth() / (float) logo.getWidth();
+    const auto shown = drawn.toFloat() * scale + layout.logoArea.getPosition();
+    const auto margin = 0.04f * (float) window->getHeight();
+
+    EXPECT_GE (shown.getY(), margin);
+    EXPECT_LE (shown.getBottom(), (float) window->getHeight() - margin);
+    EXPECT_GE (shown.getX(), margin);
+    EXPECT_LE (shown.getRight(), (float) layout.textArea.getX());
 }
 
 TEST_F (AboutWindowTest, PaintsADarkOverlayWithWhiteText)
