@@ -153,6 +153,89 @@ TEST_F (HostedEditorState, TheAbSwitchBringsBackEveryValue)
     expectParametersAsStored (slotA, "slot A");
 }
 
+TEST_F (HostedEditorState, PresetsChosenInTheBarKeepEveryValue)
+{
+    if (! OwnScreen::isInside (pointerScreenVariable))
+        GTEST_SKIP() << "clicks only inside its own screen";
+
+    // Listed in this order, each loaded over the one before it: the default preset (which a new instance
+    // starts with) holds the band range the next one switches off.
+    const std::pair<const char*, Settings> presets[] {
+        { "Default", restoreCases[2].shown },
+        { "1 Band range off", restoreCases[2].restored },
+        { "2 High-pass step", { { "lcut", 1234.0f }, { "lcutstpslr", 5.0f }, { "stepped", 1.0f } } },
+        { "3 Low-pass step", restoreCases[1].restored },
+    };
+
+    // All made before the folder has any: an instance starts with the default preset.
+    std::vector<juce::MemoryBlock> states;
+
+    for (const auto& preset : presets)
+        states.push_back (stateWith (preset.second));
+
+    const auto presetFolder = scopedHome.home.getChildFile ("Documents/Vandrell/Corvane/Presets");
+    ASSERT_TRUE (presetFolder.createDirectory());
+    juce::Array<juce::File> files;
+
+    for (size_t i = 0; i < states.size(); ++i)
+    {
+        files.add (presetFolder.getChildFile (juce::String (presets[i].first) + ".CorvanePreset"));
+        ASSERT_TRUE (files.getLast().replaceWithData (states[i].getData(), states[i].getSize()));
+    }
+
+    HostedCorvane user;
+    OpenWindow window (*user);
+    ASSERT_NE (window.editor, nullptr);
+    const PointerInput pointer;
+    ASSERT_TRUE (pointer.isAvailable());
+    pumpMessages (300);
+
+    // As listed, the files hold their list positions in "patch": what each load must bring back.
+    const auto stored = [&files] (int index)
+    {
+        juce::MemoryBlock data;
+        files[index].loadFileAsData (data);
+        return data;
+    };
+
+    const auto chooseWith = [&] (juce::Point<float> arrow, int index)
+    {
+        const auto expected = parametersIn (stored (index));
+        const auto loaded = [&]
+        { return parametersIn (user.getComponentState())["patch"] == expected.at ("patch"); };
+
+        // A click that reaches the window before it is on the screen is clicked again.
+        pointer.moveTo (window.onScreen (arrow.x, arrow.y));
+        pumpMessages (100);
+
+        for (int attempt = 0; attempt < 3 && ! loaded(); ++attempt)
+        {
+            pointer.click();
+            pumpUntil (loaded, 3000);
+        }
+
+        pumpUntil ([&]
+                   { return parametersIn (user.getComponentState()) == expected; },
+                   3000);
+        pumpMessages (300);
+
+        const auto actual = parametersIn (user.getComponentState());
+
+        for (const auto& [id, value] : expected)
+            EXPECT_EQ (actual.count (id) != 0 ? actual.at (id) : "missing", value) << presets[index].first << ": " << id;
+    };
+
+    // The bar's arrows, each 11 pixels wide, beside the list in the bar centred at (600, 12) of the design frame.
+    const juce::Point<float> next { 722.5f, 12.0f }, previous { 477.5f, 12.0f };
+    ASSERT_EQ (parametersIn (user.getComponentState()), parametersIn (stored (0))) << "a new instance starts with the default preset";
+
+    for (int index = 1; index < (int) std::size (presets); ++index)
+        chooseWith (next, index);
+
+    for (int index = (int) std::size (presets) - 2; index >= 0; --index)
+        chooseWith (previous, index);
+}
+
 TEST_F (HostedEditorState, AResizeReachesTheHostAsStateAndLeavesTheModifiedMarkerToEdits)
 {
     struct HostNotices : juce::AudioProcessorListener
@@ -223,5 +306,5 @@ TEST (HostedEditorPointer, ClicksInAScreenOfTheirOwn)
         GTEST_SKIP() << "already inside";
 
     juce::String output;
-    EXPECT_TRUE (OwnScreen::run (pointerScreenVariable, "1", "HostedEditorState.TheAbSwitchBringsBackEveryValue:HostedEditorState.APressAndReleaseInOneTurnStepTheOversamplingType", 2, output)) << output;
+    EXPECT_TRUE (OwnScreen::run (pointerScreenVariable, "1", "HostedEditorState.TheAbSwitchBringsBackEveryValue:HostedEditorState.PresetsChosenInTheBarKeepEveryValue:HostedEditorState.APressAndReleaseInOneTurnStepTheOversamplingType", 3, output)) << output;
 }
