@@ -2,6 +2,7 @@
 #include "ParameterTable.h"
 
 #include "core/ParameterIDs.h"
+#include "dsp/BlockExpLog.h"
 
 void CorvaneAudioProcessor::applyFollowerTimes()
 {
@@ -121,6 +122,12 @@ void CorvaneAudioProcessor::processEnvelopeFollower (juce::AudioBuffer<double>& 
     auto& envelopeDetector = dynamics.getDetector();
     double sum = 0.0;
 
+    // Above the threshold the gain is (envelope / threshold)^exponent; its dB are taken as a scaled log2.
+    const auto gainDecibelsPerOctave = exponent * 6.0205999132796239;
+    constexpr int chunkSize = 256;
+    std::array<double, chunkSize> envelopes;
+    std::array<float, chunkSize> logRatios;
+
     for (int channel = 0; channel < detector.getNumChannels(); ++channel)
     {
         if (! isSounding (detector, channel) || channel >= envelopeDetector.getNumChannels())
@@ -129,23 +136,39 @@ void CorvaneAudioProcessor::processEnvelopeFollower (juce::AudioBuffer<double>& 
             continue;
         }
 
-        auto* samples = detector.getWritePointer (channel);
+        const auto* samples = detector.getReadPointer (channel);
 
-        for (int i = 0; i < numSamples; ++i)
+        for (int start = 0; start < numSamples; start += chunkSize)
         {
-            const auto envelope = envelopeDetector.processSample (channel, samples[i]);
+            const auto n = juce::jmin (chunkSize, numSamples - start);
 
-            // Below the threshold the gain is exactly 1: the sample and the sum (0 dB) stay as they are.
-            if (envelope < threshold)
+            for (int i = 0; i < n; ++i)
             {
-                dynamics.setLastGain (1.0f);
-                continue;
+                envelopes[(size_t) i] = envelopeDetector.processSample (channel, samples[start + i]);
+                logRatios[(size_t) i] = (float) (envelopes[(size_t) i] / threshold);
             }
 
-            const auto gain = std::pow (envelope / threshold, exponent);
-            dynamics.setLastGain ((float) gain);
-            samples[i] *= gain;
-            sum += gain > 0.0 ? juce::jmax (-100.0, 20.0 * std::log10 (gain)) : -100.0;
+            // Below the threshold the gain is exactly 1, 0 dB, and so it is with an exponent of 0.
+            if (exponent == 0.0)
+                continue;
+
+            BlockExpLog::log2 (logRatios.data(), logRatios.data(), n);
+
+            for (int i = 0; i < n; ++i)
+            {
+                if (envelopes[(size_t) i] < threshold)
+                    continue;
+
+                const auto decibels = gainDecibelsPerOctave * (double) logRatios[(size_t) i];
+                sum += decibels > -100.0 ? decibels : -100.0;
+            }
+        }
+
+        // The gain of the channel's last sample, as a meter would read it.
+        if (numSamples > 0)
+        {
+            const auto envelope = envelopeDetector.getEnvelope (channel);
+            dynamics.setLastGain (envelope < threshold ? 1.0f : (float) std::pow (envelope / threshold, exponent));
         }
     }
 
