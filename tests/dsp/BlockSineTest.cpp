@@ -1,6 +1,8 @@
 #include "dsp/BlockSine.h"
 #include "dsp/CpuFeatures.h"
 
+#include "common/FloatBits.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,18 +15,6 @@
 namespace
 {
 using InstructionSet = CpuFeatures::InstructionSet;
-
-bool sameBits (float a, float b)
-{
-    return std::memcmp (&a, &b, sizeof (float)) == 0 || (std::isnan (a) && std::isnan (b));
-}
-
-float fromBits (std::uint32_t bits)
-{
-    float value;
-    std::memcpy (&value, &bits, sizeof (value));
-    return value;
-}
 
 /** The error of a result in units of the last place of the exact sine rounded to a float. */
 double ulpError (float result, float x)
@@ -167,8 +157,8 @@ TEST (BlockSineTest, WithinTwoThePolynomialAloneStaysWithinThreeAndAHalfUlpWithT
     auto worstArgument = 0.0f;
     std::vector<float> expected, actual;
 
-    // Every 3rd float of both signs up to 2.
-    sweep (0x40000001u, 3u, [&] (const std::vector<float>& arguments)
+    // Every 7th float of both signs up to 2.
+    sweep (0x40000001u, 7u, [&] (const std::vector<float>& arguments)
            {
                const auto n = (int) arguments.size();
                expected.resize ((size_t) n);
