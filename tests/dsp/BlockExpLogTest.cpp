@@ -13,7 +13,7 @@
 
 namespace
 {
-using Build = BlockExpLog::Build;
+using Build = CpuFeatures::InstructionSet;
 
 constexpr auto infinity = std::numeric_limits<float>::infinity();
 constexpr auto notANumber = std::numeric_limits<float>::quiet_NaN();
@@ -148,7 +148,7 @@ TEST (BlockExpLogTest, EveryBuildGivesTheSameBitsInEveryRunLengthAndWithDenormal
 
         for (auto build : { Build::plain, Build::avx2, Build::avx512 })
         {
-            if (! BlockExpLog::canRun (build))
+            if (! CpuFeatures::supports (build))
                 continue;
 
             SCOPED_TRACE ((int) build);
