@@ -57,9 +57,20 @@ inline void sineLanes (const float* in, float* out, int numSamples) noexcept
             out[i] = BlockSine::slowSine (out[i]);
 }
 
+inline void withinTwoLanes (const float* in, float* out, int numSamples) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+        out[i] = BlockSine::sineWithinTwo (in[i]);
+}
+
 void sineLanesPlain (const float* in, float* out, int numSamples) noexcept
 {
     sineLanes (in, out, numSamples);
+}
+
+void withinTwoLanesPlain (const float* in, float* out, int numSamples) noexcept
+{
+    withinTwoLanes (in, out, numSamples);
 }
 
 #if CORVANE_CPU_DISPATCH
@@ -72,27 +83,42 @@ __attribute__ ((target ("avx2"))) void sineLanesAvx2 (const float* in, float* ou
 {
     sineLanes (in, out, numSamples);
 }
+
+__attribute__ ((target ("avx512f,avx512dq,avx512bw,avx512vl,prefer-vector-width=512"))) void withinTwoLanesAvx512 (const float* in, float* out, int numSamples) noexcept
+{
+    withinTwoLanes (in, out, numSamples);
+}
+
+__attribute__ ((target ("avx2"))) void withinTwoLanesAvx2 (const float* in, float* out, int numSamples) noexcept
+{
+    withinTwoLanes (in, out, numSamples);
+}
 #endif
 
 using SineRun = void (*) (const float*, float*, int) noexcept;
 
+/** The build of a run for an instruction set: plain, AVX2, AVX-512. */
+SineRun choose (CpuFeatures::InstructionSet set, SineRun plain, [[maybe_unused]] SineRun avx2, [[maybe_unused]] SineRun avx512) noexcept
+{
+#if CORVANE_CPU_DISPATCH
+    if (set == CpuFeatures::InstructionSet::avx512)
+        return avx512;
+
+    if (set == CpuFeatures::InstructionSet::avx2)
+        return avx2;
+#endif
+
+    (void) set;
+    return plain;
+}
+
 SineRun sineRunFor (CpuFeatures::InstructionSet set) noexcept
 {
 #if CORVANE_CPU_DISPATCH
-    switch (set)
-    {
-        case CpuFeatures::InstructionSet::avx512:
-            return &sineLanesAvx512;
-        case CpuFeatures::InstructionSet::avx2:
-            return &sineLanesAvx2;
-        case CpuFeatures::InstructionSet::plain:
-            break;
-    }
+    return choose (set, &sineLanesPlain, &sineLanesAvx2, &sineLanesAvx512);
 #else
-    (void) set;
+    return choose (set, &sineLanesPlain, nullptr, nullptr);
 #endif
-
-    return &sineLanesPlain;
 }
 
 // Chosen once, before any audio thread runs.
@@ -137,4 +163,13 @@ void BlockSine::process (const float* in, float* out, int numSamples) noexcept
 void BlockSine::process (InstructionSet set, const float* in, float* out, int numSamples) noexcept
 {
     sineRunFor (set) (in, out, numSamples);
+}
+
+void BlockSine::processWithinTwo (InstructionSet set, const float* in, float* out, int numSamples) noexcept
+{
+#if CORVANE_CPU_DISPATCH
+    choose (set, &withinTwoLanesPlain, &withinTwoLanesAvx2, &withinTwoLanesAvx512) (in, out, numSamples);
+#else
+    choose (set, &withinTwoLanesPlain, nullptr, nullptr) (in, out, numSamples);
+#endif
 }

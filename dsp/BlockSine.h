@@ -52,6 +52,18 @@ struct BlockSine
         return (magnitudeBits < tinyLimitBits || magnitudeBits >= fastLimitBits) ? x : value;
     }
 
+    /** The sine of an argument within [-2, 2] from one odd polynomial, without reduction: for callers
+        that know their range (NaN stays NaN). Within 3.5 ulp there; inline for vector loops. */
+    static float sineWithinTwo (float x) noexcept
+    {
+        const auto z = x * x;
+        const auto p = withinTwoCoefficients[0] + z * (withinTwoCoefficients[1] + z * (withinTwoCoefficients[2] + z * (withinTwoCoefficients[3] + z * withinTwoCoefficients[4])));
+        return x * (1.0f + z * p);
+    }
+
+    /** out[i] = sineWithinTwo (in[i]) with a given build (for tests). */
+    static void processWithinTwo (InstructionSet set, const float* in, float* out, int numSamples) noexcept;
+
     /** True for what fastLane returns for a slow argument: every other result is within [-1, 1]. */
     static bool isSlowResult (float fastLaneResult) noexcept { return (bitsOf (fastLaneResult) & 0x7fffffffu) >= fastLimitBits; }
 
@@ -89,4 +101,7 @@ private:
     // cos r = 1 - z/2 + z^2 (c0 + z (c1 + z c2)), z = r^2.
     static constexpr float sineCoefficients[3] { -0x1.555546p-3f, 0x1.1106bcp-7f, -0x1.990742p-13f };
     static constexpr float cosineCoefficients[3] { 0x1.55554ep-5f, -0x1.6c0e78p-10f, 0x1.9a6f2ap-16f };
+
+    // Minimax over [-2, 2] for the relative error: sin x = x (1 + z (w0 + z (w1 + ...))), z = x^2.
+    static constexpr float withinTwoCoefficients[5] { -0x1.555554p-3f, 0x1.1110e8p-7f, -0x1.a00fbap-13f, 0x1.70ade6p-19f, -0x1.8d7362p-26f };
 };

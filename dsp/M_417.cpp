@@ -72,13 +72,13 @@ inline float foldThirdSine (float b) noexcept
 
 float sineShapeOf (float u) noexcept
 {
-    const auto a = BlockSine::sine (foldFirstSine (BlockSine::sine (u)));
-    const auto b = BlockSine::sine (foldSecondSine (a));
+    const auto a = BlockSine::sineWithinTwo (foldFirstSine (BlockSine::sine (u)));
+    const auto b = BlockSine::sineWithinTwo (foldSecondSine (a));
     return foldThirdSine (b);
 }
 
 // The nested sines over a run in one pass (no state, so runs may be of any length and order). Only the
-// first sine can meet a slow argument: the folds keep the others within [-1.1, 2].
+// first sine needs a reduction: the folds keep the others' arguments within [-0.8, 1.9].
 inline void sineShapeLoop (const float* in, float* out, int numValues) noexcept
 {
     std::uint32_t slowLanes = 0;
@@ -86,8 +86,8 @@ inline void sineShapeLoop (const float* in, float* out, int numValues) noexcept
     for (int i = 0; i < numValues; ++i)
     {
         const auto s = BlockSine::fastLane (in[i], slowLanes);
-        const auto a = BlockSine::fastLane (foldFirstSine (s), slowLanes);
-        const auto b = BlockSine::fastLane (foldSecondSine (a), slowLanes);
+        const auto a = BlockSine::sineWithinTwo (foldFirstSine (s));
+        const auto b = BlockSine::sineWithinTwo (foldSecondSine (a));
         out[i] = foldThirdSine (b);
     }
 

@@ -155,3 +155,49 @@ TEST (BlockSineTest, EdgesLargeAndNonFiniteArgumentsAndInPlaceRuns)
     EXPECT_FLOAT_EQ (BlockSine::sine (std::numeric_limits<float>::max()), -0.521876523f);
     EXPECT_FLOAT_EQ (BlockSine::sine (1.0e4f), -0.305614388f);
 }
+
+TEST (BlockSineTest, WithinTwoThePolynomialAloneStaysWithinThreeAndAHalfUlpWithTheSameBitsInEveryBuild)
+{
+    std::vector<InstructionSet> sets;
+    for (const auto set : { InstructionSet::avx2, InstructionSet::avx512 })
+        if (CpuFeatures::supports (set))
+            sets.push_back (set);
+
+    auto worst = 0.0;
+    auto worstArgument = 0.0f;
+    std::vector<float> expected, actual;
+
+    // Every 3rd float of both signs up to 2.
+    sweep (0x40000001u, 3u, [&] (const std::vector<float>& arguments)
+           {
+               const auto n = (int) arguments.size();
+               expected.resize ((size_t) n);
+               actual.resize ((size_t) n);
+               BlockSine::processWithinTwo (InstructionSet::plain, arguments.data(), expected.data(), n);
+
+               for (int i = 0; i < n; ++i)
+               {
+                   const auto error = ulpError (expected[(size_t) i], arguments[(size_t) i]);
+                   if (error > worst)
+                   {
+                       worst = error;
+                       worstArgument = arguments[(size_t) i];
+                   }
+
+                   if (i % 101 == 0)
+                       ASSERT_TRUE (sameBits (BlockSine::sineWithinTwo (arguments[(size_t) i]), expected[(size_t) i]));
+               }
+
+               for (const auto set : sets)
+               {
+                   BlockSine::processWithinTwo (set, arguments.data(), actual.data(), n);
+                   ASSERT_EQ (0, std::memcmp (expected.data(), actual.data(), sizeof (float) * (size_t) n)) << "build " << (int) set;
+               } });
+
+    EXPECT_LE (worst, 3.5) << std::hexfloat << worstArgument;
+    std::cout << "worst error within 2: " << worst << " ulp at " << worstArgument << std::endl;
+
+    for (const auto x : { 0.0f, -0.0f, 1e-40f })
+        EXPECT_TRUE (sameBits (BlockSine::sineWithinTwo (x), x));
+    EXPECT_TRUE (std::isnan (BlockSine::sineWithinTwo (std::numeric_limits<float>::quiet_NaN())));
+}
