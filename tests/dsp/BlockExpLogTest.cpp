@@ -1,5 +1,7 @@
 #include "dsp/BlockExpLog.h"
 
+#include "common/FloatBits.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <gtest/gtest.h>
@@ -17,18 +19,6 @@ using Build = CpuFeatures::InstructionSet;
 
 constexpr auto infinity = std::numeric_limits<float>::infinity();
 constexpr auto notANumber = std::numeric_limits<float>::quiet_NaN();
-
-bool sameBits (float a, float b)
-{
-    return std::memcmp (&a, &b, sizeof (float)) == 0 || (std::isnan (a) && std::isnan (b));
-}
-
-float fromBits (std::uint32_t bits)
-{
-    float value;
-    std::memcpy (&value, &bits, sizeof (value));
-    return value;
-}
 
 // The distance of a result from the exact value, in units of the last place of the exact value rounded to float.
 double ulpError (float result, long double exact)

@@ -1,4 +1,6 @@
 #include "dsp/BlockSine.h"
+
+#include "common/FloatBits.h"
 #include "dsp/CpuFeatures.h"
 
 #include <gtest/gtest.h>
@@ -13,18 +15,6 @@
 namespace
 {
 using InstructionSet = CpuFeatures::InstructionSet;
-
-bool sameBits (float a, float b)
-{
-    return std::memcmp (&a, &b, sizeof (float)) == 0 || (std::isnan (a) && std::isnan (b));
-}
-
-float fromBits (std::uint32_t bits)
-{
-    float value;
-    std::memcpy (&value, &bits, sizeof (value));
-    return value;
-}
 
 /** The error of a result in units of the last place of the exact sine rounded to a float. */
 double ulpError (float result, float x)
