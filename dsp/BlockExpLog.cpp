@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <initializer_list>
 #include <limits>
 
 namespace
@@ -164,13 +163,13 @@ struct Runs
     Run log2, exp2;
 };
 
-Runs runsOf (BlockExpLog::Build build) noexcept
+Runs runsOf (CpuFeatures::InstructionSet build) noexcept
 {
 #if CORVANE_CPU_DISPATCH
-    if (build == BlockExpLog::Build::avx512)
+    if (build == CpuFeatures::InstructionSet::avx512)
         return { &log2Avx512, &exp2Avx512 };
 
-    if (build == BlockExpLog::Build::avx2)
+    if (build == CpuFeatures::InstructionSet::avx2)
         return { &log2Avx2, &exp2Avx2 };
 #endif
 
@@ -178,17 +177,8 @@ Runs runsOf (BlockExpLog::Build build) noexcept
     return { &log2Plain, &exp2Plain };
 }
 
-BlockExpLog::Build fastestBuild() noexcept
-{
-    for (auto build : { BlockExpLog::Build::avx512, BlockExpLog::Build::avx2 })
-        if (BlockExpLog::canRun (build))
-            return build;
-
-    return BlockExpLog::Build::plain;
-}
-
 // Chosen once, before any audio thread runs.
-const Runs chosenRuns = runsOf (fastestBuild());
+const Runs chosenRuns = runsOf (CpuFeatures::widest());
 } // namespace
 
 void BlockExpLog::log2 (const float* in, float* out, int numValues) noexcept
@@ -201,31 +191,12 @@ void BlockExpLog::exp2 (const float* in, float* out, int numValues) noexcept
     chosenRuns.exp2 (in, out, numValues);
 }
 
-bool BlockExpLog::canRun (Build build) noexcept
-{
-#if CORVANE_CPU_DISPATCH
-    switch (build)
-    {
-        case Build::plain:
-            return true;
-        case Build::avx2:
-            return __builtin_cpu_supports ("avx2");
-        case Build::avx512:
-            return CpuFeatures::hasAvx512();
-    }
-
-    return false;
-#else
-    return build == Build::plain;
-#endif
-}
-
-void BlockExpLog::log2 (Build build, const float* in, float* out, int numValues) noexcept
+void BlockExpLog::log2 (CpuFeatures::InstructionSet build, const float* in, float* out, int numValues) noexcept
 {
     runsOf (build).log2 (in, out, numValues);
 }
 
-void BlockExpLog::exp2 (Build build, const float* in, float* out, int numValues) noexcept
+void BlockExpLog::exp2 (CpuFeatures::InstructionSet build, const float* in, float* out, int numValues) noexcept
 {
     runsOf (build).exp2 (in, out, numValues);
 }

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "dsp/CpuFeatures.h"
+
 /** Base-2 logarithms and powers of runs of floats, for gains in dB (20 log10 x = 20 log10 (2) log2 x).
 
-    Each is one fixed sequence of single-precision operations, with no multiply-add fused, run over 8 or
-    16 lanes at a time; every build (plain, AVX2, AVX-512) and every processor gives the same bits,
-    whatever the C library and whether or not denormals are flushed. Both are accurate to about 2 ulp.
+    Each is one fixed sequence of single-precision operations, with no multiply-add fused, run over 4, 8
+    or 16 lanes at a time; every build (plain, AVX2, AVX-512) and every processor gives the same bits,
+    whatever the C library and whether or not denormals are flushed. log2 is accurate to 3 ulp, exp2 to
+    1.5 ulp.
 */
 struct BlockExpLog
 {
@@ -16,18 +19,7 @@ struct BlockExpLog
         exactly 1. in and out may be the same array. */
     static void exp2 (const float* in, float* out, int numValues) noexcept;
 
-    /** The instruction-set builds, for tests that compare them. */
-    enum class Build
-    {
-        plain,
-        avx2,
-        avx512
-    };
-
-    /** True when this processor can run the build (plain always). */
-    static bool canRun (Build build) noexcept;
-
-    /** The same as log2 and exp2 above, with the given build (which must be one canRun accepts). */
-    static void log2 (Build build, const float* in, float* out, int numValues) noexcept;
-    static void exp2 (Build build, const float* in, float* out, int numValues) noexcept;
+    /** The same with the given build, which the processor must support (for tests that compare builds). */
+    static void log2 (CpuFeatures::InstructionSet build, const float* in, float* out, int numValues) noexcept;
+    static void exp2 (CpuFeatures::InstructionSet build, const float* in, float* out, int numValues) noexcept;
 };

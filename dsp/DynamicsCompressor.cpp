@@ -114,29 +114,40 @@ void DynamicsCompressor<float>::processWithKnee (int channel,
     {
         const auto n = std::min (chunkSize, numSamples - start);
 
-        // The envelopes one after the other: the release in force may change from one sample to the next.
+        // The envelopes one after the other, as the detector's own steps form them, with the envelope and
+        // the coefficients held here: the release in force may change from one sample to the next.
+        auto envelope = detector.envelopes[(size_t) channel];
+        auto attackCoefficient = detector.attackCoefficient.load (std::memory_order_relaxed);
+        auto releaseCoefficient = detector.releaseCoefficient.load (std::memory_order_relaxed);
+        auto releasing = detector.releasing;
+
         for (int i = 0; i < n; ++i)
         {
-            const auto envelope = detector.processSample (channel, key[start + i]);
+            const auto level = std::abs (key[start + i]);
+            const auto coefficient = level > envelope ? attackCoefficient : releaseCoefficient;
+            releasing = coefficient == releaseCoefficient ? 1 : 0;
+            envelope = (envelope - level) * coefficient + level;
             envelopes[(size_t) i] = envelope;
 
             // Just above the threshold, release twice as slowly until the detector attacks again.
             if (! adaptiveRelease)
                 continue;
 
-            if (detector.isReleasing() && autoReleaseActive == 0 && releaseWindowLow <= envelope && envelope < releaseWindowHigh)
+            const auto startSlowRelease = releasing != 0 && autoReleaseActive == 0 && releaseWindowLow <= envelope && envelope < releaseWindowHigh;
+            const auto endSlowRelease = releasing == 0 && autoReleaseActive == 1;
+
+            if (startSlowRelease || endSlowRelease)
             {
-                release.store (release.load() * 2.0f);
+                autoReleaseActive = startSlowRelease ? 1 : 0;
+                release.store (startSlowRelease ? release.load() * 2.0f : release.load() / 2.0f);
                 update();
-                autoReleaseActive = 1;
-            }
-            else if (! detector.isReleasing() && autoReleaseActive == 1)
-            {
-                autoReleaseActive = 0;
-                release.store (release.load() / 2.0f);
-                update();
+                attackCoefficient = detector.attackCoefficient.load (std::memory_order_relaxed);
+                releaseCoefficient = detector.releaseCoefficient.load (std::memory_order_relaxed);
             }
         }
+
+        detector.envelopes[(size_t) channel] = envelope;
+        detector.releasing = releasing;
 
         // The gains of the whole chunk: log2 of the envelopes, the curve, 2 to the power of the gains.
         BlockExpLog::log2 (envelopes.data(), logGains.data(), n);

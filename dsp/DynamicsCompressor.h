@@ -195,7 +195,8 @@ public:
 
         The detector measures the key signal; the gain is applied to the audio input. limitFlag
         receives 1 when the gain was held at the floor of -(range + 0.2) dB, else 0. A non-zero
-        adaptiveReleaseOff skips the program-dependent release.
+        adaptiveReleaseOff skips the program-dependent release. A run of one sample: runs of many
+        through processWithKnee take far less time per sample.
     */
     SampleType processSampleWithKnee (int channel,
                                       float detectorInput,

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-/** True when both floats have the same bit pattern, or are both NaN. */
+/** True when both floats have the same bits, or both are NaN (of any payload). */
 inline bool sameBits (float a, float b)
 {
     return std::memcmp (&a, &b, sizeof (float)) == 0 || (std::isnan (a) && std::isnan (b));

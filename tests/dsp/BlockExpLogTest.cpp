@@ -1,8 +1,8 @@
 #include "dsp/BlockExpLog.h"
 
-#include <juce_audio_basics/juce_audio_basics.h>
-
 #include "common/FloatBits.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 
 namespace
 {
-using Build = BlockExpLog::Build;
+using Build = CpuFeatures::InstructionSet;
 
 constexpr auto infinity = std::numeric_limits<float>::infinity();
 constexpr auto notANumber = std::numeric_limits<float>::quiet_NaN();
@@ -138,7 +138,7 @@ TEST (BlockExpLogTest, EveryBuildGivesTheSameBitsInEveryRunLengthAndWithDenormal
 
         for (auto build : { Build::plain, Build::avx2, Build::avx512 })
         {
-            if (! BlockExpLog::canRun (build))
+            if (! CpuFeatures::supports (build))
                 continue;
 
             SCOPED_TRACE ((int) build);

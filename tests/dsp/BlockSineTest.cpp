@@ -1,7 +1,7 @@
 #include "dsp/BlockSine.h"
-#include "dsp/CpuFeatures.h"
 
 #include "common/FloatBits.h"
+#include "dsp/CpuFeatures.h"
 
 #include <gtest/gtest.h>
 
