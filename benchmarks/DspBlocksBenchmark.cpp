@@ -99,7 +99,7 @@ void DynamicsCompressor_Process (benchmark::State& state)
     countSamples (state);
 }
 
-void DynamicsCompressor_ProcessSampleWithKnee (benchmark::State& state)
+void DynamicsCompressor_ProcessWithKnee (benchmark::State& state)
 {
     // The compressor circuit's default use: -50 dB, ratio 20, 13.3 dB knee, 50 dB range.
     DynamicsCompressor<float> compressor;
@@ -115,13 +115,11 @@ void DynamicsCompressor_ProcessSampleWithKnee (benchmark::State& state)
 
     for (auto _ : state)
     {
+        // A run per channel, as the compressor circuit takes it.
         for (int channel = 0; channel < numChannels; ++channel)
         {
-            const auto* in = input.getReadPointer (channel);
-            auto* out = output.getWritePointer (channel);
-
-            for (int i = 0; i < blockSize; ++i)
-                out[i] = compressor.processSampleWithKnee (channel, in[i], in[i], 13.3f, 50.0f, &limitFlag, 0);
+            output.copyFrom (channel, 0, input, channel, 0, blockSize);
+            compressor.processWithKnee (channel, input.getReadPointer (channel), output.getWritePointer (channel), nullptr, blockSize, 13.3f, 50.0f, &limitFlag, 0);
         }
 
         benchmark::DoNotOptimize (output.getReadPointer (0));
@@ -180,7 +178,7 @@ BENCHMARK (M_417_SineCurve);
 BENCHMARK (M_417_Bypassed);
 BENCHMARK_TEMPLATE (DynamicsCompressor_Process, float);
 BENCHMARK_TEMPLATE (DynamicsCompressor_Process, double);
-BENCHMARK (DynamicsCompressor_ProcessSampleWithKnee);
+BENCHMARK (DynamicsCompressor_ProcessWithKnee);
 BENCHMARK (TwoStageLimiter_Process);
 BENCHMARK (TwoStageLimiter_ProcessBelowThreshold);
 BENCHMARK (AutoTimingDetector_ProcessBlock);

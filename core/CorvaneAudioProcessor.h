@@ -378,6 +378,7 @@ private:
     // Envelope followers (processor/EnvelopeFollowers.cpp).
     void applyFollowerTimes();
     void processEnvelopeFollowers();
+    void processBothEnvelopeFollowers();
     void runEnvelopeDetector (juce::AudioBuffer<double>& detector, DynamicsCompressor<double>& dynamics);
     void updateEnvelopeTargets (int numSamples);
 

@@ -530,21 +530,31 @@ void CompressorCircuit::processDynamics() noexcept
 
         auto* samples = mainBuffer.getWritePointer (c);
 
-        for (int j = 0; j < numSamples; ++j)
+        if (! gainReductionSaturation)
         {
-            samples[j] = compressor->processSampleWithKnee (c, key[j], samples[j], knee, range, &limitFlag, adaptiveReleaseOff);
+            compressor->processWithKnee (c, key, samples, nullptr, numSamples, knee, range, &limitFlag, adaptiveReleaseOff);
+            continue;
+        }
 
-            if (! gainReductionSaturation)
-                continue;
+        // The deeper each sample's gain reduction, the harder its saturation, with a little jitter.
+        constexpr int chunkSize = 256;
+        std::array<float, chunkSize> gains;
 
-            // The deeper the gain reduction, the harder the saturation, with a little jitter.
-            const auto lastGain = compressor->getLastGain();
-            const auto reduction = lastGain > 0.0f ? -juce::jmax (20.0f * std::log10 (lastGain), -100.0f) : 100.0f;
-            const auto jitter = (2.0f * random.nextFloat() - 1.0f) * 0.01f;
-            clip.setDrive (juce::jmin (30.0f, 0.75f * reduction) * (1.0f + jitter) / 100.0f);
-            sine.setDrive (juce::jmin (50.0f, 1.25f * reduction) * (1.0f + jitter) / 100.0f);
-            clip.processSample (samples[j]);
-            sine.processSample (samples[j]);
+        for (int start = 0; start < numSamples; start += chunkSize)
+        {
+            const auto n = juce::jmin (chunkSize, numSamples - start);
+            compressor->processWithKnee (c, key + start, samples + start, gains.data(), n, knee, range, &limitFlag, adaptiveReleaseOff);
+
+            for (int j = 0; j < n; ++j)
+            {
+                const auto gain = gains[(size_t) j];
+                const auto reduction = gain > 0.0f ? -juce::jmax (20.0f * std::log10 (gain), -100.0f) : 100.0f;
+                const auto jitter = (2.0f * random.nextFloat() - 1.0f) * 0.01f;
+                clip.setDrive (juce::jmin (30.0f, 0.75f * reduction) * (1.0f + jitter) / 100.0f);
+                sine.setDrive (juce::jmin (50.0f, 1.25f * reduction) * (1.0f + jitter) / 100.0f);
+                clip.processSample (samples[start + j]);
+                sine.processSample (samples[start + j]);
+            }
         }
     }
 }

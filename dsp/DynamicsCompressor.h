@@ -195,7 +195,8 @@ public:
 
         The detector measures the key signal; the gain is applied to the audio input. limitFlag
         receives 1 when the gain was held at the floor of -(range + 0.2) dB, else 0. A non-zero
-        adaptiveReleaseOff skips the program-dependent release.
+        adaptiveReleaseOff skips the program-dependent release. A run of one sample: runs of many
+        through processWithKnee take far less time per sample.
     */
     SampleType processSampleWithKnee (int channel,
                                       float detectorInput,
@@ -204,6 +205,19 @@ public:
                                       float rangeDb,
                                       int* limitFlag,
                                       int adaptiveReleaseOff) noexcept;
+
+    /** processSampleWithKnee over a run of one channel: audio[i] becomes the result for key[i] and audio[i],
+        in order. Where gains is given, gains[i] receives the gain of sample i (what getLastGain reads after it).
+        The curve and the settings are read once per run (float only). */
+    void processWithKnee (int channel,
+                          const float* key,
+                          float* audio,
+                          float* gains,
+                          int numSamples,
+                          float kneeDb,
+                          float rangeDb,
+                          int* limitFlag,
+                          int adaptiveReleaseOff) noexcept;
 
     /** The straight line through (x0, y0) and (x1, y1), evaluated at x. */
     static SampleType interpolateKnee (SampleType x0, SampleType y0, SampleType x1, SampleType y1, SampleType x) noexcept
@@ -252,6 +266,9 @@ private:
 
 template <>
 float DynamicsCompressor<float>::processSampleWithKnee (int, float, float, float, float, int*, int) noexcept;
+
+template <>
+void DynamicsCompressor<float>::processWithKnee (int, const float*, float*, float*, int, float, float, int*, int) noexcept;
 
 extern template class DynamicsCompressor<float>;
 extern template class DynamicsCompressor<double>;

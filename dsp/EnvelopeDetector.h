@@ -117,7 +117,78 @@ public:
                              const int* secondChannels,
                              const SampleType* const* secondRuns,
                              int secondCount,
-                             int numSamples) noexcept;
+                             int numSamples) noexcept
+    {
+        processRuns (first, firstChannels, firstRuns, firstCount, second, secondChannels, secondRuns, secondCount, numSamples, [] (int, int, int, SampleType) {});
+    }
+
+    /** The same, handing each new envelope to onStep (detector: 0 for first, 1 for second, run index,
+        sample index, envelope) as it is formed. */
+    template <typename OnStep>
+    static void processRuns (EnvelopeDetector& first,
+                             const int* firstChannels,
+                             const SampleType* const* firstRuns,
+                             int firstCount,
+                             EnvelopeDetector& second,
+                             const int* secondChannels,
+                             const SampleType* const* secondRuns,
+                             int secondCount,
+                             int numSamples,
+                             OnStep&& onStep) noexcept
+    {
+        if (firstCount != 2 || secondCount != 2 || numSamples <= 0)
+        {
+            first.processRuns (firstChannels, firstRuns, firstCount, numSamples, [&onStep] (int run, int i, SampleType envelope)
+                               { onStep (0, run, i, envelope); });
+            second.processRuns (secondChannels, secondRuns, secondCount, numSamples, [&onStep] (int run, int i, SampleType envelope)
+                                { onStep (1, run, i, envelope); });
+            return;
+        }
+
+        // Each step waits for the one before on the same envelope; four independent envelopes keep the
+        // processor busy meanwhile.
+        const auto attackA = first.attackCoefficient.load (std::memory_order_relaxed);
+        const auto releaseA = first.releaseCoefficient.load (std::memory_order_relaxed);
+        const auto attackB = second.attackCoefficient.load (std::memory_order_relaxed);
+        const auto releaseB = second.releaseCoefficient.load (std::memory_order_relaxed);
+
+        const auto advance = [] (SampleType& envelope, SampleType x, SampleType attack, SampleType release)
+        {
+            const auto level = std::abs (x);
+            const auto coefficient = level > envelope ? attack : release;
+            envelope = (envelope - level) * coefficient + level;
+            return coefficient;
+        };
+
+        auto& first0 = first.envelopes[static_cast<size_t> (firstChannels[0])];
+        auto& first1 = first.envelopes[static_cast<size_t> (firstChannels[1])];
+        auto& second0 = second.envelopes[static_cast<size_t> (secondChannels[0])];
+        auto& second1 = second.envelopes[static_cast<size_t> (secondChannels[1])];
+        auto envelopeA0 = first0, envelopeA1 = first1, envelopeB0 = second0, envelopeB1 = second1;
+        const auto *a0 = firstRuns[0], *a1 = firstRuns[1], *b0 = secondRuns[0], *b1 = secondRuns[1];
+        auto lastA = releaseA, lastB = releaseB;
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            advance (envelopeA0, a0[i], attackA, releaseA);
+            onStep (0, 0, i, envelopeA0);
+            lastA = advance (envelopeA1, a1[i], attackA, releaseA);
+            onStep (0, 1, i, envelopeA1);
+            advance (envelopeB0, b0[i], attackB, releaseB);
+            onStep (1, 0, i, envelopeB0);
+            lastB = advance (envelopeB1, b1[i], attackB, releaseB);
+            onStep (1, 1, i, envelopeB1);
+        }
+
+        first0 = envelopeA0;
+        first1 = envelopeA1;
+        second0 = envelopeB0;
+        second1 = envelopeB1;
+
+        // Each flag tells what the last step of its detector's last channel did.
+        first.releasing = lastA == releaseA ? 1 : 0;
+        second.releasing = lastB == releaseB ? 1 : 0;
+    }
 
     /** Sets the attack time in force (ms) and its coefficient; below 0.001 ms it acts at once. */
     void setAttackTime (SampleType milliseconds) noexcept;

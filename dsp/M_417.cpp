@@ -8,19 +8,31 @@
 #include <array>
 #include <cassert>
 #include <cmath>
+#include <cstdint>
 
 const float M_417::softClipOutputGain = std::pow (10.0f, -0.2f);
 const float M_417::sineCurveOutputGain = std::pow (10.0f, 0.2f);
 
 namespace
 {
-// The soft clipper, a cubic applied three times. Each pass maps +-1 onto itself; the square stays
-// single precision, the rest is double (y * 1.5 is exact there, the same as y * 3 * 0.5; a third is
-// taken by multiplying, which can differ from dividing only in the last bit of a double, far below
-// the float result). Kept inline so that runs of samples vectorise.
+using InstructionSet = CpuFeatures::InstructionSet;
+
+// The soft clipper, a cubic applied three times in single precision. Each pass maps +-1 onto itself.
+// Kept inline so that runs of samples vectorise; no multiply-add is fused in this file, so every
+// instruction-set build gives the same bits.
 inline float softClip (float u) noexcept
 {
     // The same as std::clamp to [-1, 1] (NaN included), written as selects so that it needs no branch.
+    const auto y0 = u < -1.0f ? -1.0f : (1.0f < u ? 1.0f : u);
+    const auto pass = [] (float y)
+    { return y * (1.5f - 0.5f * (y * y)); };
+    return pass (pass (pass (y0))) * M_417::softClipOutputGain;
+}
+
+// The same curve with the cubic formed in double precision and rounded after each pass (the square
+// stays single precision; y * 1.5 is exact there; a third is taken by multiplying).
+inline float softClipInDouble (float u) noexcept
+{
     const auto x = static_cast<double> (u);
     const auto y0 = static_cast<float> (x < -1.0 ? -1.0 : (1.0 < x ? 1.0 : x));
 
@@ -33,47 +45,12 @@ inline float softClip (float u) noexcept
     return pass (pass (pass (y0))) * M_417::softClipOutputGain;
 }
 
+template <float (*curve) (float) noexcept>
 inline void softClipLoop (float* samples, int numSamples, float amount, float keep) noexcept
 {
     for (int i = 0; i < numSamples; ++i)
-        samples[i] = softClip (amount * samples[i]) + keep * samples[i];
+        samples[i] = curve (amount * samples[i]) + keep * samples[i];
 }
-
-using SoftClipRun = void (*) (float*, int, float, float) noexcept;
-
-void softClipRunDefault (float* samples, int numSamples, float amount, float keep) noexcept
-{
-    softClipLoop (samples, numSamples, amount, keep);
-}
-
-// Also built for AVX and AVX-512 (eight doubles a step), picked at load time where the CPU has them;
-// no multiply-add is fused in this file, so every build gives the same bits.
-#if CORVANE_CPU_DISPATCH
-__attribute__ ((target ("avx512f,avx512dq,avx512vl,prefer-vector-width=512"))) void softClipRunAvx512 (float* samples, int numSamples, float amount, float keep) noexcept
-{
-    softClipLoop (samples, numSamples, amount, keep);
-}
-
-__attribute__ ((target ("avx"))) void softClipRunAvx (float* samples, int numSamples, float amount, float keep) noexcept
-{
-    softClipLoop (samples, numSamples, amount, keep);
-}
-#endif
-
-SoftClipRun chooseSoftClipRun() noexcept
-{
-#if CORVANE_CPU_DISPATCH
-    if (CpuFeatures::hasAvx512())
-        return &softClipRunAvx512;
-
-    if (CpuFeatures::hasAvx())
-        return &softClipRunAvx;
-#endif
-
-    return &softClipRunDefault;
-}
-
-const SoftClipRun softClipRun = chooseSoftClipRun();
 
 // The nested sines, step by step, so that one sample and a run of samples share every expression.
 inline float foldFirstSine (float s) noexcept
@@ -93,24 +70,108 @@ inline float foldThirdSine (float b) noexcept
     return b * b + b - 0.1f;
 }
 
-// The nested sines over a run (no state, so runs may be of any length and order).
-void sineShapeRun (float* values, int numValues) noexcept
+float sineShapeOf (float u) noexcept
 {
-    BlockSine::process (values, values, numValues);
-
-    for (int i = 0; i < numValues; ++i)
-        values[i] = foldFirstSine (values[i]);
-
-    BlockSine::process (values, values, numValues);
-
-    for (int i = 0; i < numValues; ++i)
-        values[i] = foldSecondSine (values[i]);
-
-    BlockSine::process (values, values, numValues);
-
-    for (int i = 0; i < numValues; ++i)
-        values[i] = foldThirdSine (values[i]);
+    const auto a = BlockSine::sineWithinTwo (foldFirstSine (BlockSine::sine (u)));
+    const auto b = BlockSine::sineWithinTwo (foldSecondSine (a));
+    return foldThirdSine (b);
 }
+
+// The nested sines over a run in one pass (no state, so runs may be of any length and order). Only the
+// first sine needs a reduction: the folds keep the others' arguments within [-0.8, 1.9].
+inline void sineShapeLoop (const float* in, float* out, int numValues) noexcept
+{
+    std::uint32_t slowLanes = 0;
+
+    for (int i = 0; i < numValues; ++i)
+    {
+        const auto s = BlockSine::fastLane (in[i], slowLanes);
+        const auto a = BlockSine::sineWithinTwo (foldFirstSine (s));
+        const auto b = BlockSine::sineWithinTwo (foldSecondSine (a));
+        out[i] = foldThirdSine (b);
+    }
+
+    if (slowLanes != 0)
+        for (int i = 0; i < numValues; ++i)
+            if (! (std::abs (in[i]) < BlockSine::fastLimit))
+                out[i] = sineShapeOf (in[i]);
+}
+
+template <float (*curve) (float) noexcept>
+void softClipRunPlain (float* samples, int numSamples, float amount, float keep) noexcept
+{
+    softClipLoop<curve> (samples, numSamples, amount, keep);
+}
+
+void sineShapeRunPlain (const float* in, float* out, int numValues) noexcept
+{
+    sineShapeLoop (in, out, numValues);
+}
+
+// Also built for AVX2 (eight floats a step) and AVX-512 (sixteen), picked at load time.
+#if CORVANE_CPU_DISPATCH
+    #define CORVANE_AVX512_TARGET __attribute__ ((target ("avx512f,avx512dq,avx512bw,avx512vl,prefer-vector-width=512")))
+    #define CORVANE_AVX2_TARGET __attribute__ ((target ("avx2")))
+
+template <float (*curve) (float) noexcept>
+CORVANE_AVX512_TARGET void softClipRunAvx512 (float* samples, int numSamples, float amount, float keep) noexcept
+{
+    softClipLoop<curve> (samples, numSamples, amount, keep);
+}
+
+template <float (*curve) (float) noexcept>
+CORVANE_AVX2_TARGET void softClipRunAvx2 (float* samples, int numSamples, float amount, float keep) noexcept
+{
+    softClipLoop<curve> (samples, numSamples, amount, keep);
+}
+
+CORVANE_AVX512_TARGET void sineShapeRunAvx512 (const float* in, float* out, int numValues) noexcept
+{
+    sineShapeLoop (in, out, numValues);
+}
+
+CORVANE_AVX2_TARGET void sineShapeRunAvx2 (const float* in, float* out, int numValues) noexcept
+{
+    sineShapeLoop (in, out, numValues);
+}
+#endif
+
+using SoftClipRun = void (*) (float*, int, float, float) noexcept;
+using SineShapeRun = void (*) (const float*, float*, int) noexcept;
+
+template <float (*curve) (float) noexcept>
+SoftClipRun softClipRunFor (InstructionSet set) noexcept
+{
+#if CORVANE_CPU_DISPATCH
+    if (set == InstructionSet::avx512)
+        return &softClipRunAvx512<curve>;
+
+    if (set == InstructionSet::avx2)
+        return &softClipRunAvx2<curve>;
+#endif
+
+    (void) set;
+    return &softClipRunPlain<curve>;
+}
+
+SineShapeRun sineShapeRunFor (InstructionSet set) noexcept
+{
+#if CORVANE_CPU_DISPATCH
+    if (set == InstructionSet::avx512)
+        return &sineShapeRunAvx512;
+
+    if (set == InstructionSet::avx2)
+        return &sineShapeRunAvx2;
+#endif
+
+    (void) set;
+    return &sineShapeRunPlain;
+}
+
+// Chosen once, before any audio thread runs.
+const SoftClipRun softClipRun = softClipRunFor<softClip> (CpuFeatures::widest());
+const SoftClipRun softClipInDoubleRun = softClipRunFor<softClipInDouble> (CpuFeatures::widest());
+const SineShapeRun sineShapeRun = sineShapeRunFor (CpuFeatures::widest());
 } // namespace
 
 M_417::M_417 (stk::DSPContext& context)
@@ -170,7 +231,7 @@ void M_417::renderSample (float& sample) noexcept
     const auto u = amount * dry;
 
     // Calling the common soft clipper directly lets it inline into the per-sample path.
-    const auto shaped = curve == &callCurve<&M_417::softClipCurve> ? softClip (u) : curve (*this, u);
+    const auto shaped = curve == &callCurve<&M_417::softClipCurve> ? softClipCurve (u) : curve (*this, u);
     sample = shaped + (1.0f - amount) * dry;
 }
 
@@ -186,7 +247,7 @@ void M_417::process (float* samples, int numSamples) noexcept
     }
 
     const auto amount = drive.load (std::memory_order_acquire);
-    softClipRun (samples, numSamples, amount, 1.0f - amount);
+    (doublePrecisionSoftClip.load (std::memory_order_acquire) ? softClipInDoubleRun : softClipRun) (samples, numSamples, amount, 1.0f - amount);
 }
 
 void M_417::processFrames (float* const* channels, int numChannels, int numSamples) noexcept
@@ -202,9 +263,10 @@ void M_417::processFrames (float* const* channels, int numChannels, int numSampl
 
     // The soft clip keeps no state: channel by channel gives what frame by frame gives.
     const auto amount = drive.load (std::memory_order_acquire);
+    const auto run = doublePrecisionSoftClip.load (std::memory_order_acquire) ? softClipInDoubleRun : softClipRun;
 
     for (int channel = 0; channel < numChannels; ++channel)
-        softClipRun (channels[channel], numSamples, amount, 1.0f - amount);
+        run (channels[channel], numSamples, amount, 1.0f - amount);
 }
 
 template <std::size_t numModules>
@@ -214,7 +276,7 @@ void M_417::processSineFrames (const std::array<M_417*, numModules>& modules, co
     // filter, shared by all its channels, has to see its values one after another, frame by frame.
     // Two modules' filters advance side by side, so that their recursions overlap in the processor.
     constexpr std::size_t chunkSize = 256;
-    std::array<float, chunkSize * numModules> shaped;
+    std::array<float, chunkSize * numModules> arguments, shaped;
     const auto framesPerChunk = numChannels > 0 ? (int) chunkSize / numChannels : 0;
     assert (numChannels <= (int) chunkSize);
 
@@ -237,17 +299,17 @@ void M_417::processSineFrames (const std::array<M_417*, numModules>& modules, co
 
         for (std::size_t m = 0; m < numModules; ++m)
         {
-            auto* moduleValues = shaped.data() + m * chunkSize;
+            auto* moduleArguments = arguments.data() + m * chunkSize;
 
             for (int channel = 0; channel < numChannels; ++channel)
             {
                 const auto* samples = channelSets[m][channel] + start;
 
                 for (int i = 0; i < numFrames; ++i)
-                    moduleValues[i * numChannels + channel] = amounts[m] * samples[i];
+                    moduleArguments[i * numChannels + channel] = amounts[m] * samples[i];
             }
 
-            sineShapeRun (moduleValues, numFrames * numChannels);
+            sineShapeRun (moduleArguments, shaped.data() + m * chunkSize, numFrames * numChannels);
         }
 
         for (int i = 0; i < numFrames; ++i)
@@ -282,7 +344,7 @@ void M_417::processFramesSideBySide (M_417& first, float* const* firstChannels, 
 
 float M_417::softClipCurve (float u) noexcept
 {
-    return softClip (u);
+    return doublePrecisionSoftClip.load (std::memory_order_acquire) ? softClipInDouble (u) : softClip (u);
 }
 
 float M_417::sineCurve (float u) noexcept
@@ -293,7 +355,5 @@ float M_417::sineCurve (float u) noexcept
 
 float M_417::sineShape (float u) noexcept
 {
-    const auto a = std::sin (foldFirstSine (std::sin (u)));
-    const auto b = std::sin (foldSecondSine (a));
-    return foldThirdSine (b);
+    return sineShapeOf (u);
 }

@@ -10,8 +10,8 @@
 /** The per-sample drive module every drive and saturation stage is built from.
 
     The output blends a shaped copy with the dry signal under one drive amount:
-    curve (drive x) + (1 - drive) x. The curve is a soft clipper (a cubic applied three times)
-    or a nested-sine shaper with its own DC removal. Drive and curve may be changed from any
+    curve (drive x) + (1 - drive) x. The curve is a soft clipper (a cubic applied three times, in
+    single precision unless asked for double) or a nested-sine shaper with its own DC removal. Drive and curve may be changed from any
     thread while the audio thread processes; each is handed over as one atomic value.
 */
 class M_417 : public AbsModule
@@ -31,6 +31,11 @@ public:
 
     /** Selects the nested-sine curve (true) or the soft clipper (false). */
     void setSineCurve (bool shouldUseSineCurve) noexcept;
+
+    /** Forms the soft clipper's cubic in double precision, rounded after each pass, instead of single
+        precision: for owners whose decisions compare the output bit for bit with earlier blocks (the
+        drive stage's level match restarts its gain ramp whenever its level ratio changes at all). */
+    void setDoublePrecisionSoftClip (bool shouldUseDouble) noexcept { doublePrecisionSoftClip.store (shouldUseDouble, std::memory_order_release); }
 
     /** Processes one sample in place with the operation the drive selected. */
     void processSample (float& sample) noexcept { sampleOperation.load (std::memory_order_acquire) (*this, sample); }
@@ -93,11 +98,13 @@ private:
     static float sineShape (float u) noexcept;
 
     std::atomic<float> drive { 0.5f };
+    std::atomic<bool> doublePrecisionSoftClip { false };
     std::atomic<SampleOperation> sampleOperation { &callSample<&M_417::bypassSample> };
     std::atomic<CurveOperation> curveOperation { &callCurve<&M_417::softClipCurve> };
     OnePoleLP dcFilter;
 
     static_assert (std::atomic<float>::is_always_lock_free);
+    static_assert (std::atomic<bool>::is_always_lock_free);
     static_assert (std::atomic<SampleOperation>::is_always_lock_free);
     static_assert (std::atomic<CurveOperation>::is_always_lock_free);
 };

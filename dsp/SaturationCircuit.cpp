@@ -107,6 +107,8 @@ void SaturationCircuit::prepare (double sampleRate, int newBlockSize, int, int n
     for (auto* buffer : { &dryBuffer, &midBuffer, &sideBuffer, &highShelfBuffer, &secondHighPassBuffer, &delayScratchBuffer })
         buffer->setSize (channels, blockSize);
 
+    filteredCopyGains.setSize (2, blockSize);
+
     prepareLatencyDelays();
 
     // Set before preparing, so the mix starts at its proportion instead of ramping there.
@@ -579,11 +581,36 @@ void SaturationCircuit::runFilterSection (juce::AudioBuffer<float>& target) noex
     else if (! highPassOff.load())
         runFilter (diHighPass, target);
 
-    if (read<slotOf ("hshbtn")>() > 0.5f)
-        addFilteredCopy (target, highShelfBuffer, highShelfFilter, *gains[(std::size_t) Gain::highShelf]);
+    const auto highShelfOn = read<slotOf ("hshbtn")>() > 0.5f;
+    const auto secondHighPassOn = read<slotOf ("sechpbtn")>() > 0.5f;
+    auto& highShelfGain = *gains[(std::size_t) Gain::highShelf];
+    auto& secondHighPassGain = *gains[(std::size_t) Gain::secondHighPass];
 
-    if (read<slotOf ("sechpbtn")>() > 0.5f)
-        addFilteredCopy (target, secondHighPassBuffer, secondHighPass, *gains[(std::size_t) Gain::secondHighPass]);
+    // Both filtered copies of a stereo signal in one pass, so that the four recursions overlap. (A cleared
+    // target keeps its copies cleared too, which only the separate steps reproduce.)
+    if (highShelfOn && secondHighPassOn && target.getNumChannels() == 2 && ! target.hasBeenCleared())
+    {
+        const auto numSamples = target.getNumSamples();
+        auto* highShelfGains = filteredCopyGains.getWritePointer (0);
+        auto* secondHighPassGains = filteredCopyGains.getWritePointer (1);
+        const auto highShelfScaled = highShelfGain.takeGains (highShelfGains, numSamples);
+        const auto secondHighPassScaled = secondHighPassGain.takeGains (secondHighPassGains, numSamples);
+        StateVariableFilter::addFilteredInSeries (highShelfFilter,
+                                                  highShelfScaled ? highShelfGains : nullptr,
+                                                  secondHighPass,
+                                                  secondHighPassScaled ? secondHighPassGains : nullptr,
+                                                  target.getWritePointer (0),
+                                                  target.getWritePointer (1),
+                                                  (size_t) numSamples);
+    }
+    else
+    {
+        if (highShelfOn)
+            addFilteredCopy (target, highShelfBuffer, highShelfFilter, highShelfGain);
+
+        if (secondHighPassOn)
+            addFilteredCopy (target, secondHighPassBuffer, secondHighPass, secondHighPassGain);
+    }
 
     // Sample by sample, and at each sample channel by channel: the module keeps state between calls.
     colourModule->processFrames (target.getArrayOfWritePointers(), target.getNumChannels(), target.getNumSamples());

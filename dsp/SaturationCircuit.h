@@ -211,6 +211,7 @@ private:
     StateVariableFilter highShelfFilter;
     juce::AudioBuffer<float> secondHighPassBuffer;
     StateVariableFilter secondHighPass;
+    juce::AudioBuffer<float> filteredCopyGains; // the two copies' gains, sample by sample
     StateVariableFilter diHighPass;
     juce::AudioBuffer<float> midBuffer, sideBuffer;
     std::unique_ptr<M_417> colourModule;

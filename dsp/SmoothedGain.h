@@ -20,6 +20,11 @@ public:
 
     void applyTo (juce::AudioBuffer<float>& buffer) noexcept;
 
+    /** What applyTo would do to a block of numSamples samples, without a buffer: gains receives the factor
+        of each sample, and the ramp moves on as applyTo moves it. Returns false where applyTo would clear
+        the samples instead (a gain of 0 throughout). */
+    bool takeGains (float* gains, int numSamples) noexcept;
+
     float getGain() const noexcept { return gain.load(); }
 
 private:

@@ -195,3 +195,55 @@ void StateVariableFilter::processInSeries (StateVariableFilter& first, StateVari
     first.snapToZero();
     second.snapToZero();
 }
+
+template <StateVariableFilter::Type firstType, StateVariableFilter::Type secondType>
+void StateVariableFilter::addFilteredPairInSeries (StateVariableFilter& first, const float* firstGains, StateVariableFilter& second, const float* secondGains, float* left, float* right, size_t numSamples) noexcept
+{
+    auto a1 = first.s1[0], a2 = first.s2[0], b1 = first.s1[1], b2 = first.s2[1];
+    auto c1 = second.s1[0], c2 = second.s2[0], d1 = second.s1[1], d2 = second.s2[1];
+
+    // A cleared copy adds +0, as the buffer's sum skips it; a scaled copy adds the product.
+    const auto scaled = [] (float filtered, const float* gains, size_t i)
+    { return gains != nullptr ? filtered * gains[i] : 0.0f; };
+
+    for (size_t i = 0; i < numSamples; ++i)
+    {
+        const auto l = left[i], r = right[i];
+        const auto lFirst = l + scaled (select<firstType> (step (l, a1, a2, first.g, first.h, first.R2)), firstGains, i);
+        const auto rFirst = r + scaled (select<firstType> (step (r, b1, b2, first.g, first.h, first.R2)), firstGains, i);
+        left[i] = lFirst + scaled (select<secondType> (step (lFirst, c1, c2, second.g, second.h, second.R2)), secondGains, i);
+        right[i] = rFirst + scaled (select<secondType> (step (rFirst, d1, d2, second.g, second.h, second.R2)), secondGains, i);
+    }
+
+    first.s1[0] = a1;
+    first.s2[0] = a2;
+    first.s1[1] = b1;
+    first.s2[1] = b2;
+    second.s1[0] = c1;
+    second.s2[0] = c2;
+    second.s1[1] = d1;
+    second.s2[1] = d2;
+}
+
+void StateVariableFilter::addFilteredInSeries (StateVariableFilter& first,
+                                               const float* firstGains,
+                                               StateVariableFilter& second,
+                                               const float* secondGains,
+                                               float* left,
+                                               float* right,
+                                               size_t numSamples) noexcept
+{
+    using PairRun = void (*) (StateVariableFilter&, const float*, StateVariableFilter&, const float*, float*, float*, size_t) noexcept;
+
+    // Indexed by the two filters' types.
+    static constexpr PairRun pairRuns[3][3] {
+        { &addFilteredPairInSeries<Type::lowpass, Type::lowpass>, &addFilteredPairInSeries<Type::lowpass, Type::bandpass>, &addFilteredPairInSeries<Type::lowpass, Type::highpass> },
+        { &addFilteredPairInSeries<Type::bandpass, Type::lowpass>, &addFilteredPairInSeries<Type::bandpass, Type::bandpass>, &addFilteredPairInSeries<Type::bandpass, Type::highpass> },
+        { &addFilteredPairInSeries<Type::highpass, Type::lowpass>, &addFilteredPairInSeries<Type::highpass, Type::bandpass>, &addFilteredPairInSeries<Type::highpass, Type::highpass> },
+    };
+
+    jassert (first.s1.size() >= 2 && second.s1.size() >= 2 && (size_t) first.filterType <= 2 && (size_t) second.filterType <= 2);
+    pairRuns[(size_t) first.filterType][(size_t) second.filterType](first, firstGains, second, secondGains, left, right, numSamples);
+    first.snapToZero();
+    second.snapToZero();
+}

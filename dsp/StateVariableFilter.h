@@ -76,6 +76,19 @@ public:
     */
     static void processInSeries (StateVariableFilter& first, StateVariableFilter& second, juce::dsp::AudioBlock<float>& block) noexcept;
 
+    /** Adds filtered copies to a pair of channels, one after the other, in place: first x + firstGains
+        first (x), then of that y + secondGains second (y), with one gain per sample. The same as copying,
+        filtering, scaling the copy and adding it back, twice, but both filters' recursions advance in one
+        pass. A null gains array stands for a cleared copy, which adds +0.
+    */
+    static void addFilteredInSeries (StateVariableFilter& first,
+                                     const float* firstGains,
+                                     StateVariableFilter& second,
+                                     const float* secondGains,
+                                     float* left,
+                                     float* right,
+                                     size_t numSamples) noexcept;
+
 private:
     void update() noexcept;
     /** One channel, or two side by side, starting at the given channel's states. */
@@ -83,6 +96,9 @@ private:
 
     template <Type firstType, Type secondType>
     static void processPairOfChannelsInSeries (StateVariableFilter& first, StateVariableFilter& second, float* left, float* right, size_t firstChannel, size_t numSamples) noexcept;
+
+    template <Type firstType, Type secondType>
+    static void addFilteredPairInSeries (StateVariableFilter& first, const float* firstGains, StateVariableFilter& second, const float* secondGains, float* left, float* right, size_t numSamples) noexcept;
 
     template <Type type>
     void processChannelsOfType (const float* const* inputs, float* const* outputs, size_t firstChannel, size_t numChannels, size_t numSamples) noexcept;

@@ -2,6 +2,7 @@
 #include "ParameterTable.h"
 
 #include "core/ParameterIDs.h"
+#include "dsp/BlockExpLog.h"
 
 void CorvaneAudioProcessor::applyFollowerTimes()
 {
@@ -51,6 +52,83 @@ struct SoundingRuns
     int count = 0;
     bool complete = false;
 };
+
+constexpr int followerChunkSize = 256;
+
+/** A follower's gain reduction in dB, summed over the envelopes of its sounding detector channels. Above
+    the threshold the gain is (envelope / threshold)^exponent, and its dB are taken as a scaled log2. */
+class DecibelSum
+{
+public:
+    explicit DecibelSum (const DynamicsCompressor<double>& dynamics)
+        : threshold (dynamics.getLinearThreshold())
+        , exponent (1.0 / dynamics.getRatio() - 1.0)
+    {
+    }
+
+    /** Adds the gains in dB of up to followerChunkSize envelopes. */
+    void add (const double* envelopes, int numEnvelopes) noexcept
+    {
+        // Below the threshold the gain is exactly 1, 0 dB, and so it is everywhere with an exponent of 0.
+        if (exponent == 0.0)
+            return;
+
+        std::array<float, followerChunkSize> logRatios;
+
+        for (int i = 0; i < numEnvelopes; ++i)
+            logRatios[(size_t) i] = (float) (envelopes[i] / threshold);
+
+        BlockExpLog::log2 (logRatios.data(), logRatios.data(), numEnvelopes);
+
+        for (int i = 0; i < numEnvelopes; ++i)
+        {
+            if (envelopes[i] < threshold)
+                continue;
+
+            const auto decibels = gainDecibelsPerOctave * (double) logRatios[(size_t) i];
+            sum += decibels > -100.0 ? decibels : -100.0;
+        }
+    }
+
+    /** The gain for an envelope, as a meter reads it. */
+    float gainFor (double envelope) const noexcept
+    {
+        return envelope < threshold ? 1.0f : (float) std::pow (envelope / threshold, exponent);
+    }
+
+    double getSum() const noexcept { return sum; }
+
+private:
+    const double threshold, exponent;
+    const double gainDecibelsPerOctave = exponent * 6.0205999132796239;
+    double sum = 0.0;
+};
+
+using FollowerEnvelopes = std::array<std::array<double, followerChunkSize>, 2>;
+
+// One or two channels' runs through a follower's detector (side by side), a chunk at a time, their gains
+// in dB added up.
+void measureRuns (EnvelopeDetector<double>& detector, const int* channels, const double* const* runs, int numRuns, int numSamples, DecibelSum& decibels)
+{
+    FollowerEnvelopes envelopes;
+
+    for (int start = 0; start < numSamples; start += followerChunkSize)
+    {
+        const auto n = juce::jmin (followerChunkSize, numSamples - start);
+        const std::array<const double*, 2> chunk { runs[0] + start, numRuns > 1 ? runs[1] + start : nullptr };
+
+        detector.processRuns (channels, chunk.data(), numRuns, n, [&envelopes] (int run, int i, double envelope)
+                              { envelopes[(size_t) run][(size_t) i] = envelope; });
+
+        for (int run = 0; run < numRuns; ++run)
+            decibels.add (envelopes[(size_t) run].data(), n);
+    }
+}
+
+float levelOf (const DecibelSum& decibels, int numSamples, int soundingChannels)
+{
+    return soundingChannels > 0 && numSamples > 0 ? (float) (-decibels.getSum() / (numSamples * soundingChannels)) : 0.0f;
+}
 } // namespace
 
 void CorvaneAudioProcessor::processEnvelopeFollowers()
@@ -75,10 +153,11 @@ void CorvaneAudioProcessor::processEnvelopeFollowers()
     const auto following1 = env1onoff.load() != 0.0f;
     const auto following2 = env2onoff.load() != 0.0f;
 
-    if (following1)
+    if (following1 && following2)
+        processBothEnvelopeFollowers();
+    else if (following1)
         processEnvelopeFollower (ef1DetectorBuffer, *ef1Dynamics, ef1Level);
-
-    if (following2)
+    else if (following2)
         processEnvelopeFollower (ef2DetectorBuffer, *ef2Dynamics, ef2Level);
 
     if (! following1 && ! following2)
@@ -114,42 +193,79 @@ void CorvaneAudioProcessor::processEnvelopeFollowers()
 
 void CorvaneAudioProcessor::processEnvelopeFollower (juce::AudioBuffer<double>& detector, DynamicsCompressor<double>& dynamics, float& level)
 {
-    auto soundingChannels = detector.getNumChannels();
-    const auto numSamples = detector.getNumSamples();
-    const auto threshold = dynamics.getLinearThreshold();
-    const auto exponent = 1.0 / dynamics.getRatio() - 1.0;
     auto& envelopeDetector = dynamics.getDetector();
-    double sum = 0.0;
+    const auto numSamples = detector.getNumSamples();
+    DecibelSum decibels (dynamics);
+    std::array<int, 2> channels {};
+    std::array<const double*, 2> runs {};
+    auto numRuns = 0, soundingChannels = 0;
 
-    for (int channel = 0; channel < detector.getNumChannels(); ++channel)
+    // The sounding channels two at a time.
+    for (int channel = 0; channel < juce::jmin (detector.getNumChannels(), envelopeDetector.getNumChannels()); ++channel)
     {
-        if (! isSounding (detector, channel) || channel >= envelopeDetector.getNumChannels())
-        {
-            --soundingChannels;
+        if (! isSounding (detector, channel))
             continue;
-        }
 
-        auto* samples = detector.getWritePointer (channel);
+        channels[(size_t) numRuns] = channel;
+        runs[(size_t) numRuns] = detector.getReadPointer (channel);
+        ++soundingChannels;
 
-        for (int i = 0; i < numSamples; ++i)
+        if (++numRuns == 2)
         {
-            const auto envelope = envelopeDetector.processSample (channel, samples[i]);
-
-            // Below the threshold the gain is exactly 1: the sample and the sum (0 dB) stay as they are.
-            if (envelope < threshold)
-            {
-                dynamics.setLastGain (1.0f);
-                continue;
-            }
-
-            const auto gain = std::pow (envelope / threshold, exponent);
-            dynamics.setLastGain ((float) gain);
-            samples[i] *= gain;
-            sum += gain > 0.0 ? juce::jmax (-100.0, 20.0 * std::log10 (gain)) : -100.0;
+            measureRuns (envelopeDetector, channels.data(), runs.data(), numRuns, numSamples, decibels);
+            numRuns = 0;
         }
     }
 
-    level = soundingChannels > 0 && numSamples > 0 ? (float) (-sum / (numSamples * soundingChannels)) : 0.0f;
+    if (numRuns > 0)
+        measureRuns (envelopeDetector, channels.data(), runs.data(), numRuns, numSamples, decibels);
+
+    // The gain of the last sounding channel's last sample.
+    if (soundingChannels > 0 && numSamples > 0)
+        dynamics.setLastGain (decibels.gainFor (envelopeDetector.getEnvelope (numRuns > 0 ? channels[(size_t) numRuns - 1] : channels[1])));
+
+    level = levelOf (decibels, numSamples, soundingChannels);
+}
+
+void CorvaneAudioProcessor::processBothEnvelopeFollowers()
+{
+    auto& detector1 = ef1Dynamics->getDetector();
+    auto& detector2 = ef2Dynamics->getDetector();
+    const SoundingRuns<maxDetectorChannels> runs1 (ef1DetectorBuffer, detector1), runs2 (ef2DetectorBuffer, detector2);
+    const auto numSamples = ef1DetectorBuffer.getNumSamples();
+
+    // Side by side only with two sounding channels each (a stereo signal), so that four envelopes advance at once.
+    if (runs1.count != 2 || runs2.count != 2 || ! runs1.complete || ! runs2.complete)
+    {
+        processEnvelopeFollower (ef1DetectorBuffer, *ef1Dynamics, ef1Level);
+        processEnvelopeFollower (ef2DetectorBuffer, *ef2Dynamics, ef2Level);
+        return;
+    }
+
+    std::array<DecibelSum, 2> decibels { DecibelSum (*ef1Dynamics), DecibelSum (*ef2Dynamics) };
+    std::array<FollowerEnvelopes, 2> envelopes;
+
+    for (int start = 0; start < numSamples; start += followerChunkSize)
+    {
+        const auto n = juce::jmin (followerChunkSize, numSamples - start);
+        const std::array<const double*, 2> chunk1 { runs1.runs[0] + start, runs1.runs[1] + start }, chunk2 { runs2.runs[0] + start, runs2.runs[1] + start };
+
+        EnvelopeDetector<double>::processRuns (detector1, runs1.channels.data(), chunk1.data(), 2, detector2, runs2.channels.data(), chunk2.data(), 2, n, [&envelopes] (int follower, int run, int i, double envelope)
+                                               { envelopes[(size_t) follower][(size_t) run][(size_t) i] = envelope; });
+
+        for (size_t follower = 0; follower < 2; ++follower)
+            for (size_t run = 0; run < 2; ++run)
+                decibels[follower].add (envelopes[follower][run].data(), n);
+    }
+
+    if (numSamples > 0)
+    {
+        ef1Dynamics->setLastGain (decibels[0].gainFor (detector1.getEnvelope (runs1.channels[1])));
+        ef2Dynamics->setLastGain (decibels[1].gainFor (detector2.getEnvelope (runs2.channels[1])));
+    }
+
+    ef1Level = levelOf (decibels[0], numSamples, 2);
+    ef2Level = levelOf (decibels[1], numSamples, 2);
 }
 
 void CorvaneAudioProcessor::runEnvelopeDetector (juce::AudioBuffer<double>& detector, DynamicsCompressor<double>& dynamics)

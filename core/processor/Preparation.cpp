@@ -27,8 +27,13 @@ void CorvaneAudioProcessor::applyInitialSignalSettings()
     filterSaturationShaper->setDrive (filterSaturationDrive);
 
     setUp (*resonanceShaper, false);
+    // The drive stage's level match restarts its gain ramp whenever the shapers' output level changes
+    // in its last bit, so these shapers keep the double-precision cubic the ramps were made with.
     for (auto& shaper : driveShapers)
+    {
         setUp (*shaper, false);
+        shaper->setDoublePrecisionSoftClip (true);
+    }
 
     notchPeakFilters.setHighPassBypassed (false);
     notchPeakFilters.setLowPassBypassed (false);

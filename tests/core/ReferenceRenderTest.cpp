@@ -1,5 +1,11 @@
-// Reference renders: a fixed set of configurations rendered through the processor stays within
-// 1e-5 of the stored renders, sample by sample, and renders the same way every time.
+// Reference renders: a fixed set of configurations rendered through the processor stays close to
+// the stored renders and renders the same way every time.
+//
+// The bound is drawn from the chain's own rounding noise: the band filters at 20 Hz turn a change of
+// one bit anywhere in front of them into a different rounding-noise pattern of up to 2.4e-4, and the
+// stored renders are that far from exact arithmetic themselves. So a render may differ from its
+// reference by at most 5e-4 in any sample (-66 dBFS, about twice that noise) and by at most 1e-4 RMS
+// (-80 dBFS), which a real change of the sound of 1e-3 does not pass.
 //
 // The stored renders (reference/*.wav, 32-bit float) were made from the chain as it was before its
 // arithmetic was allowed to change. To write them anew into the source tree:
@@ -10,13 +16,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <iostream>
 
 namespace
 {
 constexpr int blockSize = 512;
 constexpr double renderSeconds = 0.25;
-constexpr float tolerance = 1.0e-5f;
+constexpr double peakBound = 5.0e-4;
+constexpr double rmsBound = 1.0e-4;
 
 struct RenderCase
 {
@@ -109,6 +118,36 @@ juce::AudioBuffer<float> render (const RenderCase& renderCase)
 
 juce::File referenceFile (const RenderCase& renderCase) { return referenceFolder().getChildFile (juce::String (renderCase.name) + ".wav"); }
 
+struct Difference
+{
+    double peak = 0.0;
+    double rms = 0.0;
+};
+
+/** Peak and RMS of the sample-by-sample difference over every channel. */
+Difference measureDifference (const juce::AudioBuffer<float>& output, const juce::AudioBuffer<float>& reference)
+{
+    Difference difference;
+    auto sumOfSquares = 0.0;
+
+    for (int channel = 0; channel < output.getNumChannels(); ++channel)
+    {
+        for (int i = 0; i < output.getNumSamples(); ++i)
+        {
+            const auto d = (double) output.getSample (channel, i) - (double) reference.getSample (channel, i);
+            difference.peak = std::max (difference.peak, std::abs (d));
+            sumOfSquares += d * d;
+        }
+    }
+
+    const auto numValues = output.getNumChannels() * output.getNumSamples();
+    difference.rms = numValues > 0 ? std::sqrt (sumOfSquares / numValues) : 0.0;
+    return difference;
+}
+
+/** The check every configuration is held to. NaN fails it too. */
+bool withinBound (const Difference& difference) { return difference.peak <= peakBound && difference.rms <= rmsBound; }
+
 bool readReference (const RenderCase& renderCase, juce::AudioBuffer<float>& samples)
 {
     juce::WavAudioFormat wav;
@@ -135,15 +174,55 @@ TEST (ReferenceRenders, EveryConfigurationStaysWithinTheBoundOfItsReference)
         ASSERT_EQ (output.getNumChannels(), reference.getNumChannels());
         ASSERT_EQ (output.getNumSamples(), reference.getNumSamples());
 
-        auto deviation = 0.0f;
-        for (int channel = 0; channel < output.getNumChannels(); ++channel)
-            for (int i = 0; i < output.getNumSamples(); ++i)
-                deviation = juce::jmax (deviation, std::abs (output.getSample (channel, i) - reference.getSample (channel, i)));
-
+        const auto difference = measureDifference (output, reference);
         EXPECT_TRUE (allFinite (output));
-        EXPECT_LE (deviation, tolerance);
-        std::cout << "max deviation " << renderCase.name << ": " << deviation << std::endl;
+        EXPECT_LE (difference.peak, peakBound);
+        EXPECT_LE (difference.rms, rmsBound);
+        EXPECT_TRUE (withinBound (difference));
+
+        // Kept in the test report and printed, so that a run shows how much of the bound is used.
+        ::testing::Test::RecordProperty (std::string (renderCase.name) + ".peak", juce::String (difference.peak, 3, true).toStdString());
+        ::testing::Test::RecordProperty (std::string (renderCase.name) + ".rms", juce::String (difference.rms, 3, true).toStdString());
+        std::cout << "difference " << renderCase.name << ": peak " << difference.peak << ", rms " << difference.rms << std::endl;
     }
+}
+
+TEST (ReferenceRenders, TheBoundRejectsAChangeOfOneThousandth)
+{
+    const auto& renderCase = renderCases.front();
+    juce::AudioBuffer<float> reference;
+    ASSERT_TRUE (readReference (renderCase, reference));
+    const auto output = render (renderCase);
+    ASSERT_TRUE (withinBound (measureDifference (output, reference)));
+
+    // A change of 1e-3: in one sample only, over one block, and everywhere.
+    struct Change
+    {
+        const char* name;
+        int start, length;
+    };
+
+    const auto numSamples = output.getNumSamples();
+    for (const auto& change : { Change { "one sample", numSamples / 2, 1 }, Change { "one block", 1024, blockSize }, Change { "everywhere", 0, numSamples } })
+    {
+        SCOPED_TRACE (change.name);
+        auto changed = output;
+
+        for (int i = change.start; i < change.start + change.length; ++i)
+            changed.setSample (1, i, changed.getSample (1, i) + 1.0e-3f);
+
+        EXPECT_FALSE (withinBound (measureDifference (changed, reference)));
+    }
+
+    // A steady offset of 2e-4 on the reference itself stays under the peak bound but not under the RMS bound.
+    auto offset = reference;
+    for (int channel = 0; channel < offset.getNumChannels(); ++channel)
+        for (int i = 0; i < numSamples; ++i)
+            offset.setSample (channel, i, offset.getSample (channel, i) + 2.0e-4f);
+
+    const auto offsetDifference = measureDifference (offset, reference);
+    EXPECT_LE (offsetDifference.peak, peakBound);
+    EXPECT_FALSE (withinBound (offsetDifference));
 }
 
 TEST (ReferenceRenders, RenderingAgainGivesTheSameSamples)

@@ -261,7 +261,8 @@ TEST (EnvelopeDetectorTest, RunsMatchPerSampleStepsBitForBit)
 
 TEST (EnvelopeDetectorTest, TwoDetectorsSideBySideMatchOneAfterTheOther)
 {
-    // Two runs each advance side by side; other counts fall back to one detector after the other.
+    // Two runs each advance side by side; other counts fall back to one detector after the other. Every
+    // envelope is handed out as it is formed.
     struct Case
     {
         std::vector<int> first, second;
@@ -302,9 +303,24 @@ TEST (EnvelopeDetectorTest, TwoDetectorsSideBySideMatchOneAfterTheOther)
             for (size_t r = 0; r < samples.size(); ++r)
                 (r < c.first.size() ? firstRuns : secondRuns).push_back (samples[r].data());
 
-            alone1.processRuns (c.first.data(), firstRuns.data(), (int) c.first.size(), c.numSamples);
-            alone2.processRuns (c.second.data(), secondRuns.data(), (int) c.second.size(), c.numSamples);
-            EnvelopeDetector<double>::processRuns (together1, c.first.data(), firstRuns.data(), (int) c.first.size(), together2, c.second.data(), secondRuns.data(), (int) c.second.size(), c.numSamples);
+            // The envelopes handed out, by detector and run, in the order each run forms them.
+            std::array<std::vector<std::vector<double>>, 2> expected, actual;
+            for (auto* steps : { &expected, &actual })
+            {
+                (*steps)[0].resize (c.first.size());
+                (*steps)[1].resize (c.second.size());
+            }
+
+            alone1.processRuns (c.first.data(), firstRuns.data(), (int) c.first.size(), c.numSamples, [&] (int r, int, double envelope)
+                                { expected[0][(size_t) r].push_back (envelope); });
+            alone2.processRuns (c.second.data(), secondRuns.data(), (int) c.second.size(), c.numSamples, [&] (int r, int, double envelope)
+                                { expected[1][(size_t) r].push_back (envelope); });
+            EnvelopeDetector<double>::processRuns (together1, c.first.data(), firstRuns.data(), (int) c.first.size(), together2, c.second.data(), secondRuns.data(), (int) c.second.size(), c.numSamples, [&] (int d, int r, int i, double envelope)
+                                                   {
+                                                       ASSERT_EQ (i, (int) actual[(size_t) d][(size_t) r].size());
+                                                       actual[(size_t) d][(size_t) r].push_back (envelope); });
+
+            EXPECT_EQ (expected, actual);
 
             for (int channel = 0; channel < 3; ++channel)
             {

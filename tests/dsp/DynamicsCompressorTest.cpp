@@ -589,3 +589,169 @@ TYPED_TEST (DynamicsCompressorTypedTest, StagesInSeriesMatchOneAfterTheOtherBitF
         }
     }
 }
+
+namespace
+{
+struct KneeSetting
+{
+    float thresholdDb, ratio, kneeDb, rangeDb;
+    int adaptiveReleaseOff;
+};
+
+// The processor's compressor circuit (-50 dB, 20:1, its knee), a wide knee clamped at 0 dB, a range that
+// holds the gain at its floor, a unity ratio, an expanding ratio, and a threshold at minus infinity.
+const KneeSetting kneeSettings[] = {
+    { -50.0f, 20.0f, 6.65f, 50.0f, 0 },
+    { -12.0f, 4.0f, 30.0f, 60.0f, 0 },
+    { -40.0f, 100.0f, 0.0f, 12.0f, 1 },
+    { -20.0f, 1.0f, 10.0f, 60.0f, 0 },
+    { -20.0f, 0.5f, 0.0f, 60.0f, 1 },
+    { -250.0f, 4.0f, 0.0f, 60.0f, 0 },
+};
+
+void setUpKneeCompressor (DynamicsCompressor<float>& compressor, const KneeSetting& setting)
+{
+    compressor.prepare ({ 48000.0, 512, 2 });
+    compressor.setThreshold (setting.thresholdDb);
+    compressor.setRatio (setting.ratio);
+    compressor.setAttack (1.0f);
+    compressor.setRelease (30.0f);
+    compressor.update();
+}
+
+// A key swelling from silence to 0 dBFS and back, so that the level crosses threshold, knee and release
+// window many times; the audio is a different signal.
+std::vector<float> kneeSignal (int numSamples, int seed)
+{
+    juce::Random random (seed);
+    std::vector<float> samples ((size_t) numSamples);
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto swell = 0.5 - 0.5 * std::cos (2.0 * 3.141592653589793 * 7.0 * i / numSamples);
+        samples[(size_t) i] = (float) (std::pow (swell, 3.0) * (2.0 * random.nextDouble() - 1.0));
+    }
+
+    samples[100] = 0.0f;
+    return samples;
+}
+
+// The soft knee as a sample-by-sample formula with the C library's log10 and pow.
+float libraryKneeStep (DynamicsCompressor<float>& compressor, bool& slowRelease, float key, float audio, const KneeSetting& setting)
+{
+    const auto toDb = [] (float gain)
+    { return gain > 0.0f ? std::max (20.0f * std::log10 (gain), -100.0f) : -100.0f; };
+    const auto toGain = [] (float decibels)
+    { return decibels > -100.0f ? std::pow (10.0f, decibels / 20.0f) : 0.0f; };
+
+    auto& detector = compressor.getDetector();
+    const auto envelope = detector.processSample (0, key);
+    const auto levelDb = toDb (envelope);
+    const auto threshold = setting.thresholdDb;
+
+    if (setting.adaptiveReleaseOff == 0)
+    {
+        const auto overshoot = levelDb - threshold;
+
+        if (detector.isReleasing() && ! slowRelease && overshoot >= 0.0f && overshoot < 3.0f)
+        {
+            compressor.setRelease (compressor.getRelease() * 2.0f);
+            compressor.update();
+            slowRelease = true;
+        }
+        else if (! detector.isReleasing() && slowRelease)
+        {
+            slowRelease = false;
+            compressor.setRelease (compressor.getRelease() / 2.0f);
+            compressor.update();
+        }
+    }
+
+    auto gain = compressor.hardKneeGain (envelope);
+    const auto knee = setting.kneeDb;
+
+    if (setting.ratio > 1.0f && knee > 0.0f && threshold - knee / 2.0f < levelDb && levelDb < threshold + knee / 2.0f)
+    {
+        const auto low = threshold - knee / 2.0f;
+        const auto exponent = DynamicsCompressor<float>::interpolateKnee (low, 0.0f, std::min (0.0f, threshold + knee / 2.0f), compressor.getInverseRatio() - 1.0f, threshold);
+        gain = envelope < toGain (low) ? 1.0f : std::pow (envelope / toGain (low), exponent);
+    }
+
+    const auto gainDb = toDb (gain);
+    const auto floorDb = -(setting.rangeDb + 0.2f);
+    return std::min (1.0f, toGain (gainDb < floorDb ? floorDb : gainDb)) * audio;
+}
+} // namespace
+
+TEST (SoftKneeRunTest, ARunGivesWhatSampleBySampleGivesBitForBit)
+{
+    constexpr int numSamples = 4096;
+    const auto key = kneeSignal (numSamples, 1);
+    const auto audio = kneeSignal (numSamples, 2);
+
+    for (const auto& setting : kneeSettings)
+    {
+        for (const auto runLength : { 1, 7, 255, 256, 300, 512, 4096 })
+        {
+            SCOPED_TRACE (testing::Message() << setting.thresholdDb << " dB, ratio " << setting.ratio << ", runs of " << runLength);
+            DynamicsCompressor<float> bySample, byRun;
+            setUpKneeCompressor (bySample, setting);
+            setUpKneeCompressor (byRun, setting);
+            auto runOutput = audio;
+            std::vector<float> runGains ((size_t) numSamples);
+
+            for (int start = 0; start < numSamples; start += runLength)
+            {
+                const auto length = std::min (runLength, numSamples - start);
+                int runFlag = -1;
+                byRun.processWithKnee (0, key.data() + start, runOutput.data() + start, runGains.data() + start, length, setting.kneeDb, setting.rangeDb, &runFlag, setting.adaptiveReleaseOff);
+
+                for (int i = start; i < start + length; ++i)
+                {
+                    int sampleFlag = -1;
+                    const auto y = bySample.processSampleWithKnee (0, key[(size_t) i], audio[(size_t) i], setting.kneeDb, setting.rangeDb, &sampleFlag, setting.adaptiveReleaseOff);
+                    ASSERT_EQ (std::memcmp (&y, &runOutput[(size_t) i], sizeof (float)), 0) << i;
+                    ASSERT_EQ (bySample.getLastGain(), runGains[(size_t) i]) << i;
+
+                    if (i == start + length - 1)
+                        ASSERT_EQ (sampleFlag, runFlag);
+                }
+
+                ASSERT_EQ (bySample.getLastGain(), byRun.getLastGain());
+                ASSERT_EQ (bySample.getRelease(), byRun.getRelease());
+                ASSERT_EQ (bySample.isAutoReleaseActive(), byRun.isAutoReleaseActive());
+                ASSERT_EQ (bySample.getDetector().getEnvelope (0), byRun.getDetector().getEnvelope (0));
+            }
+        }
+    }
+}
+
+TEST (SoftKneeRunTest, StaysWithinTheLibraryFormulasOfTheCurve)
+{
+    // The gains from base-2 logs and powers against the formulas in dB with the library's log10 and pow:
+    // the same curve, so each output stays within a few parts in a million of the formulas' output.
+    constexpr int numSamples = 48000;
+    const auto key = kneeSignal (numSamples, 3);
+    const auto audio = kneeSignal (numSamples, 4);
+
+    for (const auto& setting : kneeSettings)
+    {
+        SCOPED_TRACE (testing::Message() << setting.thresholdDb << " dB, ratio " << setting.ratio);
+        DynamicsCompressor<float> compressor, formulas;
+        setUpKneeCompressor (compressor, setting);
+        setUpKneeCompressor (formulas, setting);
+        auto output = audio;
+        compressor.processWithKnee (0, key.data(), output.data(), nullptr, numSamples, setting.kneeDb, setting.rangeDb, nullptr, setting.adaptiveReleaseOff);
+
+        auto slowRelease = false;
+        auto worst = 0.0;
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto expected = libraryKneeStep (formulas, slowRelease, key[(size_t) i], audio[(size_t) i], setting);
+            worst = std::max (worst, std::abs ((double) output[(size_t) i] - expected) / std::max (1e-30, std::abs ((double) audio[(size_t) i])));
+        }
+
+        EXPECT_LE (worst, 1e-5);
+    }
+}
