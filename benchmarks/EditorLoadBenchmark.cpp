@@ -7,7 +7,11 @@
 //   no window, what the window's figures include besides the window); with audio, "audio_percent_of_core" is the
 //   audio thread's share and "editor_percent_of_core" the rest.
 //   EditorLoadMemory: "open_MiB", resident with one window open; "reopen_growth_MiB" and
-//   "recreate_growth_MiB", what ten cycles add after the second one.
+//   "recreate_growth_MiB", what ten cycles add after the second one. Each figure is read three times: as
+//   the process holds it; "..._trimmed" after the allocator has handed its free pages back to the system;
+//   "..._live", the bytes of the blocks still allocated. Freed memory that the allocator keeps for reuse
+//   counts in the first. The per-thread heaps of the parallel image decoding keep some even after the
+//   trim, so the first two swing by tens of MiB between readings; the live figure is what the plug-in holds.
 #include "BenchmarkEditorHost.h"
 
 #include <benchmark/benchmark.h>
@@ -17,6 +21,8 @@
 #include <cmath>
 #include <fstream>
 #include <thread>
+
+#include <malloc.h>
 
 #include <sys/resource.h>
 #include <time.h>
@@ -56,6 +62,21 @@ double residentMiB()
     long pages = 0, resident = 0;
     std::ifstream ("/proc/self/statm") >> pages >> resident;
     return (double) resident * (double) sysconf (_SC_PAGESIZE) / (1024.0 * 1024.0);
+}
+
+struct Resident
+{
+    double raw = 0.0, trimmed = 0.0, live = 0.0;
+};
+
+/** Resident memory as it stands, then after the allocator has returned the free pages of its heaps, and
+    the bytes of the blocks still allocated. */
+Resident readResident()
+{
+    const auto raw = residentMiB();
+    malloc_trim (0);
+    const auto usage = mallinfo2();
+    return { raw, residentMiB(), (double) (usage.uordblks + usage.hblkhd) / (1024.0 * 1024.0) };
 }
 
 juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& instance, const juce::String& id)
@@ -240,7 +261,7 @@ BENCHMARK_CAPTURE (EditorLoadCpu, idle_shown_1678x1126, 1678, 1126, idleShown)->
 BENCHMARK_CAPTURE (EditorLoadCpu, idle_hidden_1678x1126, 1678, 1126, idleHidden)->UseManualTime()->Iterations (1)->Unit (benchmark::kSecond);
 BENCHMARK_CAPTURE (EditorLoadCpu, rings_moving_1678x1126, 1678, 1126, ringsMoving)->UseManualTime()->Iterations (1)->Unit (benchmark::kSecond);
 
-static void EditorLoadMemory (benchmark::State& state)
+static void EditorLoadMemory (benchmark::State& state, int width, int height)
 {
     auto& host = getBenchmarkEditorHost();
 
@@ -252,46 +273,67 @@ static void EditorLoadMemory (benchmark::State& state)
 
     constexpr int cycles = 10, pauseMs = 300;
 
+    const auto openSized = [width, height] (juce::AudioPluginInstance& instance)
+    {
+        auto editor = BenchmarkEditorHost::open (instance);
+        editor->setSize (width, height);
+        BenchmarkEditorHost::dispatchPending();
+        return editor;
+    };
+
+    const auto report = [&state] (const std::string& name, Resident value)
+    {
+        state.counters[name] = value.raw;
+        state.counters[name + "_trimmed"] = value.trimmed;
+        state.counters[name + "_live"] = value.live;
+    };
+    const auto growth = [] (Resident from, Resident to)
+    { return Resident { to.raw - from.raw, to.trimmed - from.trimmed, to.live - from.live }; };
+
     for (auto _ : state)
     {
         const auto wallStart = std::chrono::steady_clock::now();
         auto instance = host.load (sampleRate, blockSize);
-        auto editor = BenchmarkEditorHost::open (*instance);
+        auto editor = openSized (*instance);
         BenchmarkEditorHost::runFor (1000);
-        state.counters["open_MiB"] = residentMiB();
+        const auto open = readResident();
+        report ("open_MiB", open);
 
-        double afterSecond = 0.0;
+        Resident afterSecond;
 
         for (int cycle = 1; cycle <= cycles; ++cycle)
         {
             BenchmarkEditorHost::close (editor);
             BenchmarkEditorHost::runFor (pauseMs);
-            editor = BenchmarkEditorHost::open (*instance);
+            editor = openSized (*instance);
             BenchmarkEditorHost::runFor (pauseMs);
 
             if (cycle == 2)
-                afterSecond = residentMiB();
+                afterSecond = readResident();
         }
 
-        state.counters["reopen_growth_MiB"] = residentMiB() - afterSecond;
+        const auto reopened = readResident();
+        report ("reopen_growth_MiB", growth (afterSecond, reopened));
         BenchmarkEditorHost::close (editor);
         instance.reset();
 
         for (int cycle = 1; cycle <= cycles; ++cycle)
         {
             auto another = host.load (sampleRate, blockSize);
-            auto window = BenchmarkEditorHost::open (*another);
+            auto window = openSized (*another);
             BenchmarkEditorHost::runFor (pauseMs);
             BenchmarkEditorHost::close (window);
             another.reset();
             BenchmarkEditorHost::runFor (pauseMs);
 
             if (cycle == 2)
-                afterSecond = residentMiB();
+                afterSecond = readResident();
         }
 
-        state.counters["recreate_growth_MiB"] = residentMiB() - afterSecond;
+        const auto recreated = readResident();
+        report ("recreate_growth_MiB", growth (afterSecond, recreated));
         state.SetIterationTime (std::chrono::duration<double> (std::chrono::steady_clock::now() - wallStart).count());
     }
 }
-BENCHMARK (EditorLoadMemory)->UseManualTime()->Iterations (1)->Unit (benchmark::kSecond);
+BENCHMARK_CAPTURE (EditorLoadMemory, 839x563, 839, 563)->UseManualTime()->Iterations (1)->Unit (benchmark::kSecond);
+BENCHMARK_CAPTURE (EditorLoadMemory, 1678x1126, 1678, 1126)->UseManualTime()->Iterations (1)->Unit (benchmark::kSecond);
