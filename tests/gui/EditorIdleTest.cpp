@@ -49,9 +49,23 @@ protected:
         editor.addToDesktop (0, hostWindow.getWindowHandle());
         editor.setVisible (true);
 
-        // Opening paints everything once and the look-and-feels finish their first layout.
+        // Opening paints everything once and the look-and-feels finish their first layout; on a slow
+        // build (the thread sanitiser's) that takes longer than the usual three seconds.
         pumpMessages (3000);
-        editor.paints = 0;
+        waitUntilQuiet();
+    }
+
+    /** Delivers messages until a third of a second passes without a paint, then clears the count. */
+    void waitUntilQuiet()
+    {
+        for (int slice = 0; slice < 100; ++slice)
+        {
+            editor.paints = 0;
+            pumpMessages (300);
+
+            if (editor.paints == 0)
+                return;
+        }
     }
 
     ~EditorIdle() override
@@ -109,9 +123,8 @@ TEST_F (EditorIdle, HiddenWindowPaintsNothingEvenWithAMovingRingAndCatchesUpWhen
     // The host hides its own window; the editor's window inside it stays mapped and visible to the
     // framework.
     hostWindow.setVisible (false);
-    pumpMessages (100);
+    waitUntilQuiet();
     ASSERT_TRUE (editor.isShowing());
-    editor.paints = 0;
 
     pumpMessages (1000);
     EXPECT_EQ (editor.paints, 0);
