@@ -220,13 +220,15 @@ TEST (HostedPresetBar, ASavedPresetIsListedAndLoadsAtTheNextStart)
             chooser.answerWith (file);
 
             // The plug-in's window may still be on its way to the screen: click again until the chooser runs.
+            // Each click gets long enough to be answered even in a slow (sanitised) build, so that a late
+            // answer to an earlier click cannot save a later state under this name.
             const auto chooserStarted = [&]
             {
                 for (int attempt = 0; attempt < 5; ++attempt)
                     if (mouse.click (window.editor->getWindowHandle(), saveAsCentre)
                         && pumpUntil ([&]
                                       { return ! chooser.getCall().isEmpty(); },
-                                      3000))
+                                      15000))
                         return true;
 
                 return false;
