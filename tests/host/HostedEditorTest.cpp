@@ -3,6 +3,7 @@
 #include "OpenWindow.h"
 #include "OwnScreen.h"
 #include "WindowManagerAtoms.h"
+#include "XlibConnection.h"
 #include "common/MessagePump.h"
 #include "common/ScopedHome.h"
 
@@ -10,7 +11,6 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <dlfcn.h>
 
 #include <cstdlib>
 
@@ -123,32 +123,10 @@ namespace
 class XScreenCapture
 {
 public:
-    XScreenCapture()
-        : library (dlopen ("libX11.so.6", RTLD_NOW | RTLD_LOCAL))
-    {
-        if (library == nullptr)
-            return;
-
-        openDisplay = reinterpret_cast<decltype (openDisplay)> (dlsym (library, "XOpenDisplay"));
-        closeDisplay = reinterpret_cast<decltype (closeDisplay)> (dlsym (library, "XCloseDisplay"));
-        getImage = reinterpret_cast<decltype (getImage)> (dlsym (library, "XGetImage"));
-        defaultRootWindow = reinterpret_cast<decltype (defaultRootWindow)> (dlsym (library, "XDefaultRootWindow"));
-
-        if (openDisplay != nullptr)
-            display = openDisplay (nullptr);
-    }
-
-    ~XScreenCapture()
-    {
-        if (display != nullptr)
-            closeDisplay (display);
-
-        if (library != nullptr)
-            dlclose (library);
-    }
-
     juce::Image capture (juce::Rectangle<int> area) const
     {
+        const auto display = static_cast<Display*> (xlib.getDisplay());
+
         if (display == nullptr || getImage == nullptr || defaultRootWindow == nullptr)
             return {};
 
@@ -173,12 +151,9 @@ public:
     }
 
 private:
-    void* library = nullptr;
-    Display* (*openDisplay) (const char*) = nullptr;
-    int (*closeDisplay) (Display*) = nullptr;
-    XImage* (*getImage) (Display*, Drawable, int, int, unsigned, unsigned, unsigned long, int) = nullptr;
-    Window (*defaultRootWindow) (Display*) = nullptr;
-    Display* display = nullptr;
+    const XlibConnection xlib;
+    XImage* (*const getImage) (Display*, Drawable, int, int, unsigned, unsigned, unsigned long, int) = xlib.lookUp<decltype (getImage)> ("XGetImage");
+    Window (*const defaultRootWindow) (Display*) = xlib.lookUp<decltype (defaultRootWindow)> ("XDefaultRootWindow");
 };
 
 juce::File getBuildFolder()

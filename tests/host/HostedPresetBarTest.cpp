@@ -3,13 +3,13 @@
 #include "HostedCorvane.h"
 #include "OpenWindow.h"
 #include "WindowManagerAtoms.h"
+#include "XlibConnection.h"
 #include "common/MessagePump.h"
 #include "common/ScopedHome.h"
 
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
-#include <dlfcn.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,36 +28,14 @@ const bool windowManagerAtomsCreated = createWindowManagerAtoms();
 class WindowMouse
 {
 public:
-    WindowMouse()
-        : library (dlopen ("libX11.so.6", RTLD_NOW | RTLD_LOCAL))
-    {
-        if (library == nullptr)
-            return;
-
-        openDisplay = reinterpret_cast<decltype (openDisplay)> (dlsym (library, "XOpenDisplay"));
-        closeDisplay = reinterpret_cast<decltype (closeDisplay)> (dlsym (library, "XCloseDisplay"));
-        defaultRootWindow = reinterpret_cast<decltype (defaultRootWindow)> (dlsym (library, "XDefaultRootWindow"));
-        translateCoordinates = reinterpret_cast<decltype (translateCoordinates)> (dlsym (library, "XTranslateCoordinates"));
-        sendEvent = reinterpret_cast<decltype (sendEvent)> (dlsym (library, "XSendEvent"));
-        sync = reinterpret_cast<decltype (sync)> (dlsym (library, "XSync"));
-
-        if (openDisplay != nullptr)
-            display = openDisplay (nullptr);
-    }
-
-    ~WindowMouse()
-    {
-        if (display != nullptr)
-            closeDisplay (display);
-
-        if (library != nullptr)
-            dlclose (library);
-    }
+    WindowMouse() = default;
 
     /** Presses and releases the left button at the point of the top-level window, in the innermost of
         its windows there; false when nothing could be sent. */
     bool click (void* topLevelWindow, juce::Point<int> position) const
     {
+        const auto display = xlib.getDisplay();
+
         if (display == nullptr || defaultRootWindow == nullptr || translateCoordinates == nullptr || sendEvent == nullptr
             || sync == nullptr || topLevelWindow == nullptr)
             return false;
@@ -118,14 +96,11 @@ public:
     }
 
 private:
-    void* library = nullptr;
-    void* (*openDisplay) (const char*) = nullptr;
-    int (*closeDisplay) (void*) = nullptr;
-    Window (*defaultRootWindow) (void*) = nullptr;
-    int (*translateCoordinates) (void*, Window, Window, int, int, int*, int*, Window*) = nullptr;
-    int (*sendEvent) (void*, Window, int, long, XEvent*) = nullptr;
-    int (*sync) (void*, int) = nullptr;
-    void* display = nullptr;
+    const XlibConnection xlib;
+    Window (*const defaultRootWindow) (void*) = xlib.lookUp<decltype (defaultRootWindow)> ("XDefaultRootWindow");
+    int (*const translateCoordinates) (void*, Window, Window, int, int, int*, int*, Window*) = xlib.lookUp<decltype (translateCoordinates)> ("XTranslateCoordinates");
+    int (*const sendEvent) (void*, Window, int, long, XEvent*) = xlib.lookUp<decltype (sendEvent)> ("XSendEvent");
+    int (*const sync) (void*, int) = xlib.lookUp<decltype (sync)> ("XSync");
 };
 
 // The desktop's file chooser (the framework asks for zenity), stood in for first on PATH: records the

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "XlibConnection.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <dlfcn.h>
+#include <memory>
 
 /** The virtual screen's own pointer, moved and clicked as a user's mouse through the server's XTest
     extension, so that the plug-in's window receives the events from the X server like any others. Xlib and
@@ -10,34 +13,9 @@
 class PointerInput
 {
 public:
-    PointerInput()
-        : xlib (dlopen ("libX11.so.6", RTLD_NOW | RTLD_LOCAL))
-        , xtest (dlopen ("libXtst.so.6", RTLD_NOW | RTLD_LOCAL))
-    {
-        if (xlib == nullptr || xtest == nullptr)
-            return;
+    PointerInput() = default;
 
-        openDisplay = reinterpret_cast<decltype (openDisplay)> (dlsym (xlib, "XOpenDisplay"));
-        closeDisplay = reinterpret_cast<decltype (closeDisplay)> (dlsym (xlib, "XCloseDisplay"));
-        sync = reinterpret_cast<decltype (sync)> (dlsym (xlib, "XSync"));
-        fakeMotion = reinterpret_cast<decltype (fakeMotion)> (dlsym (xtest, "XTestFakeMotionEvent"));
-        fakeButton = reinterpret_cast<decltype (fakeButton)> (dlsym (xtest, "XTestFakeButtonEvent"));
-
-        if (openDisplay != nullptr && closeDisplay != nullptr && sync != nullptr && fakeMotion != nullptr && fakeButton != nullptr)
-            display = openDisplay (nullptr);
-    }
-
-    ~PointerInput()
-    {
-        if (display != nullptr)
-            closeDisplay (display);
-
-        for (auto* library : { xtest, xlib })
-            if (library != nullptr)
-                dlclose (library);
-    }
-
-    bool isAvailable() const noexcept { return display != nullptr; }
+    bool isAvailable() const noexcept { return display != nullptr && sync != nullptr && fakeMotion != nullptr && fakeButton != nullptr; }
 
     void moveTo (juce::Point<int> screenPosition) const
     {
@@ -54,14 +32,19 @@ public:
     }
 
 private:
-    void* xlib = nullptr;
-    void* xtest = nullptr;
-    void* (*openDisplay) (const char*) = nullptr;
-    int (*closeDisplay) (void*) = nullptr;
-    int (*sync) (void*, int) = nullptr;
-    int (*fakeMotion) (void*, int, int, int, unsigned long) = nullptr;
-    int (*fakeButton) (void*, unsigned int, int, unsigned long) = nullptr;
-    void* display = nullptr;
+    template <typename Function>
+    Function lookUpXTest (const char* name) const
+    {
+        return xtest != nullptr ? reinterpret_cast<Function> (dlsym (xtest.get(), name)) : nullptr;
+    }
+
+    // Declared first, so closed last: closing the display runs clean-up code that XTest registered on it.
+    const std::unique_ptr<void, int (*) (void*)> xtest { dlopen ("libXtst.so.6", RTLD_NOW | RTLD_LOCAL), dlclose };
+    const XlibConnection xlib;
+    void* const display = xlib.getDisplay();
+    int (*const sync) (void*, int) = xlib.lookUp<decltype (sync)> ("XSync");
+    int (*const fakeMotion) (void*, int, int, int, unsigned long) = lookUpXTest<decltype (fakeMotion)> ("XTestFakeMotionEvent");
+    int (*const fakeButton) (void*, unsigned int, int, unsigned long) = lookUpXTest<decltype (fakeButton)> ("XTestFakeButtonEvent");
 
     JUCE_DECLARE_NON_COPYABLE (PointerInput)
 };
