@@ -324,6 +324,9 @@ public:
     juce::String wrapperTypeName, operatingSystemName;
 
 private:
+    // The tests' one way past the closed doors: they reach sections and private state through it.
+    friend struct ProcessorTestAccess;
+
     void performAbSwitch (bool makeSlotAActive);
 
     static constexpr int abSwitchTimer = 0;

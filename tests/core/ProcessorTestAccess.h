@@ -1,0 +1,9 @@
+#pragma once
+
+#include "core/CorvaneAudioProcessor.h"
+
+/** What the tests may reach inside a processor beyond its public interface: its sections and the
+    private state a test must set up or observe. Each accessor names what it hands out. */
+struct ProcessorTestAccess
+{
+};
