@@ -7,10 +7,8 @@
 //   FilterFrequencies    cutoff and band smoothing, one step per block, and the stepped cutoffs
 //   CutoffFilters        high-pass and low-pass filters, their slopes and resonance peaks
 //   BandFilters          the notch and peak curves of the two band filters
-//   DriveStage           the drive stage: circuits, drive shapers and their level match
-//   DriveCircuits        the fixed settings of the saturation and compressor circuits
-//   ShaperStages         shaper stages A and B with their oversampling paths and latency
-//   HarmonicsAndDrift    the harmonics added to the wet path and the components' slow drift
+//   ShaperStages         the shaper stages' oversampling path and the latency it adds
+//   ComponentDrift       the components' slow drift, handed to the sections it reaches
 //   OutputStages         dry bleed and limiter, output delay, crossfeed, dry/wet mix
 //   Displays             what the editor's LED rings read
 //   AbCompare            the A/B compare switch
@@ -227,7 +225,7 @@ void CorvaneAudioProcessor::processBlockSection (juce::AudioBuffer<float>& buffe
 
     advanceFrequencies();
 
-    for (auto* blockBuffer : { &dryInputBuffer, &filterSaturationBuffer, &dryBleedBuffer })
+    for (auto* blockBuffer : { &dryInputBuffer, &dryBleedBuffer })
     {
         blockBuffer->setSize (inputChannels, n, false, false, true);
         blockBuffer->clear();
@@ -282,25 +280,25 @@ void CorvaneAudioProcessor::processChain (juce::AudioBuffer<float>& wet)
 
     applyComponentDrift();
 
-    if (drvpos.load() == 0.0f)
-        processDriveBlock (wet);
+    if (! driveSection.isAfterDelay())
+        driveSection.process (wet);
 
-    processShaperStageA (wet);
+    stageA.process (wet);
     processHighPass (wet);
     notchPeakFilters.process (wet);
     processLowPass (wet);
-    addFilterSaturation (wet);
-    processShaperStageB (wet);
+    filterSaturation.process (wet);
+    stageB.process (wet);
     addDryBleedAndLimit (wet);
 
     processOutputDelay (delaypos.load() == 0.0f ? wet : dryInputBuffer);
 
-    if (drvpos.load() != 0.0f)
-        processDriveBlock (wet);
+    if (driveSection.isAfterDelay())
+        driveSection.process (wet);
 
     wetOutputGain->applyTo (wet);
     addCrossfeed (wet);
-    addHarmonicDifference (wet);
+    driveSection.addHarmonicDifference (wet);
     mixDryIntoWet (wet);
 
     wet.applyGain (abSwitchRamp.getNextValue (wet.getNumSamples()));

@@ -3,19 +3,17 @@
 #include "core/PresetFileManager.h"
 #include "core/SystemConfig.h"
 
-#include "dsp/BlockDelayLine.h"
-#include "dsp/CompressorCircuit.h"
 #include "dsp/DSPContext.h"
+#include "dsp/DriveSection.h"
 #include "dsp/DryWetStage.h"
 #include "dsp/DynamicsCompressor.h"
 #include "dsp/FilterCascade.h"
+#include "dsp/FilterSaturation.h"
 #include "dsp/GainDipRamp.h"
-#include "dsp/HalfBandOversampler.h"
 #include "dsp/M_417.h"
 #include "dsp/MemberFactories.h"
-#include "dsp/Oversampler2x.h"
 #include "dsp/PeakFilter.h"
-#include "dsp/SaturationCircuit.h"
+#include "dsp/ShaperStage.h"
 #include "dsp/SmoothedDelayLine.h"
 #include "dsp/SmoothedGain.h"
 #include "dsp/StateVariableFilter.h"
@@ -138,35 +136,8 @@ public:
     void prepareHpfResonance (int sampleRate, int samplesPerBlock, int channels);
     void prepareLpfResonance (int sampleRate, int samplesPerBlock, int channels);
 
-    // Drive stage (processor/DriveStage.cpp).
-    void processDriveStage (juce::AudioBuffer<float>& buffer);
-    void updateDriveSpread (float newDrive);
-    /** a := a + b + c + d over a's channels and length (in place: the audio thread must not allocate). */
-    void sumFourBuffers (juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b, const juce::AudioBuffer<float>& c, const juce::AudioBuffer<float>& d);
-
-    // Drive circuits' fixed settings (processor/DriveCircuits.cpp).
-    void configureSaturationCircuit1 (int sampleRate, int samplesPerBlock);
-    void configureSaturationCircuit2 (int sampleRate, int samplesPerBlock);
-    void configureSaturationCircuit3 (int sampleRate, int samplesPerBlock);
-    void configureSaturationCircuit4 (int sampleRate, int samplesPerBlock);
-    void configureCompressorCircuit (int sampleRate, int samplesPerBlock);
-
-    // Shaper stages and their oversampling paths (processor/ShaperStages.cpp).
-    void updateOversampling();
-    void runShaperStageA (juce::AudioBuffer<float>& buffer);
-    void runShaperStageA (juce::dsp::AudioBlock<float>& block);
-    void runShaperStageB (juce::AudioBuffer<float>& buffer);
-    void runShaperStageB (juce::dsp::AudioBlock<float>& block);
-    void processShaperStageA (juce::AudioBuffer<float>& buffer);
-    void processShaperStageB (juce::AudioBuffer<float>& buffer);
-    void processFilterSaturation (juce::AudioBuffer<float>& buffer);
+    // Crossfeed shaper (processor/ShaperStages.cpp).
     void processCrossfeedShaper (juce::AudioBuffer<float>& buffer);
-
-    // Harmonics and drift (processor/HarmonicsAndDrift.cpp).
-    void updateHarmonicDrive();
-    void resetHarmonicShapers();
-    void addHarmonicDifference (juce::AudioBuffer<float>& buffer);
-    void applyComponentDrift();
 
     // Output stages (processor/OutputStages.cpp).
     void processOutputDelay (juce::AudioBuffer<float>& buffer);
@@ -256,26 +227,13 @@ public:
     //==============================================================================
     // Signal chain members (see the processor/ files for what runs them).
     juce::AudioBuffer<float> sidechainBuffer;
-    float driftAmount = 0.0f;
-    juce::uint32 lastDriftTime = 0;
-    int lastDriftWhole = 0;
 
     std::unique_ptr<DryWetStage> dryWetStage = createDryWetStage();
     FilterCascade notchPeakFilters;
 
     juce::AudioBuffer<float> dryInputBuffer;
 
-    std::unique_ptr<M_417> stageAShaper = createM_417 (dspContext);
-    std::array<std::unique_ptr<M_417>, 2> stageBShapers { createM_417 (dspContext), createM_417 (dspContext) };
-    const std::array<float, 2> stageBShaperDrives { 0.1f, 0.022f };
-    std::unique_ptr<M_417> filterSaturationShaper = createM_417 (dspContext);
-    const float filterSaturationDrive = 1.0f;
-    std::unique_ptr<M_417> resonanceShaper = createM_417 (dspContext);
-    std::array<std::unique_ptr<M_417>, 6> driveShapers { createM_417 (dspContext), createM_417 (dspContext), createM_417 (dspContext), createM_417 (dspContext), createM_417 (dspContext), createM_417 (dspContext) };
-
-    juce::SmoothedValue<float> driveLevelSmoother;
-    float driveStageGain = 1.0f;
-    juce::AudioBuffer<float> filterSaturationBuffer, dryBleedBuffer;
+    juce::AudioBuffer<float> dryBleedBuffer;
 
     std::array<StateVariableFilter, 2> hpfFilters, lpfFilters;
     float np1Q = 1.0f, np2Q = 1.0f;
@@ -283,12 +241,6 @@ public:
 
     std::unique_ptr<SmoothedGain> wetOutputGain = createSmoothedGain();
     TwoStageLimiter outputLimiter;
-
-    // 2x, 4x and 8x for shaper stages A and B.
-    std::array<std::unique_ptr<HalfBandOversampler>, 3> oversamplersA = createOversamplers();
-    std::array<std::unique_ptr<HalfBandOversampler>, 3> oversamplersB = createOversamplers();
-
-    BlockDelayLine latencyDelayA, latencyDelayB;
 
     int ef1Direction = 0, ef2Direction = 1;
     float ef1Level = 0.0f, ef2Level = 0.0f;
@@ -300,26 +252,9 @@ public:
     std::unique_ptr<M_417> crossfeedShaper = createM_417 (dspContext);
     juce::AudioBuffer<float> crossfeedBuffer;
 
-    std::unique_ptr<Oversampler2x> ownOversamplerA = createOversampler2x();
-    juce::AudioBuffer<float> ownOversampledBufferA;
-    std::unique_ptr<Oversampler2x> ownOversamplerB = createOversampler2x();
-    juce::AudioBuffer<float> ownOversampledBufferB;
-
-    // The drive circuits that run when "overdrv" is on.
-    std::unique_ptr<SaturationCircuit> saturationCircuit1 = createSaturationCircuit();
-    std::unique_ptr<CompressorCircuit> compressorCircuit = std::make_unique<CompressorCircuit> (44100, getMainBusNumInputChannels(), getMainBusNumOutputChannels());
-    std::unique_ptr<SaturationCircuit> saturationCircuit2 = createSaturationCircuit();
-    std::unique_ptr<SaturationCircuit> saturationCircuit3 = createSaturationCircuit();
-    std::unique_ptr<SaturationCircuit> saturationCircuit4 = createSaturationCircuit();
-
     SmoothedDelayLine outputDelay { 44100 };
 
     std::unique_ptr<PeakFilter> hpfResonance = createPeakFilter(), lpfResonance = createPeakFilter();
-    juce::AudioBuffer<float> harmonicBufferA, harmonicBufferB;
-
-    std::array<std::unique_ptr<M_417>, 4> harmonicShapers { createM_417 (dspContext), createM_417 (dspContext), createM_417 (dspContext), createM_417 (dspContext) };
-    float harmonicDriveA = 0.0f, harmonicDriveB = 0.0f;
-    const float harmonicGain = 1.0f;
 
     juce::String wrapperTypeName, operatingSystemName;
 
@@ -348,22 +283,7 @@ private:
     // The change handlers in dispatch order (processor/ParameterHandlers.cpp).
     static const ParameterHandler parameterHandlers[52];
 
-    // Which oversampler, if any, the shaper stages run through; the dry-path delay follows it.
-    enum class OversamplingPath
-    {
-        none,
-        own,
-        juce2x,
-        juce4x,
-        juce8x
-    };
-
-    static constexpr int ownOversamplerLatency = 20;
-    static constexpr int maxShaperChannels = 8;
     static constexpr int maxDetectorChannels = 8;
-
-    // Each drive shaper takes a share of the drive, so their curves spread.
-    static constexpr std::array<float, 6> driveSpreadFactors { 0.999f, 0.899f, 0.799f, 0.699f, 0.599f, 0.499f };
 
     // Lifecycle and block processing (CorvaneAudioProcessor.cpp).
     void loadStartupPreset();
@@ -398,25 +318,12 @@ private:
     // Band filters' notch and peak curves (processor/BandFilters.cpp).
     void applyNotchPeakCurve (int band, float value);
 
-    // Drive stage and circuits (processor/DriveStage.cpp, processor/DriveCircuits.cpp).
-    void processDriveBlock (juce::AudioBuffer<float>& buffer);
-    void applyDriveSettings (float value);
-    std::unique_ptr<SaturationCircuit> createSaturationCircuit() const;
-    void configureSaturationCircuit (SaturationCircuit& circuit, size_t index, int sampleRate, int samplesPerBlock);
+    // The shaper stages' oversampling path and the latency it adds (processor/ShaperStages.cpp).
+    void updateOversampling();
 
-    // Shaper stages and their oversampling paths (processor/ShaperStages.cpp).
-    OversamplingPath getOversamplingPath() const noexcept;
-    std::array<std::unique_ptr<HalfBandOversampler>, 3> createOversamplers() const;
-    void setLatencyDelay (BlockDelayLine& line, int samples);
-    void addFilterSaturation (juce::AudioBuffer<float>& wet);
-
-    template <typename RunOnBuffer, typename RunOnBlock>
-    void processShaperStage (juce::AudioBuffer<float>& buffer,
-                             std::array<std::unique_ptr<HalfBandOversampler>, 3>& oversamplers,
-                             Oversampler2x& ownOversampler,
-                             juce::AudioBuffer<float>& ownOversampledBuffer,
-                             RunOnBuffer&& runOnBuffer,
-                             RunOnBlock&& runOnBlock);
+    // The components' drift, decided by the drive section and handed to the sections it reaches
+    // (processor/ComponentDrift.cpp).
+    void applyComponentDrift();
 
     // Output stages (processor/OutputStages.cpp).
     void addDryBleedAndLimit (juce::AudioBuffer<float>& wet);
@@ -426,14 +333,16 @@ private:
     //==============================================================================
     // Block-sized work buffers, sized in prepareToPlay (and again only for a longer block).
     juce::AudioBuffer<float> workBuffer, fadeBuffer;
-    std::array<juce::AudioBuffer<float>, 3> circuitBuffers;
+
+    // The wet path's drive section, shaper stages and filter saturation (processChain runs them).
+    DriveSection driveSection { dspContext, getMainBusNumInputChannels(), getMainBusNumOutputChannels() };
+    ShaperStage stageA { dspContext, { true, { 0.1f } }, (size_t) juce::jmax (1, getMainBusNumInputChannels()) };
+    ShaperStage stageB { dspContext, { false, { 0.1f, 0.022f } }, (size_t) juce::jmax (1, getMainBusNumInputChannels()) };
+    FilterSaturation filterSaturation { dspContext };
 
     // The smoothers' current values as the audio thread last left them, for the LED rings.
     std::atomic<float> hpfDisplayFrequency { 20.0f }, lpfDisplayFrequency { 20000.0f };
     std::atomic<float> np1DisplayFrequency { 1000.0f }, np2DisplayFrequency { 1000.0f };
-
-    // The drift draws come from the processor's own generator: the shared one is not thread-safe.
-    juce::Random driftRandom { juce::Random::getSystemRandom().nextInt64() };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CorvaneAudioProcessor)
 };

@@ -130,9 +130,9 @@ void CorvaneAudioProcessor::applyResonanceShaperDrive (float resonance, float ra
     const auto start = rangeEnd - 1.0f;
 
     if (resonance >= start)
-        resonanceShaper->setDrive ((resonance - start) * 0.49f / (rangeEnd - start) + 0.01f);
+        filterSaturation.setResonanceDrive ((resonance - start) * 0.49f / (rangeEnd - start) + 0.01f);
     else
-        resonanceShaper->setDrive (0.0f);
+        filterSaturation.setResonanceDrive (0.0f);
 }
 
 // The high-pass and the low-pass, each when on, in the slope chosen: one filter, the pair, or the

@@ -58,8 +58,8 @@ void CorvaneAudioProcessor::mixDryIntoWet (juce::AudioBuffer<float>& wet)
 
     if (x2.load() > 0.5f)
     {
-        latencyDelayA.process (dryInputBuffer);
-        latencyDelayB.process (dryInputBuffer);
+        stageA.processDryDelay (dryInputBuffer);
+        stageB.processDryDelay (dryInputBuffer);
     }
 
     if (dphase.load() != 0.0f)

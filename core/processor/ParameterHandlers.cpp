@@ -134,7 +134,10 @@ const CorvaneAudioProcessor::ParameterHandler CorvaneAudioProcessor::parameterHa
           p.updateOversampling();
       } },
     { ID::drive, [] (P& p, float v)
-      { p.applyDriveSettings (v); } },
+      {
+          p.drive.exchange (v);
+          p.driveSection.setDrive (v);
+      } },
     { ID::attack, [] (P& p, float v)
       {
           p.attack.exchange (v);
@@ -240,13 +243,19 @@ const CorvaneAudioProcessor::ParameterHandler CorvaneAudioProcessor::parameterHa
           p.redeliver (ID::np2st);
       } },
     { ID::drvpos, [] (P& p, float v)
-      { p.drvpos.exchange (v); } },
+      {
+          p.drvpos.exchange (v);
+          p.driveSection.setAfterDelay (v != 0.0f);
+      } },
     { ID::range1sw, [] (P& p, float v)
       { p.range1sw.exchange (v); } },
     { ID::range2sw, [] (P& p, float v)
       { p.range2sw.exchange (v); } },
     { ID::overdrv, [] (P& p, float v)
-      { p.overdrv.exchange (v); } },
+      {
+          p.overdrv.exchange (v);
+          p.driveSection.setCircuitsOn (v != 0.0f);
+      } },
     { ID::wetdly, [] (P& p, float v)
       {
           p.wetdly.exchange (v);

@@ -14,27 +14,6 @@ void CorvaneAudioProcessor::applyInitialSignalSettings()
         shaper.setSineCurve (sineCurve);
     };
 
-    setUp (*stageAShaper, true);
-    stageAShaper->setDrive (0.1f);
-
-    for (size_t i = 0; i < stageBShapers.size(); ++i)
-    {
-        setUp (*stageBShapers[i], false);
-        stageBShapers[i]->setDrive (stageBShaperDrives[i]);
-    }
-
-    setUp (*filterSaturationShaper, false);
-    filterSaturationShaper->setDrive (filterSaturationDrive);
-
-    setUp (*resonanceShaper, false);
-    // The drive stage's level match restarts its gain ramp whenever the shapers' output level changes
-    // in its last bit, so these shapers keep the double-precision cubic the ramps were made with.
-    for (auto& shaper : driveShapers)
-    {
-        setUp (*shaper, false);
-        shaper->setDoublePrecisionSoftClip (true);
-    }
-
     notchPeakFilters.setHighPassBypassed (false);
     notchPeakFilters.setLowPassBypassed (false);
 
@@ -69,8 +48,6 @@ void CorvaneAudioProcessor::applyInitialSignalSettings()
     setUp (*crossfeedShaper, false);
     crossfeedShaper->setDrive (0.606f);
 
-    resetHarmonicShapers();
-
     notchPeakFilters.prepare (sampleRateHz, blockSize, 1);
 }
 
@@ -89,11 +66,7 @@ void CorvaneAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBloc
     sampleRateHz = (int) sampleRate;
     blockSize = samplesPerBlock;
 
-    configureSaturationCircuit1 (sampleRateHz, blockSize);
-    configureCompressorCircuit (sampleRateHz, blockSize);
-    configureSaturationCircuit2 (sampleRateHz, blockSize);
-    configureSaturationCircuit3 (sampleRateHz, blockSize);
-    configureSaturationCircuit4 (sampleRateHz, blockSize);
+    driveSection.prepare (spec, outputChannels, mix.load());
 
     // The low-pass cutoff stays below the Nyquist frequency (20000 Hz at 44100 Hz).
     const auto nyquistLimit = getSampleRate() / (double) 2.205f;
@@ -158,45 +131,16 @@ void CorvaneAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBloc
 
     wetOutputGain->setGainImmediately (moutvol.load() > -100.0f ? std::pow (10.0f, 0.05f * moutvol.load()) : 0.0f);
 
-    const auto driveRampSteps = (int) std::floor (sampleRate * (double) 0.1f);
-
     outputLimiter.prepare (spec);
 
-    for (auto* oversamplers : { &oversamplersA, &oversamplersB })
-        for (size_t i = 0; i < oversamplers->size(); ++i)
-            (*oversamplers)[i]->initProcessing ((size_t) blockSize << (i + 1));
-
-    for (auto* own : { ownOversamplerA.get(), ownOversamplerB.get() })
-    {
-        own->setFactor (2.0f);
-        own->prepare ((float) sampleRate, blockSize, inputChannels);
-    }
-
-    for (auto* oversampled : { &ownOversampledBufferA, &ownOversampledBufferB })
-        if (oversampled->getNumChannels() != outputChannels || oversampled->getNumSamples() != blockSize * 2)
-            oversampled->setSize (outputChannels, blockSize * 2);
-
-    // The latency lines are sized for the longest latency once here, so that switching the
-    // oversampling while the plug-in runs never allocates.
-    auto longestLatency = ownOversamplerLatency;
-    for (auto& oversampler : oversamplersA)
-        longestLatency = juce::jmax (longestLatency, (int) oversampler->getLatencyInSamples());
-    latencyDelayA.prepareWithDelaySamples (spec, longestLatency);
-    latencyDelayB.prepareWithDelaySamples (spec, longestLatency);
-
+    stageA.prepare (spec, outputChannels);
+    stageB.prepare (spec, outputChannels);
     updateOversampling();
-
-    updateDriveSpread (drive.load());
-
-    driveLevelSmoother.reset (driveRampSteps);
-    driveLevelSmoother.setCurrentAndTargetValue (0.0f);
 
     outputDelay.prepare (spec);
 
     prepareHpfResonance (sampleRateHz, blockSize, inputChannels);
     prepareLpfResonance (sampleRateHz, blockSize, inputChannels);
-
-    updateHarmonicDrive();
 
     for (const auto* id : { &ParameterIDs::hcut, &ParameterIDs::lcut, &ParameterIDs::np1, &ParameterIDs::np2, &ParameterIDs::envsw, &ParameterIDs::envsw2, &ParameterIDs::amount, &ParameterIDs::amount2, &ParameterIDs::np1st, &ParameterIDs::np2st, &ParameterIDs::lcslope, &ParameterIDs::hcslope })
         redeliver (*id);
@@ -208,13 +152,14 @@ void CorvaneAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBloc
 
     const auto bufferChannels = juce::jmax (1, inputChannels, outputChannels);
     prepareBlockBuffers (bufferChannels, blockSize);
+    filterSaturation.prepare (bufferChannels, blockSize);
 }
 
 void CorvaneAudioProcessor::prepareBlockBuffers (int numChannels, int numSamples)
 {
     const auto sidechainChannels = getBusCount (true) > 1 ? juce::jmax (0, getChannelCountOfBus (true, 1)) : 0;
 
-    for (auto* buffer : { &workBuffer, &fadeBuffer, &dryInputBuffer, &filterSaturationBuffer, &dryBleedBuffer, &crossfeedBuffer, &harmonicBufferA, &harmonicBufferB, &circuitBuffers[0], &circuitBuffers[1], &circuitBuffers[2] })
+    for (auto* buffer : { &workBuffer, &fadeBuffer, &dryInputBuffer, &dryBleedBuffer, &crossfeedBuffer })
         buffer->setSize (numChannels, numSamples, false, true, true);
 
     sidechainBuffer.setSize (juce::jmax (1, sidechainChannels), numSamples, false, true, true);

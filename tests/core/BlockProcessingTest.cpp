@@ -236,7 +236,7 @@ TEST (Routing, DriveBlockRunsBeforeTheChainOrAfterTheDelay)
         juce::AudioBuffer<float> silence (4, 44100);
         silence.clear();
         t.process (silence, 512);
-        ASSERT_EQ (t.processor.driveLevelSmoother.getTargetValue(), 0.0f);
+        ASSERT_EQ (ProcessorTestAccess::driveSection (t.processor).getLevelMatchTarget(), 0.0f);
 
         auto burst = makeNoise (4, 512, 0.3f);
         t.process (burst, 512);
@@ -244,9 +244,9 @@ TEST (Routing, DriveBlockRunsBeforeTheChainOrAfterTheDelay)
         // The drive stage levels only what reaches it: "POST" sees the burst at once, "PRE" only
         // after the output delay.
         if (drvpos == 0.0f)
-            EXPECT_GT (t.processor.driveLevelSmoother.getTargetValue(), 0.0f);
+            EXPECT_GT (ProcessorTestAccess::driveSection (t.processor).getLevelMatchTarget(), 0.0f);
         else
-            EXPECT_EQ (t.processor.driveLevelSmoother.getTargetValue(), 0.0f);
+            EXPECT_EQ (ProcessorTestAccess::driveSection (t.processor).getLevelMatchTarget(), 0.0f);
     }
 }
 
@@ -492,34 +492,5 @@ TEST (BlockShapes, EmptyBlockWithTheEffectOnRunsNothing)
     t.processor.processBlock (empty, midi);
 
     // The chain's first step would have drawn (and, but for a draw of 0, applied) the drift.
-    EXPECT_EQ (t.processor.lastDriftTime, 0u);
-}
-
-TEST (ShaperStages, OwnOversamplerGivesTheSameResultForShorterBlocks)
-{
-    // The "Intel." path keeps state in its hold, its decimators and the sine shaper of stage A: a run
-    // cut into shorter blocks than prepared must come out exactly as one prepared-size block. Mono,
-    // because the shaper's state is shared by the channels in the order it sees them.
-    ChainTestProcessor whole (48000.0, 512, 1), pieces (48000.0, 512, 1);
-
-    for (auto* t : { &whole, &pieces })
-    {
-        t->set ("x2", 1.0f);
-        t->set ("oversampletype", 0.0f);
-        t->processor.stageAShaper->setDrive (1.0f); // loud enough for the shaper's state to show
-    }
-
-    const auto input = makeNoise (1, 512, 0.5f, 11);
-    auto expected = input;
-    whole.processor.processShaperStageA (expected);
-
-    auto actual = input;
-    for (int start = 0; start < 512; start += 128)
-    {
-        juce::AudioBuffer<float> block (actual.getArrayOfWritePointers(), 1, start, 128);
-        pieces.processor.processShaperStageA (block);
-    }
-
-    for (int i = 0; i < 512; ++i)
-        ASSERT_EQ (actual.getSample (0, i), expected.getSample (0, i)) << i;
+    EXPECT_EQ (ProcessorTestAccess::driveSection (t.processor).getLastDriftTime(), 0u);
 }

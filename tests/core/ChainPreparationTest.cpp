@@ -195,9 +195,11 @@ TEST (Latency, FollowsThePathTheShaperStagesTake)
                 t.set ("oversampletype", (float) type);
                 const auto expected = c.latency[x2][type];
                 EXPECT_EQ (t.processor.getLatencySamples(), expected);
-                EXPECT_EQ (t.processor.latencyDelayA.getDelaySamples() + t.processor.latencyDelayB.getDelaySamples(), expected);
-                EXPECT_EQ (t.processor.latencyDelayA.isBypassed(), expected == 0);
-                EXPECT_EQ (t.processor.latencyDelayB.isBypassed(), expected == 0);
+                const auto& dryDelayA = ProcessorTestAccess::stageA (t.processor).getDryDelay();
+                const auto& dryDelayB = ProcessorTestAccess::stageB (t.processor).getDryDelay();
+                EXPECT_EQ (dryDelayA.getDelaySamples() + dryDelayB.getDelaySamples(), expected);
+                EXPECT_EQ (dryDelayA.isBypassed(), expected == 0);
+                EXPECT_EQ (dryDelayB.isBypassed(), expected == 0);
             }
         }
     }

@@ -3,6 +3,7 @@
 #include "ScratchFolder.h"
 #include "common/TestSignals.h"
 #include "core/CorvaneAudioProcessor.h"
+#include "core/ProcessorTestAccess.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -36,7 +37,7 @@ struct ChainTestProcessor
 
     /** Keeps the slow random drift from touching the chain for the next second, so that two
         processors given the same input give the same output. */
-    void holdDrift() { processor.lastDriftTime = juce::Time::getMillisecondCounter(); }
+    void holdDrift() { ProcessorTestAccess::driveSection (processor).holdDrift(); }
 
     /** Runs a buffer (main channels first, then sidechain channels) in blocks of the given size. */
     void process (juce::AudioBuffer<float>& buffer, int block)

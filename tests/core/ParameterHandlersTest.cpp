@@ -146,11 +146,11 @@ const HandlerCase handlerCases[] {
           EXPECT_EQ (p.lcutres.load(), 9.5f);
           EXPECT_FLOAT_EQ (p.hpfFilters[0].getResonance(), 9.5f);
           EXPECT_FLOAT_EQ (p.hpfFilters[1].getResonance(), 9.5f);
-          EXPECT_NEAR (p.resonanceShaper->getDrive(), 0.255f, 1e-6f);
+          EXPECT_NEAR (ProcessorTestAccess::filterSaturation (p).getResonanceDrive(), 0.255f, 1e-6f);
           EXPECT_FLOAT_EQ (p.hpfResonance->getQ(), 3.0f);
       } },
     { "lcutres", 8.9f, nullptr, [] (P& p)
-      { EXPECT_TRUE (p.resonanceShaper->isBypassed()); } },
+      { EXPECT_TRUE (ProcessorTestAccess::filterSaturation (p).isResonanceShaperBypassed()); } },
     { "lcutres", 0.707f, nullptr, [] (P& p)
       {
           // ((0.707 - 0.3) / 9.7)^1.6 * 14.7 + 0.3: a broad dip of -8.1 dB
@@ -160,7 +160,7 @@ const HandlerCase handlerCases[] {
     { "lcutres", 10.0f, nullptr, [] (P& p)
       {
           EXPECT_NEAR (p.hpfResonance->getGainFactor(), 15.0f, 1e-4f);
-          EXPECT_NEAR (p.resonanceShaper->getDrive(), 0.5f, 1e-6f);
+          EXPECT_NEAR (ProcessorTestAccess::filterSaturation (p).getResonanceDrive(), 0.5f, 1e-6f);
       } },
     { "hcutres", 9.0f, [] (ChainTestProcessor& t)
       { t.set ("lcutres", 10.0f); },
@@ -169,7 +169,7 @@ const HandlerCase handlerCases[] {
           EXPECT_EQ (p.hcutres.load(), 9.0f);
           EXPECT_FLOAT_EQ (p.lpfFilters[0].getResonance(), 9.0f);
           EXPECT_FLOAT_EQ (p.lpfFilters[1].getResonance(), 9.0f);
-          EXPECT_NEAR (p.resonanceShaper->getDrive(), 0.01f, 1e-6f); // the later change wins
+          EXPECT_NEAR (ProcessorTestAccess::filterSaturation (p).getResonanceDrive(), 0.01f, 1e-6f); // the later change wins
           EXPECT_FLOAT_EQ (p.hpfResonance->getGainFactor(), 15.0f);
       } },
     { "hcutres", 2.0f, [] (ChainTestProcessor& t)
@@ -191,16 +191,16 @@ const HandlerCase handlerCases[] {
       {
           EXPECT_EQ (p.x2.load(), 1.0f);
           EXPECT_EQ (p.getLatencySamples(), 40);
-          EXPECT_EQ (p.latencyDelayA.getDelaySamples(), 20);
-          EXPECT_FALSE (p.latencyDelayB.isBypassed());
+          EXPECT_EQ (ProcessorTestAccess::stageA (p).getDryDelay().getDelaySamples(), 20);
+          EXPECT_FALSE (ProcessorTestAccess::stageB (p).getDryDelay().isBypassed());
       } },
     { "x2", 0.0f, [] (ChainTestProcessor& t)
       { t.set ("x2", 1.0f); },
       [] (P& p)
       {
           EXPECT_EQ (p.getLatencySamples(), 0);
-          EXPECT_TRUE (p.latencyDelayA.isBypassed());
-          EXPECT_TRUE (p.latencyDelayB.isBypassed());
+          EXPECT_TRUE (ProcessorTestAccess::stageA (p).getDryDelay().isBypassed());
+          EXPECT_TRUE (ProcessorTestAccess::stageB (p).getDryDelay().isBypassed());
       } },
     { "oversampletype", 0.0f, [] (ChainTestProcessor& t)
       { t.set ("x2", 1.0f); },
@@ -212,26 +212,28 @@ const HandlerCase handlerCases[] {
     { "drive", 0.5f, nullptr, [] (P& p)
       {
           EXPECT_EQ (p.drive.load(), 0.5f);
+          const auto& driveSection = ProcessorTestAccess::driveSection (p);
           const float factors[] { 0.999f, 0.899f, 0.799f, 0.699f, 0.599f, 0.499f };
           for (size_t i = 0; i < 6; ++i)
-              EXPECT_FLOAT_EQ (p.driveShapers[i]->getDrive(), 0.5f * factors[i] + 0.001f) << i;
+              EXPECT_FLOAT_EQ (driveSection.getShaperDrive (i), 0.5f * factors[i] + 0.001f) << i;
           // 0.5^0.35 * 0.087413 = 0.068583
-          EXPECT_NEAR (p.harmonicDriveA, 0.260783f, 1e-5f);
-          EXPECT_NEAR (p.harmonicDriveB, 0.085783f, 1e-5f);
-          EXPECT_FLOAT_EQ (p.harmonicShapers[1]->getDrive(), p.harmonicDriveA);
-          EXPECT_FLOAT_EQ (p.harmonicShapers[3]->getDrive(), p.harmonicDriveB);
+          EXPECT_NEAR (driveSection.getHarmonicDriveA(), 0.260783f, 1e-5f);
+          EXPECT_NEAR (driveSection.getHarmonicDriveB(), 0.085783f, 1e-5f);
+          EXPECT_FLOAT_EQ (driveSection.getHarmonicShaperDrive (1), driveSection.getHarmonicDriveA());
+          EXPECT_FLOAT_EQ (driveSection.getHarmonicShaperDrive (3), driveSection.getHarmonicDriveB());
       } },
     { "drive", 1.0f, nullptr, [] (P& p)
       {
-          EXPECT_NEAR (p.harmonicDriveA, 0.279613f, 1e-6f);
-          EXPECT_NEAR (p.harmonicDriveB, 0.104613f, 1e-6f);
+          EXPECT_NEAR (ProcessorTestAccess::driveSection (p).getHarmonicDriveA(), 0.279613f, 1e-6f);
+          EXPECT_NEAR (ProcessorTestAccess::driveSection (p).getHarmonicDriveB(), 0.104613f, 1e-6f);
       } },
     { "drive", 0.0f, nullptr, [] (P& p)
       {
-          for (auto& shaper : p.driveShapers)
+          const auto& driveSection = ProcessorTestAccess::driveSection (p);
+          for (size_t i = 0; i < DriveSection::numShapers; ++i)
           {
-              EXPECT_FLOAT_EQ (shaper->getDrive(), 0.001f);
-              EXPECT_FALSE (shaper->isBypassed());
+              EXPECT_FLOAT_EQ (driveSection.getShaperDrive (i), 0.001f);
+              EXPECT_FALSE (driveSection.isShaperBypassed (i));
           }
       } },
     { "attack", 1900.0f, nullptr, [] (P& p)
@@ -358,13 +360,19 @@ const HandlerCase handlerCases[] {
           EXPECT_TRUE (stageBypassed (p, FilterStageSet::highPassA));
       } },
     { "drvpos", 1.0f, nullptr, [] (P& p)
-      { EXPECT_EQ (p.drvpos.load(), 1.0f); } },
+      {
+          EXPECT_EQ (p.drvpos.load(), 1.0f);
+          EXPECT_TRUE (ProcessorTestAccess::driveSection (p).isAfterDelay());
+      } },
     { "range1sw", 1.0f, nullptr, [] (P& p)
       { EXPECT_EQ (p.range1sw.load(), 1.0f); } },
     { "range2sw", 1.0f, nullptr, [] (P& p)
       { EXPECT_EQ (p.range2sw.load(), 1.0f); } },
     { "overdrv", 1.0f, nullptr, [] (P& p)
-      { EXPECT_EQ (p.overdrv.load(), 1.0f); } },
+      {
+          EXPECT_EQ (p.overdrv.load(), 1.0f);
+          EXPECT_TRUE (ProcessorTestAccess::driveSection (p).areCircuitsOn());
+      } },
     { "wetdly", 10.0f, nullptr, [] (P& p)
       {
           EXPECT_EQ (p.wetdly.load(), 10.0f);

@@ -88,11 +88,8 @@ juce::AudioBuffer<float> render (const RenderCase& renderCase)
         t.set (id, value);
 
     auto& p = t.processor;
-    const std::array<SaturationCircuit*, 4> saturationCircuits { p.saturationCircuit1.get(), p.saturationCircuit2.get(), p.saturationCircuit3.get(), p.saturationCircuit4.get() };
-
-    for (auto* circuit : saturationCircuits)
-        circuit->setRandomSeed (3);
-    p.compressorCircuit->setRandomSeed (3);
+    auto& driveSection = ProcessorTestAccess::driveSection (p);
+    driveSection.setCircuitRandomSeed (3);
 
     const auto numSamples = (int) (renderCase.sampleRate * renderSeconds);
     auto buffer = makeInput (renderCase.sampleRate, numSamples);
@@ -101,9 +98,7 @@ juce::AudioBuffer<float> render (const RenderCase& renderCase)
     for (int start = 0; start < numSamples; start += blockSize)
     {
         t.holdDrift();
-        for (auto* circuit : saturationCircuits)
-            circuit->holdDrift();
-        p.compressorCircuit->holdDrift();
+        driveSection.holdCircuitDrift();
 
         juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start, juce::jmin (blockSize, numSamples - start));
         p.processBlock (view, midi);
