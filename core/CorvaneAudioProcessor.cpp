@@ -4,15 +4,14 @@
 //   ParameterHandlers    what each parameter change does, in dispatch order
 //   Preparation          construction-time signal settings and prepareToPlay
 //   EnvelopeFollowers    the followers' detectors, levels and cutoff targets
-//   FilterFrequencies    cutoff and band smoothing, one step per block, and the stepped cutoffs
-//   CutoffFilters        high-pass and low-pass filters, their slopes and resonance peaks
-//   BandFilters          the notch and peak curves of the two band filters
+//   FilterFrequencies    cutoff and band smoothing, one step per block, and the smoothers' ramps
+//   Filters              the one pass over the cutoffs' and bands' cascade stages, the crossfeed filters
 //   DriveStage           the drive stage: circuits, drive shapers and their level match
 //   DriveCircuits        the fixed settings of the saturation and compressor circuits
 //   ShaperStages         shaper stages A and B with their oversampling paths and latency
 //   HarmonicsAndDrift    the harmonics added to the wet path and the components' slow drift
 //   OutputStages         dry bleed and limiter, output delay, crossfeed, dry/wet mix
-//   Displays             what the editor's LED rings read
+//   Displays             what the editor's LED rings read, the bands' frequencies, the low-pass maximum
 //   AbCompare            the A/B compare switch
 #include "CorvaneAudioProcessor.h"
 
@@ -286,9 +285,9 @@ void CorvaneAudioProcessor::processChain (juce::AudioBuffer<float>& wet)
         processDriveBlock (wet);
 
     processShaperStageA (wet);
-    processHighPass (wet);
-    notchPeakFilters.process (wet);
-    processLowPass (wet);
+    highPass.process (wet);
+    processFilterCascade (wet);
+    lowPass.process (wet);
     addFilterSaturation (wet);
     processShaperStageB (wet);
     addDryBleedAndLimit (wet);

@@ -67,13 +67,10 @@ void CorvaneAudioProcessor::applyComponentDrift()
 
     if ((float) (juce::uint32) (now - lastDriftTime) >= g * 1000.0f)
     {
-        const auto f0 = env2onoff.load() != 0.0f ? lpfFrequencySmoother.getCurrentValue() : lpfBaseFrequency.load();
-        const auto d = ((hcutres.load() - lpfResRangeStart) * 0.01f / (lpfResRangeEnd - lpfResRangeStart)) * f0 * (float) s + f0;
-        const auto u = juce::jlimit (lpfMinFrequency, lpfMaxFrequency.load(), d);
+        const auto f0 = env2onoff.load() != 0.0f ? lowPass.getCurrentFrequency() : lowPass.getBaseFrequency();
+        const auto d = ((hcutres.load() - lowPass.getResonanceRangeStart()) * 0.01f / (lowPass.getResonanceRangeEnd() - lowPass.getResonanceRangeStart())) * f0 * (float) s + f0;
 
-        notchPeakFilters.setLowPass (limitBelowNyquist (u));
-        setLpfPairCutoff (u);
-        updateLpfResonance (sampleRateHz, u);
+        lowPass.applyDriftedCutoff (d);
 
         const auto m = driftAmount * 0.75f + 1.0f;
         harmonicShapers[1]->setDrive (m * harmonicDriveA);
