@@ -1,7 +1,8 @@
+#include "dsp/BandFilter.h"
 #include "dsp/BlockDelayLine.h"
 #include "dsp/Crossfade.h"
+#include "dsp/CutoffFilter.h"
 #include "dsp/DryMix.h"
-#include "dsp/FilterCascade.h"
 #include "dsp/GainDipRamp.h"
 #include "dsp/HighLowPassPair.h"
 #include "dsp/Oversampler2x.h"
@@ -53,55 +54,84 @@ void runBlocks (benchmark::State& state, Process&& process)
     countFrames (state);
 }
 
-// Every stage tuned: high-pass, a notch, a bell and low-pass.
-void tuneEveryStage (FilterCascade& cascade)
+// The cutoffs' third-order stages and the two bands, run in one pass as the processor runs them.
+struct FilterSections
 {
-    cascade.prepare (sampleRate, blockSize, numChannels);
-    cascade.setHighPass (80.0f);
-    cascade.setLowPass (12000.0f);
-    cascade.setNotchPeak1 (1000.0f, 0, 5.0f, false, false);
-    cascade.setNotchPeak2 (3000.0f, 4, 5.0f, true, false);
-}
+    FilterSections()
+    {
+        highPass.prepare (sampleRate, blockSize, numChannels, numChannels, 80.0f);
+        lowPass.prepare (sampleRate, blockSize, numChannels, numChannels, 12000.0f);
+        band1.prepare (sampleRate, blockSize, numChannels, 1000.0f);
+        band2.prepare (sampleRate, blockSize, numChannels, 3000.0f);
+    }
+
+    void process (juce::AudioBuffer<float>& buffer)
+    {
+        const auto high = highPass.getThirdOrderRuns();
+        const auto low = lowPass.getThirdOrderRuns();
+        const FilterStageRun runs[] { high[0], high[1], band1.getCascadeRun(), band2.getCascadeRun(), low[0], low[1] };
+        processFilterStages (runs, (int) std::size (runs), buffer, buffer.getNumChannels());
+    }
+
+    // Every stage tuned: high-pass, a notch, a bell and low-pass.
+    void tuneEveryStage()
+    {
+        for (auto* cutoff : { &highPass, &lowPass })
+            cutoff->setSlope (2.0f);
+
+        band1.setCurve (0.0f, 2.0f);
+        band2.setCurve (4.0f, 2.0f); // a bell: the peak type starts at "Bell"
+    }
+
+    CutoffFilter highPass { CutoffFilter::highPassSettings }, lowPass { CutoffFilter::lowPassSettings };
+    BandFilter band1, band2;
+};
 } // namespace
 
 static void FilterCascadeAllStages (benchmark::State& state)
 {
-    FilterCascade cascade;
-    tuneEveryStage (cascade);
+    FilterSections sections;
+    sections.tuneEveryStage();
     runBlocks (state, [&] (auto& b)
-               { cascade.process (b); });
+               { sections.process (b); });
 }
 BENCHMARK (FilterCascadeAllStages);
 
 static void FilterCascadeAllBypassed (benchmark::State& state)
 {
     // The processor's default: every stage bypassed, their filters still running.
-    FilterCascade cascade;
-    tuneEveryStage (cascade);
-    cascade.setHighPassBypassed (true);
-    cascade.setLowPassBypassed (true);
-    cascade.setNotchPeak1Bypassed (true);
-    cascade.setNotchPeak2Bypassed (true);
+    FilterSections sections;
+    sections.tuneEveryStage();
+    sections.highPass.setEnabled (false);
+    sections.lowPass.setEnabled (false);
+    sections.band1.setBypassed (true);
+    sections.band2.setBypassed (true);
     runBlocks (state, [&] (auto& b)
-               { cascade.process (b); });
+               { sections.process (b); });
 }
 BENCHMARK (FilterCascadeAllBypassed);
 
 static void FilterCascadeRetunedEveryBlock (benchmark::State& state)
 {
     // Cutoff smoothing retunes the stages once per block while they move.
-    FilterCascade cascade;
-    cascade.prepare (sampleRate, blockSize, numChannels);
+    FilterSections sections;
+    sections.band1.setCurve (3.0f, 0.0f);
     float frequency = 100.0f;
 
     runBlocks (state, [&] (auto& b)
                {
         frequency = frequency > 10000.0f ? 100.0f : frequency * 1.01f;
-        cascade.setHighPass (frequency);
-        cascade.setLowPass (frequency * 2.0f);
-        cascade.setNotchPeak1 (frequency, 3, 5.0f, true, false);
-        cascade.setNotchPeak2 (frequency, 0, 5.0f, false, false);
-        cascade.process (b); });
+        sections.highPass.resetRamp (0, frequency);
+        sections.lowPass.resetRamp (0, frequency * 2.0f);
+        sections.band1.resetRamp (0, frequency);
+        sections.band2.resetRamp (0, frequency);
+
+        for (auto* cutoff : { &sections.highPass, &sections.lowPass })
+            cutoff->advanceFrequency();
+
+        sections.band1.advanceFrequency();
+        sections.band2.advanceFrequency();
+        sections.process (b); });
 }
 BENCHMARK (FilterCascadeRetunedEveryBlock);
 

@@ -4,13 +4,12 @@
 //   ParameterHandlers    what each parameter change does, in dispatch order
 //   Preparation          construction-time signal settings and prepareToPlay
 //   EnvelopeFollowers    the followers' detectors, levels and cutoff targets
-//   FilterFrequencies    cutoff and band smoothing, one step per block, and the stepped cutoffs
-//   CutoffFilters        high-pass and low-pass filters, their slopes and resonance peaks
-//   BandFilters          the notch and peak curves of the two band filters
+//   FilterFrequencies    cutoff and band smoothing, one step per block, and the smoothers' ramps
+//   Filters              the one pass over the cutoffs' and bands' cascade stages, the crossfeed filters
 //   ShaperStages         the shaper stages' oversampling path and the latency it adds
 //   ComponentDrift       the components' slow drift, handed to the sections it reaches
 //   OutputStages         dry bleed and limiter, output delay, crossfeed, dry/wet mix
-//   Displays             what the editor's LED rings read
+//   Displays             what the editor's LED rings read, the bands' frequencies, the low-pass maximum
 //   AbCompare            the A/B compare switch
 #include "CorvaneAudioProcessor.h"
 
@@ -284,9 +283,9 @@ void CorvaneAudioProcessor::processChain (juce::AudioBuffer<float>& wet)
         driveSection.process (wet);
 
     stageA.process (wet);
-    processHighPass (wet);
-    notchPeakFilters.process (wet);
-    processLowPass (wet);
+    highPass.process (wet);
+    processFilterCascade (wet);
+    lowPass.process (wet);
     filterSaturation.process (wet);
     stageB.process (wet);
     addDryBleedAndLimit (wet);

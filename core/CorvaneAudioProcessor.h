@@ -3,11 +3,12 @@
 #include "core/PresetFileManager.h"
 #include "core/SystemConfig.h"
 
+#include "dsp/BandFilter.h"
+#include "dsp/CutoffFilter.h"
 #include "dsp/DSPContext.h"
 #include "dsp/DriveSection.h"
 #include "dsp/DryWetStage.h"
 #include "dsp/DynamicsCompressor.h"
-#include "dsp/FilterCascade.h"
 #include "dsp/FilterSaturation.h"
 #include "dsp/GainDipRamp.h"
 #include "dsp/M_417.h"
@@ -116,25 +117,11 @@ public:
     // Envelope followers (processor/EnvelopeFollowers.cpp).
     void processEnvelopeFollower (juce::AudioBuffer<double>& detector, DynamicsCompressor<double>& dynamics, float& level);
 
-    // Cutoff and band frequencies: smoothers and stepped cutoffs (processor/FilterFrequencies.cpp).
-    double snapHpfToStep (double frequency) const;
-    double snapLpfToStep (double frequency) const;
+    // Cutoff and band frequencies: the smoothers' ramps (processor/FilterFrequencies.cpp).
     void updateRampLengths (int sampleRate);
 
-    // Cutoff filters and resonance peaks (processor/CutoffFilters.cpp).
-    void setHpfPairCutoff (float frequency);
-    void setLpfPairCutoff (float frequency);
-    void prepareHpfPair (int sampleRate, int samplesPerBlock);
-    void prepareLpfPair (int sampleRate, int samplesPerBlock);
+    // The fixed crossfeed filters (processor/Filters.cpp).
     void prepareFixedFilters (int sampleRate, int samplesPerBlock);
-    void processHpfPair (juce::AudioBuffer<float>& buffer);
-    void processLpfPair (juce::AudioBuffer<float>& buffer);
-    void processHpfSingle (juce::AudioBuffer<float>& buffer);
-    void processLpfSingle (juce::AudioBuffer<float>& buffer);
-    void updateHpfResonance (int sampleRate, float frequency);
-    void updateLpfResonance (int sampleRate, float frequency);
-    void prepareHpfResonance (int sampleRate, int samplesPerBlock, int channels);
-    void prepareLpfResonance (int sampleRate, int samplesPerBlock, int channels);
 
     // Crossfeed shaper (processor/ShaperStages.cpp).
     void processCrossfeedShaper (juce::AudioBuffer<float>& buffer);
@@ -150,13 +137,17 @@ public:
     float getNp2DisplayPosition() const;
     float getDriveDisplayValue() const;
 
-    //==============================================================================
-    // Data members, in construction order: the mirrors and range limits come before the value-tree
-    // state, which reads them to build the layout.
+    // The bands' frequencies as their parameters set them, for the editor's range switches (processor/Displays.cpp).
+    float getNp1BaseFrequency() const;
+    float getNp2BaseFrequency() const;
 
-    // Ranges of the resonance parameters, read when the layout is built.
-    float lpfResRangeStart = 0.3f, lpfResRangeEnd = 10.0f;
-    float hpfResRangeStart = 0.3f, hpfResRangeEnd = 10.0f;
+    // The low-pass maximum, which the editor moves with the sample rate it shows (processor/Displays.cpp).
+    void setLpfMaxFrequency (float frequency);
+    float getLpfMaxFrequency() const;
+
+    //==============================================================================
+    // Data members, in construction order: the mirrors come before the value-tree state, which reads
+    // them to build the layout.
 
     // Ramp lengths of the frequency smoothers, in seconds.
     const float fastRampSeconds = 0.0001f, followerRampSeconds = 0.002f, muRampSeconds = 0.0023f;
@@ -187,22 +178,6 @@ public:
     std::atomic<float> lcutstpslr { 0.0f }, hcutstpslr { 0.0f };
     std::atomic<float> envtunelowcut { 0.0f }, envtunehighcut { 0.0f }, mubtn { 0.0f }, delaypos { 0.0f };
 
-    float hpfMinFrequency = 20.0f, hpfMaxFrequency = 7500.0f;
-    float lpfMinFrequency = 40.0f;
-    // Moved by the editor (message thread) with the sample rate while the audio thread reads it.
-    std::atomic<float> lpfMaxFrequency { 24000.0f };
-    float np1MinFrequency = 20.0f, np1MaxFrequency = 20000.0f;
-    float np2MinFrequency = 20.0f, np2MaxFrequency = 20000.0f;
-
-    // Cutoff and band frequencies: smoothed (one step per block), as set by the parameters, and as
-    // last applied to the filters.
-    juce::SmoothedValue<float> hpfFrequencySmoother { 0.0f }, lpfFrequencySmoother { 0.0f };
-    juce::SmoothedValue<float> np1FrequencySmoother { 0.0f }, np2FrequencySmoother { 0.0f };
-    std::atomic<float> lpfBaseFrequency { 20000.0f }, hpfBaseFrequency { 20.0f };
-    std::atomic<float> np1BaseFrequency { 1000.0f }, np2BaseFrequency { 1000.0f };
-    float appliedHpfFrequency = -1.0f, appliedLpfFrequency = -1.0f;
-    float appliedNp1Frequency = -1.0f, appliedNp2Frequency = -1.0f;
-
     // Parameters, presets, A/B compare slots and settings.
     juce::UndoManager undoManager;
     juce::AudioProcessorValueTreeState valueTreeState;
@@ -229,15 +204,13 @@ public:
     juce::AudioBuffer<float> sidechainBuffer;
 
     std::unique_ptr<DryWetStage> dryWetStage = createDryWetStage();
-    FilterCascade notchPeakFilters;
+    BandFilter band1, band2;
 
     juce::AudioBuffer<float> dryInputBuffer;
 
     juce::AudioBuffer<float> dryBleedBuffer;
 
-    std::array<StateVariableFilter, 2> hpfFilters, lpfFilters;
-    float np1Q = 1.0f, np2Q = 1.0f;
-    std::atomic<int> np1CurveType { 0 }, np2CurveType { 0 };
+    CutoffFilter highPass { CutoffFilter::highPassSettings }, lowPass { CutoffFilter::lowPassSettings };
 
     std::unique_ptr<SmoothedGain> wetOutputGain = createSmoothedGain();
     TwoStageLimiter outputLimiter;
@@ -254,7 +227,6 @@ public:
 
     SmoothedDelayLine outputDelay { 44100 };
 
-    std::unique_ptr<PeakFilter> hpfResonance = createPeakFilter(), lpfResonance = createPeakFilter();
 
     juce::String wrapperTypeName, operatingSystemName;
 
@@ -308,15 +280,9 @@ private:
     // Cutoff and band frequencies (processor/FilterFrequencies.cpp).
     void advanceFrequencies();
 
-    // Cutoff filters and resonance peaks (processor/CutoffFilters.cpp).
-    float limitBelowNyquist (float frequency) const noexcept;
+    // The cascade pass and the crossfeed filters' spec (processor/Filters.cpp).
     juce::dsp::ProcessSpec makeOutputSpec (int sampleRate, int samplesPerBlock) const;
-    void processHighPass (juce::AudioBuffer<float>& wet);
-    void processLowPass (juce::AudioBuffer<float>& wet);
-    void applyResonanceShaperDrive (float resonance, float rangeEnd);
-
-    // Band filters' notch and peak curves (processor/BandFilters.cpp).
-    void applyNotchPeakCurve (int band, float value);
+    void processFilterCascade (juce::AudioBuffer<float>& wet);
 
     // The shaper stages' oversampling path and the latency it adds (processor/ShaperStages.cpp).
     void updateOversampling();
@@ -340,9 +306,6 @@ private:
     ShaperStage stageB { dspContext, { false, { 0.1f, 0.022f } }, (size_t) juce::jmax (1, getMainBusNumInputChannels()) };
     FilterSaturation filterSaturation { dspContext };
 
-    // The smoothers' current values as the audio thread last left them, for the LED rings.
-    std::atomic<float> hpfDisplayFrequency { 20.0f }, lpfDisplayFrequency { 20000.0f };
-    std::atomic<float> np1DisplayFrequency { 1000.0f }, np2DisplayFrequency { 1000.0f };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CorvaneAudioProcessor)
 };

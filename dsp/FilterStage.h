@@ -77,6 +77,14 @@ void setStageCoefficients (FilterStage& stage, const std::array<float, Num>& val
             raw[j++] = values[i] * a0Inv;
 }
 
+/** A frequency held below the Nyquist frequency with the margin the low-pass gets (20000 Hz at
+    44100 Hz): a state-variable or biquad filter tuned above it turns unstable. Settings, smoothers and
+    displays keep their own values; only what reaches a filter is limited. */
+inline float limitFrequencyBelowNyquist (float frequency, int sampleRate) noexcept
+{
+    return juce::jmin (frequency, (float) (sampleRate / (double) 2.205f));
+}
+
 /** A stage to run over a block, and whether it is bypassed for this block. */
 struct FilterStageRun
 {

@@ -420,7 +420,7 @@ void CorvaneAudioProcessorEditor::watchSampleRate()
     const auto maximum = rate < 48000 ? 20000 : (rate == 48000 ? 22000 : 24000);
     auto& hcut = panel.getSlider (ParameterIDs::hcut);
     FrequencyReactions::setLpfKnobMaximum (maximum, hcut);
-    audioProcessor.lpfMaxFrequency = (float) maximum;
+    audioProcessor.setLpfMaxFrequency ((float) maximum);
     hcut.setDoubleClickReturnValue (true, maximum, juce::ModifierKeys::altModifier);
 }
 

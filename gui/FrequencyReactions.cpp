@@ -48,8 +48,8 @@ float plainValue (const juce::RangedAudioParameter& parameter)
 //==============================================================================
 FrequencyReactions::FrequencyReactions (CorvaneAudioProcessor& processorToControl, const Controls& controls)
     : audioProcessor (processorToControl)
-    , bands { { controls.range1, controls.range1Switch, controls.np1, ParameterIDs::np1, ParameterIDs::range1, ParameterIDs::range1sw, &CorvaneAudioProcessor::np1BaseFrequency },
-              { controls.range2, controls.range2Switch, controls.np2, ParameterIDs::np2, ParameterIDs::range2, ParameterIDs::range2sw, &CorvaneAudioProcessor::np2BaseFrequency } }
+    , bands { { controls.range1, controls.range1Switch, controls.np1, ParameterIDs::np1, ParameterIDs::range1, ParameterIDs::range1sw, &CorvaneAudioProcessor::getNp1BaseFrequency },
+              { controls.range2, controls.range2Switch, controls.np2, ParameterIDs::np2, ParameterIDs::range2, ParameterIDs::range2sw, &CorvaneAudioProcessor::getNp2BaseFrequency } }
     , lcut (controls.lcut)
     , lcutSteps (controls.lcutSteps)
     , hcut (controls.hcut)
@@ -149,7 +149,7 @@ void FrequencyReactions::showRange (Band& band)
 void FrequencyReactions::moveIntoDecade (Band& band)
 {
     auto& knob = band.knob;
-    auto frequency = (audioProcessor.*band.frequency).load();
+    auto frequency = (audioProcessor.*band.frequency)();
     const auto range = band.range.getValue();
 
     for (size_t r = 0; r < std::size (decades); ++r)
@@ -202,7 +202,7 @@ void FrequencyReactions::applyStep (juce::Slider& selector)
         if (step >= 1 && step < (int) std::size (lpfSteps))
             hcut.setValue (lpfSteps[step], juce::sendNotification);
         else if (step == (int) std::size (lpfSteps))
-            hcut.setValue (audioProcessor.lpfMaxFrequency, juce::sendNotification);
+            hcut.setValue (audioProcessor.getLpfMaxFrequency(), juce::sendNotification);
     }
 }
 

@@ -57,7 +57,7 @@ private:
         juce::Button& rangeSwitch;
         juce::Slider& knob;
         juce::String knobID, rangeID, switchID;
-        std::atomic<float> CorvaneAudioProcessor::*frequency; // the band frequency the processor applies
+        float (CorvaneAudioProcessor::*frequency)() const; // the band frequency the processor applies
     };
 
     void sliderValueChanged (juce::Slider*) override;

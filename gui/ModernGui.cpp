@@ -434,7 +434,7 @@ void ModernGui::setUpStepSelectors()
     {
         // The audio thread reads the maximum while it processes.
         const juce::ScopedLock lock (audioProcessor.getCallbackLock());
-        audioProcessor.lpfMaxFrequency = (float) maximum;
+        audioProcessor.setLpfMaxFrequency ((float) maximum);
     }
     hcut.setDoubleClickReturnValue (true, (double) maximum);
 

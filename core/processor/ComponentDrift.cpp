@@ -10,13 +10,10 @@ void CorvaneAudioProcessor::applyComponentDrift()
         return;
 
     const auto s = drift.direction;
-    const auto f0 = env2onoff.load() != 0.0f ? lpfFrequencySmoother.getCurrentValue() : lpfBaseFrequency.load();
-    const auto d = ((hcutres.load() - lpfResRangeStart) * 0.01f / (lpfResRangeEnd - lpfResRangeStart)) * f0 * (float) s + f0;
-    const auto u = juce::jlimit (lpfMinFrequency, lpfMaxFrequency.load(), d);
+    const auto f0 = env2onoff.load() != 0.0f ? lowPass.getCurrentFrequency() : lowPass.getBaseFrequency();
+    const auto d = ((hcutres.load() - lowPass.getResonanceRangeStart()) * 0.01f / (lowPass.getResonanceRangeEnd() - lowPass.getResonanceRangeStart())) * f0 * (float) s + f0;
 
-    notchPeakFilters.setLowPass (limitBelowNyquist (u));
-    setLpfPairCutoff (u);
-    updateLpfResonance (sampleRateHz, u);
+    lowPass.applyDriftedCutoff (d);
 
     driveSection.applyHarmonicDrift (drift);
     stageB.scaleDrives (drift.factor);

@@ -305,67 +305,67 @@ void CorvaneAudioProcessor::updateEnvelopeTargets (int numSamples)
     if (envsw.load() == 0.0f)
     {
         const auto a = amount.load();
-        const float base = hpfBaseFrequency;
+        const float base = highPass.getBaseFrequency();
         auto f = base;
 
         if (following1 && ef1Direction == -1)
         {
             f = e1 * 10000.0f * a + base;
             const auto ratio = 7500.0f / base;
-            hpfFrequencySmoother.skip ((int) (numSamples * 0.001 - (double) ratio * (double) a * 0.1));
+            highPass.skipRampSteps ((int) (numSamples * 0.001 - (double) ratio * (double) a * 0.1));
         }
         else if (following1 && ef1Direction == 1)
         {
             f = juce::NormalisableRange<float> (0.0f, 1.0f, 0.00001f, 0.95f).convertTo0to1 (e1) * 5000.0f * a + base;
         }
 
-        f = juce::jlimit (hpfMinFrequency, hpfMaxFrequency, f);
+        f = highPass.limitToRange (f);
 
         if (env1onoff.load() == 0.0f)
             f = base;
 
-        hpfFrequencySmoother.setTargetValue ((float) snapHpfToStep (f));
+        highPass.followTo (f);
     }
     else
     {
-        const float base = np1BaseFrequency;
+        const float base = band1.getBaseFrequency();
         auto f = following1 ? amount.load() * 10000.0f * e1 + base : base;
-        f = juce::jlimit (np1MinFrequency, np1MaxFrequency, f);
-        np1FrequencySmoother.setTargetValue (env1onoff.load() == 0.0f ? base : f);
+        f = band1.limitToRange (f);
+        band1.glideTo (env1onoff.load() == 0.0f ? base : f);
     }
 
     if (envsw2.load() == 0.0f)
     {
-        const float base = np2BaseFrequency;
+        const float base = band2.getBaseFrequency();
         auto f = following2 ? amount2.load() * 10000.0f * e2 + base : base;
-        f = juce::jlimit (np2MinFrequency, np2MaxFrequency, f);
-        np2FrequencySmoother.setTargetValue (env2onoff.load() == 0.0f ? base : f);
+        f = band2.limitToRange (f);
+        band2.glideTo (env2onoff.load() == 0.0f ? base : f);
     }
     else
     {
         const auto a = amount2.load();
-        const float base = lpfBaseFrequency;
-        const auto r = lpfMaxFrequency.load() / base;
+        const float base = lowPass.getBaseFrequency();
+        const auto r = lowPass.getMaxFrequency() / base;
         auto f = base;
 
         if (following2 && ef2Direction == -1)
         {
             const auto c = r < 9.0f ? 20.0f / r + 9.0f : juce::jmin (20.0f, r);
             f = c * e2 * 2000.0f * a + base;
-            lpfFrequencySmoother.skip ((int) (numSamples * 0.001 - (double) a * 0.05 * (double) c));
+            lowPass.skipRampSteps ((int) (numSamples * 0.001 - (double) a * 0.05 * (double) c));
         }
         else if (following2 && ef2Direction == 1)
         {
             const auto c = r > 9.0f ? 9.0f - 20.0f / r : r;
             f = e2 * 15000.0f * a + base;
-            lpfFrequencySmoother.skip ((int) ((double) a * 0.4 * (double) c + numSamples * 0.001));
+            lowPass.skipRampSteps ((int) ((double) a * 0.4 * (double) c + numSamples * 0.001));
         }
 
-        f = juce::jlimit (lpfMinFrequency, lpfMaxFrequency.load(), f);
+        f = lowPass.limitToRange (f);
 
         if (env2onoff.load() == 0.0f)
             f = base;
 
-        lpfFrequencySmoother.setTargetValue ((float) snapLpfToStep (f));
+        lowPass.followTo (f);
     }
 }

@@ -18,11 +18,7 @@ const CorvaneAudioProcessor::ParameterHandler CorvaneAudioProcessor::parameterHa
     { ID::lcut, [] (P& p, float v)
       {
           p.lcut.exchange (v);
-          if (p.stepped.load() == 0.0f)
-              p.hpfFrequencySmoother.setTargetValue (v);
-          else
-              p.hpfFrequencySmoother.setCurrentAndTargetValue (v);
-          p.hpfBaseFrequency = v;
+          p.highPass.setFrequency (v);
       } },
     { ID::lcutstpslr, [] (P& p, float v)
       { p.lcutstpslr.exchange (v); } },
@@ -30,25 +26,19 @@ const CorvaneAudioProcessor::ParameterHandler CorvaneAudioProcessor::parameterHa
       { p.hcutstpslr.exchange (v); } },
     { ID::hcut, [] (P& p, float v)
       {
-          const auto f = juce::jmin (p.lpfMaxFrequency.load(), v);
+          const auto f = juce::jmin (p.lowPass.getMaxFrequency(), v);
           p.hcut.exchange (f);
-          if (p.stepped.load() == 0.0f)
-              p.lpfFrequencySmoother.setTargetValue (f);
-          else
-              p.lpfFrequencySmoother.setCurrentAndTargetValue (f);
-          p.lpfBaseFrequency = f;
+          p.lowPass.setFrequency (f);
       } },
     { ID::np1, [] (P& p, float v)
       {
           p.np1.exchange (v);
-          p.np1FrequencySmoother.setTargetValue (v);
-          p.np1BaseFrequency = v;
+          p.band1.setFrequency (v);
       } },
     { ID::np2, [] (P& p, float v)
       {
           p.np2.exchange (v);
-          p.np2FrequencySmoother.setTargetValue (v);
-          p.np2BaseFrequency = v;
+          p.band2.setFrequency (v);
       } },
     { ID::onoff, [] (P& p, float v)
       {
@@ -59,13 +49,13 @@ const CorvaneAudioProcessor::ParameterHandler CorvaneAudioProcessor::parameterHa
     { ID::rio1, [] (P& p, float v)
       {
           p.rio1.exchange (v);
-          p.notchPeakFilters.setNotchPeak1Bypassed (v < 0.5f);
+          p.band1.setBypassed (v < 0.5f);
           p.raiseChangeCount();
       } },
     { ID::rio2, [] (P& p, float v)
       {
           p.rio2.exchange (v);
-          p.notchPeakFilters.setNotchPeak2Bypassed (v < 0.5f);
+          p.band2.setBypassed (v < 0.5f);
           p.raiseChangeCount();
       } },
     { ID::range1, [] (P& p, float v)
@@ -73,19 +63,27 @@ const CorvaneAudioProcessor::ParameterHandler CorvaneAudioProcessor::parameterHa
           p.range1.exchange (v);
           p.raiseChangeCount();
           p.redeliver (ID::np1);
-          p.np1BaseFrequency = p.np1.load();
+          p.band1.setBaseFrequency (p.np1.load());
       } },
     { ID::range2, [] (P& p, float v)
       {
           p.range2.exchange (v);
           p.raiseChangeCount();
           p.redeliver (ID::np2);
-          p.np2BaseFrequency = p.np2.load();
+          p.band2.setBaseFrequency (p.np2.load());
       } },
     { ID::np1st, [] (P& p, float v)
-      { p.applyNotchPeakCurve (1, v); } },
+      {
+          p.band1.setCurve (v, p.lcslope.load());
+          p.np1st.exchange (v);
+          p.raiseChangeCount();
+      } },
     { ID::np2st, [] (P& p, float v)
-      { p.applyNotchPeakCurve (2, v); } },
+      {
+          p.band2.setCurve (v, p.hcslope.load());
+          p.np2st.exchange (v);
+          p.raiseChangeCount();
+      } },
     { ID::patch, [] (P& p, float v)
       {
           p.presetIndex.exchange (v);
@@ -101,20 +99,15 @@ const CorvaneAudioProcessor::ParameterHandler CorvaneAudioProcessor::parameterHa
       {
           p.raiseChangeCount();
           p.lcutres.exchange (v);
-          for (auto& filter : p.hpfFilters)
-              filter.setResonance (v);
-          p.updateHpfResonance (p.sampleRateHz, p.hpfBaseFrequency);
-          p.applyResonanceShaperDrive (v, p.hpfResRangeEnd);
+          p.highPass.setResonance (v);
+          p.filterSaturation.setResonanceDrive (p.highPass.getResonanceShaperDrive (v));
       } },
     { ID::hcutres, [] (P& p, float v)
       {
           p.raiseChangeCount();
           p.hcutres.exchange (v);
-          for (auto& filter : p.lpfFilters)
-              filter.setResonance (v);
-          p.lpfBaseFrequency = juce::jlimit (p.lpfMinFrequency, p.lpfMaxFrequency.load(), p.lpfBaseFrequency.load());
-          p.updateLpfResonance (p.sampleRateHz, p.lpfBaseFrequency);
-          p.applyResonanceShaperDrive (v, p.lpfResRangeEnd);
+          p.lowPass.setResonance (v);
+          p.filterSaturation.setResonanceDrive (p.lowPass.getResonanceShaperDrive (v));
       } },
     { ID::moutvol, [] (P& p, float v)
       {
@@ -183,27 +176,29 @@ const CorvaneAudioProcessor::ParameterHandler CorvaneAudioProcessor::parameterHa
     { ID::envsw, [] (P& p, float v)
       {
           p.envsw.exchange (v);
-          p.hpfFrequencySmoother.setCurrentAndTargetValue (p.lcut.load());
-          p.np1FrequencySmoother.setCurrentAndTargetValue (p.np1.load());
+          p.highPass.jumpTo (p.lcut.load());
+          p.band1.jumpTo (p.np1.load());
           p.redeliver (p.envsw.load() == 0.0f ? ID::lcut : ID::np1);
           p.updateRampLengths (p.sampleRateHz);
       } },
     { ID::envsw2, [] (P& p, float v)
       {
           p.envsw2.exchange (v);
-          p.np2FrequencySmoother.setCurrentAndTargetValue (p.np2.load());
-          p.lpfFrequencySmoother.setCurrentAndTargetValue (p.hcut.load());
+          p.band2.jumpTo (p.np2.load());
+          p.lowPass.jumpTo (p.hcut.load());
           p.redeliver (p.envsw2.load() == 0.0f ? ID::hcut : ID::np2);
           p.updateRampLengths (p.sampleRateHz);
       } },
     { ID::lconoff, [] (P& p, float v)
       {
           p.lconoff.exchange (v);
+          p.highPass.setEnabled (v != 0.0f);
           p.redeliver (ID::lcslope);
       } },
     { ID::hconoff, [] (P& p, float v)
       {
           p.hconoff.exchange (v);
+          p.lowPass.setEnabled (v != 0.0f);
           p.redeliver (ID::hcslope);
       } },
     { ID::envsp1, [] (P& p, float v)
@@ -230,16 +225,16 @@ const CorvaneAudioProcessor::ParameterHandler CorvaneAudioProcessor::parameterHa
       {
           p.raiseChangeCount();
           p.lcslope.exchange (v);
-          p.notchPeakFilters.setHighPassBypassed (! (p.lconoff.load() != 0.0f && p.lcslope.load() == 2.0f));
+          p.highPass.setSlope (v);
           p.redeliver (ID::np1st);
       } },
     { ID::hcslope, [] (P& p, float v)
       {
           p.raiseChangeCount();
           p.hcslope.exchange (v);
-          p.updateHpfResonance (p.sampleRateHz, p.hpfBaseFrequency);
-          p.updateLpfResonance (p.sampleRateHz, p.lpfBaseFrequency);
-          p.notchPeakFilters.setLowPassBypassed (! (p.hconoff.load() != 0.0f && p.hcslope.load() == 2.0f));
+          p.highPass.retuneResonancePeak();
+          p.lowPass.retuneResonancePeak();
+          p.lowPass.setSlope (v);
           p.redeliver (ID::np2st);
       } },
     { ID::drvpos, [] (P& p, float v)
@@ -270,6 +265,8 @@ const CorvaneAudioProcessor::ParameterHandler CorvaneAudioProcessor::parameterHa
       {
           p.raiseChangeCount();
           p.stepped.exchange (v);
+          p.highPass.setStepped (v != 0.0f);
+          p.lowPass.setStepped (v != 0.0f);
           p.redeliver (ID::lcut);
       } },
     { ID::env1onoff, [] (P& p, float v)
@@ -288,18 +285,22 @@ const CorvaneAudioProcessor::ParameterHandler CorvaneAudioProcessor::parameterHa
       {
           p.raiseChangeCount();
           p.peaktype1.exchange (v);
+          p.band1.setPeakType (v);
           p.redeliver (ID::np1st);
       } },
     { ID::peaktype2, [] (P& p, float v)
       {
           p.raiseChangeCount();
           p.peaktype2.exchange (v);
+          p.band2.setPeakType (v);
           p.redeliver (ID::np2st);
       } },
     { ID::mubtn, [] (P& p, float v)
       {
           p.raiseChangeCount();
           p.mubtn.exchange (v);
+          p.band1.setHalvedQ ((int) v != 0);
+          p.band2.setHalvedQ ((int) v != 0);
           p.updateRampLengths ((int) p.getSampleRate());
           p.redeliver (ID::np1st);
           p.redeliver (ID::np2st);

@@ -14,8 +14,8 @@ namespace ID = ParameterIDs;
 // clang-format off
 // The host lists the parameters in this order.
 const Row rows[] {
-    { ID::lcut,           "HPF",        20.0f,   7500.0f,  0.001f,    0.5f,  "",  frequencyToText,        frequencyFromText,        &P::lcut, &P::hpfMinFrequency, &P::hpfMaxFrequency },
-    { ID::hcut,           "LPF",        40.0f,   24000.0f, 0.001f,    0.5f,  "",  frequencyToText,        frequencyFromText,        &P::hcut, &P::lpfMinFrequency },
+    { ID::lcut,           "HPF",        20.0f,   7500.0f,  0.001f,    0.5f,  "",  frequencyToText,        frequencyFromText,        &P::lcut },
+    { ID::hcut,           "LPF",        40.0f,   24000.0f, 0.001f,    0.5f,  "",  frequencyToText,        frequencyFromText,        &P::hcut },
     { ID::lcutstpslr,     "HPF Stp",    0.0f,    10.0f,    1.0f,      1.0f,  "",  hpfStepToText,          frequencyFromText,        &P::lcutstpslr },
     { ID::hcutstpslr,     "LPF Stp",    1.0f,    11.0f,    1.0f,      1.0f,  "",  lpfStepToText,          frequencyFromText,        &P::hcutstpslr },
     { ID::np1,            "N/P1",       20.0f,   20000.0f, 0.001f,    0.45f, "",  peakFrequencyToText,    frequencyFromText,        &P::np1 },
@@ -29,8 +29,8 @@ const Row rows[] {
     { ID::np2st,          "N/P2 CRV",   0.0f,    5.0f,     1.0f,      1.0f,  "",  curveToText,            valueFromTextWithoutUnit, &P::np2st },
     { ID::patch,          "Preset#",    0.0f,    127.0f,   1.0f,      1.0f,  "",  presetNumberToText,     valueFromTextWithoutUnit, &P::presetIndex },
     { ID::mix,            "Mix",        0.0f,    1.0f,     0.001f,    1.0f,  "",  mixToText,              percentFromText,          &P::mix },
-    { ID::lcutres,        "HPF RES",    0.3f,    10.0f,    0.00001f,  0.5f,  "",  resonanceToText,        valueFromText,            &P::lcutres, &P::hpfResRangeStart, &P::hpfResRangeEnd },
-    { ID::hcutres,        "LPF RES",    0.3f,    10.0f,    0.00001f,  0.5f,  "",  resonanceToText,        valueFromText,            &P::hcutres, &P::lpfResRangeStart, &P::lpfResRangeEnd },
+    { ID::lcutres,        "HPF RES",    0.3f,    10.0f,    0.00001f,  0.5f,  "",  resonanceToText,        valueFromText,            &P::lcutres },
+    { ID::hcutres,        "LPF RES",    0.3f,    10.0f,    0.00001f,  0.5f,  "",  resonanceToText,        valueFromText,            &P::hcutres },
     { ID::moutvol,        "OUTPUT W",   -24.0f,  24.0f,    0.01f,     1.0f,  "",  decibelsToText,         valueFromText,            &P::moutvol },
     { ID::x2,             "OS ACTV",    0.0f,    1.0f,     1.0f,      1.0f,  "",  switchToText,           valueFromTextWithoutUnit, &P::x2 },
     { ID::drive,          "DRV",        0.0f,    1.0f,     0.0001f,   1.0f,  "",  driveToText,            percentFromText,          &P::drive },
@@ -86,13 +86,10 @@ juce::AudioProcessorValueTreeState::ParameterLayout CorvaneAudioProcessor::creat
 
     for (const auto& row : ParameterTable::rows)
     {
-        const auto start = row.startMember != nullptr ? this->*row.startMember : row.start;
-        const auto end = row.endMember != nullptr ? this->*row.endMember : row.end;
-
         layout.add (std::make_unique<juce::AudioParameterFloat> (
             juce::ParameterID { row.id },
             juce::translate (row.name),
-            juce::NormalisableRange<float> (start, end, row.interval, row.skew, false),
+            juce::NormalisableRange<float> (row.start, row.end, row.interval, row.skew, false),
             (this->*row.mirror).load(),
             juce::AudioParameterFloatAttributes()
                 .withLabel (row.label)

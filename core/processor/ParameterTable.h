@@ -8,11 +8,9 @@ namespace ParameterTable
 using ValueToText = juce::String (*) (float, int);
 using TextToValue = float (*) (const juce::String&);
 using Mirror = std::atomic<float> CorvaneAudioProcessor::*;
-using Limit = float CorvaneAudioProcessor::*;
 
 /** One host parameter: its identifier, name, range, label, conversions and the mirror that holds
-    its default at layout time and its last delivered value afterwards. Rows whose limits are
-    processor members name them; the others give their limits here. */
+    its default at layout time and its last delivered value afterwards. */
 struct Row
 {
     const juce::String& id;
@@ -22,7 +20,6 @@ struct Row
     ValueToText toText;
     TextToValue fromText;
     Mirror mirror;
-    Limit startMember = nullptr, endMember = nullptr;
 };
 
 /** Every parameter, in the order the host lists them. */

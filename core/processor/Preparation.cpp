@@ -14,21 +14,6 @@ void CorvaneAudioProcessor::applyInitialSignalSettings()
         shaper.setSineCurve (sineCurve);
     };
 
-    notchPeakFilters.setHighPassBypassed (false);
-    notchPeakFilters.setLowPassBypassed (false);
-
-    for (auto& filter : hpfFilters)
-    {
-        filter.reset();
-        filter.setType (juce::dsp::StateVariableTPTFilterType::highpass);
-    }
-
-    for (auto& filter : lpfFilters)
-    {
-        filter.reset();
-        filter.setType (juce::dsp::StateVariableTPTFilterType::lowpass);
-    }
-
     outputLimiter.reset();
     outputLimiter.setThreshold (-0.5f);
     outputLimiter.update();
@@ -47,8 +32,6 @@ void CorvaneAudioProcessor::applyInitialSignalSettings()
 
     setUp (*crossfeedShaper, false);
     crossfeedShaper->setDrive (0.606f);
-
-    notchPeakFilters.prepare (sampleRateHz, blockSize, 1);
 }
 
 void CorvaneAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
@@ -72,33 +55,20 @@ void CorvaneAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBloc
     const auto nyquistLimit = getSampleRate() / (double) 2.205f;
     if (hcut.load() > nyquistLimit)
         hcut.exchange ((float) nyquistLimit);
-    if (const auto maximum = lpfMaxFrequency.load(); hcut.load() > maximum)
+    if (const auto maximum = lowPass.getMaxFrequency(); hcut.load() > maximum)
         hcut.exchange (maximum);
-
-    lpfBaseFrequency = hcut.load();
-    hpfBaseFrequency = lcut.load();
-    np1BaseFrequency = np1.load();
-    np2BaseFrequency = np2.load();
 
     dryWetStage->prepare (sampleRate, blockSize, inputChannels);
     setDryMix (*dryWetStage, mix.load());
 
-    prepareHpfPair (sampleRateHz, blockSize);
-    setHpfPairCutoff (lcut.load());
-    prepareLpfPair (sampleRateHz, blockSize);
-    setLpfPairCutoff (hcut.load());
+    highPass.prepare (sampleRate, blockSize, inputChannels, outputChannels, lcut.load());
+    lowPass.prepare (sampleRate, blockSize, inputChannels, outputChannels, hcut.load());
     prepareFixedFilters (sampleRateHz, blockSize);
 
-    notchPeakFilters.prepare (sampleRate, blockSize, inputChannels);
-    notchPeakFilters.setHighPass (limitBelowNyquist (lcut.load()));
-    setHpfPairCutoff (lcut.load());
-    notchPeakFilters.setLowPass (limitBelowNyquist (hcut.load()));
-    setLpfPairCutoff (hcut.load());
-
-    notchPeakFilters.setNotchPeak1 (limitBelowNyquist (np1.load()), (unsigned int) np1CurveType.load(), 5.0f, (int) peaktype1.load() != 0, (int) mubtn.load() != 0);
-    notchPeakFilters.setNotchPeak2 (limitBelowNyquist (np2.load()), (unsigned int) np2CurveType.load(), 5.0f, (int) peaktype2.load() != 0, (int) mubtn.load() != 0);
-    notchPeakFilters.setNotchPeak1Bypassed (rio1.load() < 0.5f);
-    notchPeakFilters.setNotchPeak2Bypassed (rio2.load() < 0.5f);
+    band1.prepare (sampleRate, blockSize, inputChannels, np1.load());
+    band2.prepare (sampleRate, blockSize, inputChannels, np2.load());
+    band1.setBypassed (rio1.load() < 0.5f);
+    band2.setBypassed (rio2.load() < 0.5f);
 
     updateRampLengths (sampleRateHz);
 
@@ -127,7 +97,7 @@ void CorvaneAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBloc
 
     applyFollowerTimes();
 
-    applyResonanceShaperDrive (hcutres.load(), lpfResRangeEnd);
+    filterSaturation.setResonanceDrive (lowPass.getResonanceShaperDrive (hcutres.load()));
 
     wetOutputGain->setGainImmediately (moutvol.load() > -100.0f ? std::pow (10.0f, 0.05f * moutvol.load()) : 0.0f);
 
@@ -139,8 +109,6 @@ void CorvaneAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBloc
 
     outputDelay.prepare (spec);
 
-    prepareHpfResonance (sampleRateHz, blockSize, inputChannels);
-    prepareLpfResonance (sampleRateHz, blockSize, inputChannels);
 
     for (const auto* id : { &ParameterIDs::hcut, &ParameterIDs::lcut, &ParameterIDs::np1, &ParameterIDs::np2, &ParameterIDs::envsw, &ParameterIDs::envsw2, &ParameterIDs::amount, &ParameterIDs::amount2, &ParameterIDs::np1st, &ParameterIDs::np2st, &ParameterIDs::lcslope, &ParameterIDs::hcslope })
         redeliver (*id);

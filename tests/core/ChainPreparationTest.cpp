@@ -1,92 +1,13 @@
-// Step tables, smoother ramp lengths and the latency the processor reports for each oversampling path.
+// Smoother ramp lengths and the latency the processor reports for each oversampling path.
 #include "ChainTestSupport.h"
+#include "ProcessorTestAccess.h"
 
 #include <gtest/gtest.h>
 
-//==============================================================================
-TEST (StepTables, SteppedHighPassSnapsToItsSteps)
+namespace
 {
-    const std::pair<double, double> cases[] {
-        { 20.0, 20.0 },
-        { 44.99, 20.0 },
-        { 45.0, 70.0 },
-        { 84.99, 70.0 },
-        { 85.0, 100.0 },
-        { 124.99, 100.0 },
-        { 125.0, 150.0 },
-        { 199.99, 150.0 },
-        { 200.0, 250.0 },
-        { 300.0, 250.0 },
-        { 374.99, 250.0 },
-        { 375.0, 500.0 },
-        { 749.99, 500.0 },
-        { 750.0, 1000.0 },
-        { 1499.99, 1000.0 },
-        { 1500.0, 2000.0 },
-        { 2499.99, 2000.0 },
-        { 2500.0, 3000.0 },
-        { 3999.99, 3000.0 },
-        { 4000.0, 5000.0 },
-        { 6249.99, 5000.0 },
-        { 6250.0, 7500.0 },
-        { 7500.0, 7500.0 },
-        { 20000.0, 7500.0 },
-    };
-
-    ChainTestProcessor t;
-
-    for (const auto& [input, expected] : cases)
-    {
-        t.processor.stepped = 1.0f;
-        EXPECT_EQ (t.processor.snapHpfToStep (input), expected) << input;
-        t.processor.stepped = 0.0f;
-        EXPECT_EQ (t.processor.snapHpfToStep (input), input) << input;
-    }
-}
-
-TEST (StepTables, SteppedLowPassSnapsToItsSteps)
-{
-    ChainTestProcessor t;
-    const auto top = (double) t.processor.lpfMaxFrequency;
-
-    const std::pair<double, double> cases[] {
-        { 40.0, 250.0 },
-        { 249.99, 250.0 },
-        { 250.0, 500.0 },
-        { 749.99, 500.0 },
-        { 750.0, 1000.0 },
-        { 1499.99, 1000.0 },
-        { 1500.0, 2000.0 },
-        { 2499.99, 2000.0 },
-        { 2500.0, 3000.0 },
-        { 3499.99, 3000.0 },
-        { 3500.0, 4000.0 },
-        { 4499.99, 4000.0 },
-        { 4500.0, 5000.0 },
-        { 5499.99, 5000.0 },
-        { 5500.0, 6000.0 },
-        { 6499.99, 6000.0 },
-        { 6500.0, 8000.0 },
-        { 8999.99, 8000.0 },
-        { 9000.0, 10000.0 },
-        { 14999.99, 10000.0 },
-        { 15000.0, top },
-        { 16000.0, top },
-        { 24000.0, top },
-    };
-
-    for (const auto& [input, expected] : cases)
-    {
-        t.processor.stepped = 1.0f;
-        EXPECT_EQ (t.processor.snapLpfToStep (input), expected) << input;
-        t.processor.stepped = 0.0f;
-        EXPECT_EQ (t.processor.snapLpfToStep (input), input) << input;
-    }
-
-    t.processor.stepped = 1.0f;
-    t.processor.lpfMaxFrequency = 20000.0f;
-    EXPECT_EQ (t.processor.snapLpfToStep (15000.0), 20000.0);
-}
+using A = ProcessorTestAccess;
+} // namespace
 
 //==============================================================================
 // Ramp lengths in blocks at 44100 Hz: floor (seconds * 44100).
@@ -128,10 +49,10 @@ TEST (RampLengths, FollowTheFollowerRoutingSpeedAndMu)
         p.updateRampLengths (44100);
 
         SCOPED_TRACE (juce::String (&c - cases));
-        EXPECT_EQ (countRampSteps (p.hpfFrequencySmoother), c.hpf);
-        EXPECT_EQ (countRampSteps (p.np1FrequencySmoother), c.np1);
-        EXPECT_EQ (countRampSteps (p.lpfFrequencySmoother), c.lpf);
-        EXPECT_EQ (countRampSteps (p.np2FrequencySmoother), c.np2);
+        EXPECT_EQ (countRampSteps (A::highPass (p).getFrequencySmoother()), c.hpf);
+        EXPECT_EQ (countRampSteps (A::band1 (p).getFrequencySmoother()), c.np1);
+        EXPECT_EQ (countRampSteps (A::lowPass (p).getFrequencySmoother()), c.lpf);
+        EXPECT_EQ (countRampSteps (A::band2 (p).getFrequencySmoother()), c.np2);
     }
 }
 
@@ -143,11 +64,11 @@ TEST (RampLengths, ResetTheSmoothersToTheirParameters)
     t.set ("hcut", 3000.0f);
     t.set ("np1", 700.0f);
     t.set ("np2", 900.0f);
-    ASSERT_TRUE (p.hpfFrequencySmoother.isSmoothing());
+    ASSERT_TRUE (A::highPass (p).getFrequencySmoother().isSmoothing());
 
     p.updateRampLengths (44100);
 
-    for (auto [smoother, value] : { std::pair (&p.hpfFrequencySmoother, 500.0f), std::pair (&p.lpfFrequencySmoother, 3000.0f), std::pair (&p.np1FrequencySmoother, 700.0f), std::pair (&p.np2FrequencySmoother, 900.0f) })
+    for (auto [smoother, value] : { std::pair (&A::highPass (p).getFrequencySmoother(), 500.0f), std::pair (&A::lowPass (p).getFrequencySmoother(), 3000.0f), std::pair (&A::band1 (p).getFrequencySmoother(), 700.0f), std::pair (&A::band2 (p).getFrequencySmoother(), 900.0f) })
     {
         EXPECT_FALSE (smoother->isSmoothing());
         EXPECT_EQ (smoother->getCurrentValue(), value);

@@ -81,8 +81,9 @@ inline bool sameSamples (const juce::AudioBuffer<float>& a, const juce::AudioBuf
     return true;
 }
 
-/** The number of steps a linear smoother takes to reach a new target from its current ramp length. */
-inline int countRampSteps (juce::SmoothedValue<float>& smoother)
+/** The number of steps a linear smoother takes to reach a new target from its current ramp length
+    (counted on a copy, so that the smoother itself stays as it is). */
+inline int countRampSteps (juce::SmoothedValue<float> smoother)
 {
     smoother.setTargetValue (smoother.getCurrentValue() + 1000.0f);
     int steps = 0;

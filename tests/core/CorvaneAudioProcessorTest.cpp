@@ -115,7 +115,7 @@ TEST_F (ProcessorTest, ParameterChangesReachTheMirrorsAndAreCounted)
     EXPECT_EQ (processor.parameterChangeCount.load(), 3);
 
     // The "hcut" mirror never exceeds the editor's chosen maximum.
-    processor.lpfMaxFrequency = 20000.0f;
+    processor.setLpfMaxFrequency (20000.0f);
     processor.getValueTreeState().getParameter ("hcut")->setValueNotifyingHost (1.0f);
     EXPECT_EQ (processor.hcut.load(), 20000.0f);
 

@@ -1,5 +1,6 @@
 // What each parameter change does to the signal chain's members, and how the changes are counted.
 #include "ChainTestSupport.h"
+#include "ProcessorTestAccess.h"
 
 #include "core/ParameterIDs.h"
 
@@ -10,9 +11,37 @@
 namespace
 {
 using P = CorvaneAudioProcessor;
-using Stage = FilterStageSet::StageIndex;
+using A = ProcessorTestAccess;
 
-bool stageBypassed (P& p, Stage stage) { return p.notchPeakFilters.stageSet.bypassed[(size_t) stage].load(); }
+// The six cascade stages in processing order; each cutoff's two third-order stages share one flag.
+enum class Stage
+{
+    highPassA,
+    highPassB,
+    notchPeak1,
+    notchPeak2,
+    lowPassA,
+    lowPassB
+};
+
+bool stageBypassed (P& p, Stage stage)
+{
+    switch (stage)
+    {
+        case Stage::highPassA:
+        case Stage::highPassB:
+            return A::highPass (p).isThirdOrderBypassed();
+        case Stage::notchPeak1:
+            return A::band1 (p).isBypassed();
+        case Stage::notchPeak2:
+            return A::band2 (p).isBypassed();
+        case Stage::lowPassA:
+        case Stage::lowPassB:
+            return A::lowPass (p).isThirdOrderBypassed();
+    }
+
+    return false;
+}
 
 struct HandlerCase
 {
@@ -27,54 +56,54 @@ const HandlerCase handlerCases[] {
     { "lcut", 300.0f, nullptr, [] (P& p)
       {
           EXPECT_EQ (p.lcut.load(), 300.0f);
-          EXPECT_EQ (p.hpfFrequencySmoother.getTargetValue(), 300.0f);
-          EXPECT_TRUE (p.hpfFrequencySmoother.isSmoothing()); // glides
-          EXPECT_EQ (p.hpfBaseFrequency.load(), 300.0f);
+          EXPECT_EQ (A::highPass (p).getFrequencySmoother().getTargetValue(), 300.0f);
+          EXPECT_TRUE (A::highPass (p).getFrequencySmoother().isSmoothing()); // glides
+          EXPECT_EQ (A::highPass (p).getBaseFrequency(), 300.0f);
       } },
     { "lcut", 300.0f, [] (ChainTestProcessor& t)
       { t.set ("stepped", 1.0f); },
       [] (P& p)
       {
-          EXPECT_EQ (p.hpfFrequencySmoother.getCurrentValue(), 300.0f); // jumps
-          EXPECT_FALSE (p.hpfFrequencySmoother.isSmoothing());
-          EXPECT_EQ (p.hpfBaseFrequency.load(), 300.0f);
+          EXPECT_EQ (A::highPass (p).getFrequencySmoother().getCurrentValue(), 300.0f); // jumps
+          EXPECT_FALSE (A::highPass (p).getFrequencySmoother().isSmoothing());
+          EXPECT_EQ (A::highPass (p).getBaseFrequency(), 300.0f);
       } },
     { "hcut", 5000.0f, nullptr, [] (P& p)
       {
           EXPECT_EQ (p.hcut.load(), 5000.0f);
-          EXPECT_EQ (p.lpfFrequencySmoother.getTargetValue(), 5000.0f);
-          EXPECT_TRUE (p.lpfFrequencySmoother.isSmoothing());
-          EXPECT_EQ (p.lpfBaseFrequency.load(), 5000.0f);
+          EXPECT_EQ (A::lowPass (p).getFrequencySmoother().getTargetValue(), 5000.0f);
+          EXPECT_TRUE (A::lowPass (p).getFrequencySmoother().isSmoothing());
+          EXPECT_EQ (A::lowPass (p).getBaseFrequency(), 5000.0f);
       } },
     { "hcut", 24000.0f, [] (ChainTestProcessor& t)
-      { t.processor.lpfMaxFrequency = 20000.0f; },
+      { t.processor.setLpfMaxFrequency (20000.0f); },
       [] (P& p)
       {
           EXPECT_EQ (p.hcut.load(), 20000.0f);
-          EXPECT_EQ (p.lpfFrequencySmoother.getTargetValue(), 20000.0f);
-          EXPECT_EQ (p.lpfBaseFrequency.load(), 20000.0f);
+          EXPECT_EQ (A::lowPass (p).getFrequencySmoother().getTargetValue(), 20000.0f);
+          EXPECT_EQ (A::lowPass (p).getBaseFrequency(), 20000.0f);
       } },
     { "hcut", 5000.0f, [] (ChainTestProcessor& t)
       { t.set ("stepped", 1.0f); },
       [] (P& p)
       {
-          EXPECT_EQ (p.lpfFrequencySmoother.getCurrentValue(), 5000.0f);
-          EXPECT_FALSE (p.lpfFrequencySmoother.isSmoothing());
+          EXPECT_EQ (A::lowPass (p).getFrequencySmoother().getCurrentValue(), 5000.0f);
+          EXPECT_FALSE (A::lowPass (p).getFrequencySmoother().isSmoothing());
       } },
     { "np1", 700.0f, [] (ChainTestProcessor& t)
       { t.set ("stepped", 1.0f); },
       [] (P& p)
       {
           EXPECT_EQ (p.np1.load(), 700.0f);
-          EXPECT_EQ (p.np1FrequencySmoother.getTargetValue(), 700.0f);
-          EXPECT_TRUE (p.np1FrequencySmoother.isSmoothing()); // glides whatever "stepped" is
-          EXPECT_EQ (p.np1BaseFrequency.load(), 700.0f);
+          EXPECT_EQ (A::band1 (p).getFrequencySmoother().getTargetValue(), 700.0f);
+          EXPECT_TRUE (A::band1 (p).getFrequencySmoother().isSmoothing()); // glides whatever "stepped" is
+          EXPECT_EQ (A::band1 (p).getBaseFrequency(), 700.0f);
       } },
     { "np2", 900.0f, nullptr, [] (P& p)
       {
           EXPECT_EQ (p.np2.load(), 900.0f);
-          EXPECT_EQ (p.np2FrequencySmoother.getTargetValue(), 900.0f);
-          EXPECT_EQ (p.np2BaseFrequency.load(), 900.0f);
+          EXPECT_EQ (A::band2 (p).getFrequencySmoother().getTargetValue(), 900.0f);
+          EXPECT_EQ (A::band2 (p).getBaseFrequency(), 900.0f);
       } },
     { "lcutstpslr", 4.0f, nullptr, [] (P& p)
       { EXPECT_EQ (p.lcutstpslr.load(), 4.0f); } },
@@ -91,46 +120,46 @@ const HandlerCase handlerCases[] {
     { "rio1", 1.0f, nullptr, [] (P& p)
       {
           EXPECT_EQ (p.rio1.load(), 1.0f);
-          EXPECT_FALSE (stageBypassed (p, FilterStageSet::notchPeak1));
+          EXPECT_FALSE (stageBypassed (p, Stage::notchPeak1));
       } },
     { "rio1", 0.0f, [] (ChainTestProcessor& t)
       { t.set ("rio1", 1.0f); },
       [] (P& p)
       {
-          EXPECT_TRUE (stageBypassed (p, FilterStageSet::notchPeak1));
+          EXPECT_TRUE (stageBypassed (p, Stage::notchPeak1));
       } },
     { "rio2", 1.0f, nullptr, [] (P& p)
       {
           EXPECT_EQ (p.rio2.load(), 1.0f);
-          EXPECT_FALSE (stageBypassed (p, FilterStageSet::notchPeak2));
-          EXPECT_TRUE (stageBypassed (p, FilterStageSet::notchPeak1));
+          EXPECT_FALSE (stageBypassed (p, Stage::notchPeak2));
+          EXPECT_TRUE (stageBypassed (p, Stage::notchPeak1));
       } },
     { "range1", 2.0f, [] (ChainTestProcessor& t)
       { t.set ("np1", 3000.0f); },
       [] (P& p)
       {
           EXPECT_EQ (p.range1.load(), 2.0f);
-          EXPECT_EQ (p.np1BaseFrequency.load(), 3000.0f);
-          EXPECT_EQ (p.np1FrequencySmoother.getTargetValue(), 3000.0f);
+          EXPECT_EQ (A::band1 (p).getBaseFrequency(), 3000.0f);
+          EXPECT_EQ (A::band1 (p).getFrequencySmoother().getTargetValue(), 3000.0f);
       } },
     { "range2", 1.0f, [] (ChainTestProcessor& t)
       { t.set ("np2", 250.0f); },
       [] (P& p)
       {
           EXPECT_EQ (p.range2.load(), 1.0f);
-          EXPECT_EQ (p.np2BaseFrequency.load(), 250.0f);
+          EXPECT_EQ (A::band2 (p).getBaseFrequency(), 250.0f);
       } },
     { "np1st", 5.0f, nullptr, [] (P& p)
       {
           EXPECT_EQ (p.np1st.load(), 5.0f);
-          EXPECT_EQ (p.np1CurveType.load(), 5);
-          EXPECT_FLOAT_EQ (p.np1Q, 8.5f); // the curve table has its own tests below
+          EXPECT_EQ (A::band1 (p).getCurveType(), 5);
+          EXPECT_FLOAT_EQ (A::band1 (p).getQ(), 8.5f); // the curve table has its own tests below
       } },
     { "np2st", 0.0f, nullptr, [] (P& p)
       {
           EXPECT_EQ (p.np2st.load(), 0.0f);
-          EXPECT_EQ (p.np2CurveType.load(), 0);
-          EXPECT_FLOAT_EQ (p.np2Q, 2.871f);
+          EXPECT_EQ (A::band2 (p).getCurveType(), 0);
+          EXPECT_FLOAT_EQ (A::band2 (p).getQ(), 2.871f);
       } },
     { "patch", 3.0f, nullptr, [] (P& p)
       { EXPECT_EQ (p.presetIndex.load(), 3.0f); } },
@@ -144,41 +173,41 @@ const HandlerCase handlerCases[] {
     { "lcutres", 9.5f, nullptr, [] (P& p)
       {
           EXPECT_EQ (p.lcutres.load(), 9.5f);
-          EXPECT_FLOAT_EQ (p.hpfFilters[0].getResonance(), 9.5f);
-          EXPECT_FLOAT_EQ (p.hpfFilters[1].getResonance(), 9.5f);
-          EXPECT_NEAR (ProcessorTestAccess::filterSaturation (p).getResonanceDrive(), 0.255f, 1e-6f);
-          EXPECT_FLOAT_EQ (p.hpfResonance->getQ(), 3.0f);
+          EXPECT_FLOAT_EQ (A::highPass (p).getPairFilter (0).getResonance(), 9.5f);
+          EXPECT_FLOAT_EQ (A::highPass (p).getPairFilter (1).getResonance(), 9.5f);
+          EXPECT_NEAR (A::filterSaturation (p).getResonanceDrive(), 0.255f, 1e-6f);
+          EXPECT_FLOAT_EQ (A::highPass (p).getResonancePeak().getQ(), 3.0f);
       } },
     { "lcutres", 8.9f, nullptr, [] (P& p)
       { EXPECT_TRUE (ProcessorTestAccess::filterSaturation (p).isResonanceShaperBypassed()); } },
     { "lcutres", 0.707f, nullptr, [] (P& p)
       {
           // ((0.707 - 0.3) / 9.7)^1.6 * 14.7 + 0.3: a broad dip of -8.1 dB
-          EXPECT_NEAR (p.hpfResonance->getGainFactor(), 0.392f, 0.001f);
-          EXPECT_FLOAT_EQ (p.hpfResonance->getQ(), 1.0f);
+          EXPECT_NEAR (A::highPass (p).getResonancePeak().getGainFactor(), 0.392f, 0.001f);
+          EXPECT_FLOAT_EQ (A::highPass (p).getResonancePeak().getQ(), 1.0f);
       } },
     { "lcutres", 10.0f, nullptr, [] (P& p)
       {
-          EXPECT_NEAR (p.hpfResonance->getGainFactor(), 15.0f, 1e-4f);
-          EXPECT_NEAR (ProcessorTestAccess::filterSaturation (p).getResonanceDrive(), 0.5f, 1e-6f);
+          EXPECT_NEAR (A::highPass (p).getResonancePeak().getGainFactor(), 15.0f, 1e-4f);
+          EXPECT_NEAR (A::filterSaturation (p).getResonanceDrive(), 0.5f, 1e-6f);
       } },
     { "hcutres", 9.0f, [] (ChainTestProcessor& t)
       { t.set ("lcutres", 10.0f); },
       [] (P& p)
       {
           EXPECT_EQ (p.hcutres.load(), 9.0f);
-          EXPECT_FLOAT_EQ (p.lpfFilters[0].getResonance(), 9.0f);
-          EXPECT_FLOAT_EQ (p.lpfFilters[1].getResonance(), 9.0f);
-          EXPECT_NEAR (ProcessorTestAccess::filterSaturation (p).getResonanceDrive(), 0.01f, 1e-6f); // the later change wins
-          EXPECT_FLOAT_EQ (p.hpfResonance->getGainFactor(), 15.0f);
+          EXPECT_FLOAT_EQ (A::lowPass (p).getPairFilter (0).getResonance(), 9.0f);
+          EXPECT_FLOAT_EQ (A::lowPass (p).getPairFilter (1).getResonance(), 9.0f);
+          EXPECT_NEAR (A::filterSaturation (p).getResonanceDrive(), 0.01f, 1e-6f); // the later change wins
+          EXPECT_FLOAT_EQ (A::highPass (p).getResonancePeak().getGainFactor(), 15.0f);
       } },
     { "hcutres", 2.0f, [] (ChainTestProcessor& t)
-      { t.processor.lpfBaseFrequency = 30000.0f; },
+      { A::lowPass (t.processor).setFrequency (30000.0f); },
       [] (P& p)
       {
-          EXPECT_EQ (p.lpfBaseFrequency.load(), p.lpfMaxFrequency);
+          EXPECT_EQ (A::lowPass (p).getBaseFrequency(), p.getLpfMaxFrequency());
           // The peak itself is tuned no higher than the prepared rate allows.
-          EXPECT_EQ (p.lpfResonance->getFrequency(), juce::jmin (p.lpfMaxFrequency.load(), (float) (p.sampleRateHz / (double) 2.205f)));
+          EXPECT_EQ (A::lowPass (p).getResonancePeak().getFrequency(), juce::jmin (p.getLpfMaxFrequency(), (float) (p.sampleRateHz / (double) 2.205f)));
       } },
     { "moutvol", -6.0f, nullptr, [] (P& p)
       {
@@ -284,50 +313,50 @@ const HandlerCase handlerCases[] {
       [] (P& p)
       {
           EXPECT_EQ (p.envsw.load(), 0.0f);
-          EXPECT_EQ (p.hpfFrequencySmoother.getCurrentValue(), 400.0f);
-          EXPECT_FALSE (p.hpfFrequencySmoother.isSmoothing());
-          EXPECT_EQ (p.np1FrequencySmoother.getCurrentValue(), 800.0f);
-          EXPECT_EQ (countRampSteps (p.hpfFrequencySmoother), 24); // follower ramp at 48 kHz
+          EXPECT_EQ (A::highPass (p).getFrequencySmoother().getCurrentValue(), 400.0f);
+          EXPECT_FALSE (A::highPass (p).getFrequencySmoother().isSmoothing());
+          EXPECT_EQ (A::band1 (p).getFrequencySmoother().getCurrentValue(), 800.0f);
+          EXPECT_EQ (countRampSteps (A::highPass (p).getFrequencySmoother()), 24); // follower ramp at 48 kHz
       } },
     { "envsw2", 0.0f, [] (ChainTestProcessor& t)
       { t.set ("env2onoff", 1.0f); t.set ("np2", 800.0f); t.set ("hcut", 9000.0f); },
       [] (P& p)
       {
           EXPECT_EQ (p.envsw2.load(), 0.0f);
-          EXPECT_EQ (p.np2FrequencySmoother.getCurrentValue(), 800.0f);
-          EXPECT_EQ (p.lpfFrequencySmoother.getCurrentValue(), 9000.0f);
-          EXPECT_EQ (countRampSteps (p.np2FrequencySmoother), 24);
-          EXPECT_EQ (countRampSteps (p.lpfFrequencySmoother), 4);
+          EXPECT_EQ (A::band2 (p).getFrequencySmoother().getCurrentValue(), 800.0f);
+          EXPECT_EQ (A::lowPass (p).getFrequencySmoother().getCurrentValue(), 9000.0f);
+          EXPECT_EQ (countRampSteps (A::band2 (p).getFrequencySmoother()), 24);
+          EXPECT_EQ (countRampSteps (A::lowPass (p).getFrequencySmoother()), 4);
       } },
     { "lconoff", 0.0f, [] (ChainTestProcessor& t)
       { t.set ("lcslope", 2.0f); },
       [] (P& p)
       {
           EXPECT_EQ (p.lconoff.load(), 0.0f);
-          EXPECT_TRUE (stageBypassed (p, FilterStageSet::highPassA));
-          EXPECT_TRUE (stageBypassed (p, FilterStageSet::highPassB));
+          EXPECT_TRUE (stageBypassed (p, Stage::highPassA));
+          EXPECT_TRUE (stageBypassed (p, Stage::highPassB));
       } },
     { "hconoff", 0.0f, [] (ChainTestProcessor& t)
       { t.set ("hcslope", 2.0f); },
       [] (P& p)
       {
           EXPECT_EQ (p.hconoff.load(), 0.0f);
-          EXPECT_TRUE (stageBypassed (p, FilterStageSet::lowPassA));
-          EXPECT_TRUE (stageBypassed (p, FilterStageSet::lowPassB));
+          EXPECT_TRUE (stageBypassed (p, Stage::lowPassA));
+          EXPECT_TRUE (stageBypassed (p, Stage::lowPassB));
       } },
     { "envsp1", 0.0011f, [] (ChainTestProcessor& t)
       { t.set ("env1onoff", 1.0f); t.set ("envsw", 0.0f); },
       [] (P& p)
       {
           EXPECT_EQ (p.envsp1.load(), 0.0011f);
-          EXPECT_EQ (countRampSteps (p.hpfFrequencySmoother), 43); // (0.002 - 0.0011) * 48000
+          EXPECT_EQ (countRampSteps (A::highPass (p).getFrequencySmoother()), 43); // (0.002 - 0.0011) * 48000
       } },
     { "envsp2", 0.0011f, [] (ChainTestProcessor& t)
       { t.set ("env2onoff", 1.0f); },
       [] (P& p)
       {
           EXPECT_EQ (p.envsp2.load(), 0.0011f);
-          EXPECT_EQ (countRampSteps (p.lpfFrequencySmoother), 33); // (0.002 - 0.0002 - 0.0011) * 48000
+          EXPECT_EQ (countRampSteps (A::lowPass (p).getFrequencySmoother()), 33); // (0.002 - 0.0002 - 0.0011) * 48000
       } },
     { "dphase", 1.0f, nullptr, [] (P& p)
       { EXPECT_EQ (p.dphase.load(), 1.0f); } },
@@ -336,28 +365,28 @@ const HandlerCase handlerCases[] {
     { "lcslope", 2.0f, nullptr, [] (P& p)
       {
           EXPECT_EQ (p.lcslope.load(), 2.0f);
-          EXPECT_FALSE (stageBypassed (p, FilterStageSet::highPassA));
-          EXPECT_FALSE (stageBypassed (p, FilterStageSet::highPassB));
-          EXPECT_TRUE (stageBypassed (p, FilterStageSet::lowPassA));
+          EXPECT_FALSE (stageBypassed (p, Stage::highPassA));
+          EXPECT_FALSE (stageBypassed (p, Stage::highPassB));
+          EXPECT_TRUE (stageBypassed (p, Stage::lowPassA));
       } },
     { "lcslope", 1.0f, [] (ChainTestProcessor& t)
       { t.set ("lcslope", 2.0f); },
       [] (P& p)
       {
-          EXPECT_TRUE (stageBypassed (p, FilterStageSet::highPassA));
+          EXPECT_TRUE (stageBypassed (p, Stage::highPassA));
       } },
     { "lcslope", 2.0f, [] (ChainTestProcessor& t)
       { t.set ("lconoff", 0.0f); },
       [] (P& p)
       {
-          EXPECT_TRUE (stageBypassed (p, FilterStageSet::highPassA));
+          EXPECT_TRUE (stageBypassed (p, Stage::highPassA));
       } },
     { "hcslope", 2.0f, nullptr, [] (P& p)
       {
           EXPECT_EQ (p.hcslope.load(), 2.0f);
-          EXPECT_FALSE (stageBypassed (p, FilterStageSet::lowPassA));
-          EXPECT_FALSE (stageBypassed (p, FilterStageSet::lowPassB));
-          EXPECT_TRUE (stageBypassed (p, FilterStageSet::highPassA));
+          EXPECT_FALSE (stageBypassed (p, Stage::lowPassA));
+          EXPECT_FALSE (stageBypassed (p, Stage::lowPassB));
+          EXPECT_TRUE (stageBypassed (p, Stage::highPassA));
       } },
     { "drvpos", 1.0f, nullptr, [] (P& p)
       {
@@ -391,42 +420,42 @@ const HandlerCase handlerCases[] {
       [] (P& p)
       {
           EXPECT_EQ (p.stepped.load(), 1.0f);
-          EXPECT_EQ (p.hpfFrequencySmoother.getCurrentValue(), 900.0f); // "lcut" again, now jumping
+          EXPECT_EQ (A::highPass (p).getFrequencySmoother().getCurrentValue(), 900.0f); // "lcut" again, now jumping
       } },
     { "env1onoff", 1.0f, [] (ChainTestProcessor& t)
       { t.set ("envsw", 0.0f); },
       [] (P& p)
       {
           EXPECT_EQ (p.env1onoff.load(), 1.0f);
-          EXPECT_EQ (countRampSteps (p.hpfFrequencySmoother), 24);
-          EXPECT_EQ (countRampSteps (p.np1FrequencySmoother), 4);
+          EXPECT_EQ (countRampSteps (A::highPass (p).getFrequencySmoother()), 24);
+          EXPECT_EQ (countRampSteps (A::band1 (p).getFrequencySmoother()), 4);
       } },
     { "env2onoff", 1.0f, nullptr, [] (P& p)
       {
           EXPECT_EQ (p.env2onoff.load(), 1.0f);
-          EXPECT_EQ (countRampSteps (p.lpfFrequencySmoother), 14); // (0.002 - 0.0002 - 0.0015) * 48000
-          EXPECT_EQ (countRampSteps (p.np2FrequencySmoother), 4);
+          EXPECT_EQ (countRampSteps (A::lowPass (p).getFrequencySmoother()), 14); // (0.002 - 0.0002 - 0.0015) * 48000
+          EXPECT_EQ (countRampSteps (A::band2 (p).getFrequencySmoother()), 4);
       } },
     { "peaktype1", 0.0f, [] (ChainTestProcessor& t)
       { t.set ("np1st", 0.0f); },
       [] (P& p)
       {
           EXPECT_EQ (p.peaktype1.load(), 0.0f);
-          EXPECT_FLOAT_EQ (p.np1Q, 8.0f); // "np1st" again: a notch takes its "BP" Q
+          EXPECT_FLOAT_EQ (A::band1 (p).getQ(), 8.0f); // "np1st" again: a notch takes its "BP" Q
       } },
     { "peaktype2", 0.0f, [] (ChainTestProcessor& t)
       { t.set ("np2st", 1.0f); },
       [] (P& p)
       {
           EXPECT_EQ (p.peaktype2.load(), 0.0f);
-          EXPECT_FLOAT_EQ (p.np2Q, 4.36f);
+          EXPECT_FLOAT_EQ (A::band2 (p).getQ(), 4.36f);
       } },
     { "mubtn", 1.0f, [] (ChainTestProcessor& t)
       { t.set ("env1onoff", 1.0f); t.set ("envsw", 0.0f); },
       [] (P& p)
       {
           EXPECT_EQ (p.mubtn.load(), 1.0f);
-          EXPECT_EQ (countRampSteps (p.hpfFrequencySmoother), 38); // (0.0023 - 0.0015) * 48000
+          EXPECT_EQ (countRampSteps (A::highPass (p).getFrequencySmoother()), 38); // (0.0023 - 0.0015) * 48000
       } },
     { "delaypos", 1.0f, nullptr, [] (P& p)
       { EXPECT_EQ (p.delaypos.load(), 1.0f); } },
@@ -551,7 +580,7 @@ TEST (ParameterHandlers, TheParameterTreeDeliversChangesToTheHandlers)
     auto& tree = t.processor.getValueTreeState();
     tree.getParameter ("hcut")->setValueNotifyingHost (tree.getParameter ("hcut")->convertTo0to1 (3000.0f));
     EXPECT_NEAR (t.processor.hcut.load(), 3000.0f, 0.01f);
-    EXPECT_EQ (t.processor.lpfBaseFrequency.load(), t.processor.hcut.load());
+    EXPECT_EQ (A::lowPass (t.processor).getBaseFrequency(), t.processor.hcut.load());
 }
 
 //==============================================================================
@@ -601,8 +630,7 @@ const CurveCase curveCases[] {
 
 juce::Array<float> stageCoefficients (CorvaneAudioProcessor& p, int band)
 {
-    const auto stage = band == 1 ? FilterStageSet::notchPeak1 : FilterStageSet::notchPeak2;
-    return p.notchPeakFilters.stageSet.stages[(size_t) stage].state->coefficients;
+    return (band == 1 ? A::band1 (p) : A::band2 (p)).getStage().state->coefficients;
 }
 
 void expectCoefficients (const juce::Array<float>& actual, const Coefficients::Ptr& expected)
@@ -629,10 +657,10 @@ TEST (NotchPeakCurves, KindAndQFollowCurveSlopePeakTypeAndMu)
         t.set (juce::String ("np") + n + "st", c.curve);
 
         auto& p = t.processor;
-        EXPECT_FLOAT_EQ (c.band == 1 ? p.np1Q : p.np2Q, c.storedQ);
-        EXPECT_EQ ((c.band == 1 ? p.np1CurveType : p.np2CurveType).load(), (int) c.curve);
+        EXPECT_FLOAT_EQ (c.band == 1 ? A::band1 (p).getQ() : A::band2 (p).getQ(), c.storedQ);
+        EXPECT_EQ ((c.band == 1 ? A::band1 (p) : A::band2 (p)).getCurveType(), (int) c.curve);
 
-        const auto frequency = c.band == 1 ? p.notchPeakFilters.getNotchPeak1Frequency() : p.notchPeakFilters.getNotchPeak2Frequency();
+        const auto frequency = (c.band == 1 ? A::band1 (p) : A::band2 (p)).getStageFrequency();
         const auto expected = c.kind == CurveCase::notch      ? Coefficients::makeNotch (48000.0, frequency, c.usedQ)
                               : c.kind == CurveCase::bandPass ? Coefficients::makeBandPass (48000.0, frequency, c.usedQ)
                                                               : Coefficients::makePeakFilter (48000.0, frequency, c.usedQ, 2.0f);
@@ -645,10 +673,10 @@ TEST (NotchPeakCurves, SlopeChangeReappliesTheCurve)
     ChainTestProcessor t (48000.0, 256);
     t.set ("peaktype1", 0.0f);
     t.set ("np1st", 1.0f);
-    EXPECT_FLOAT_EQ (t.processor.np1Q, 4.36f);
+    EXPECT_FLOAT_EQ (A::band1 (t.processor).getQ(), 4.36f);
 
     t.set ("lcslope", 2.0f);
-    EXPECT_FLOAT_EQ (t.processor.np1Q, 11.54f);
+    EXPECT_FLOAT_EQ (A::band1 (t.processor).getQ(), 11.54f);
 }
 
 TEST (NotchPeakCurves, CurveOutsideTheTableOrUnknownSlopeKeepsTheStage)
@@ -658,14 +686,14 @@ TEST (NotchPeakCurves, CurveOutsideTheTableOrUnknownSlopeKeepsTheStage)
     const auto before = stageCoefficients (t.processor, 1);
 
     t.set ("np1st", 6.0f);
-    EXPECT_EQ (t.processor.np1CurveType.load(), 4);
+    EXPECT_EQ (A::band1 (t.processor).getCurveType(), 4);
     EXPECT_EQ (t.processor.np1st.load(), 6.0f);
     EXPECT_EQ (stageCoefficients (t.processor, 1), before);
 
     t.processor.lcslope = 3.0f;
     t.set ("np1st", 0.0f);
-    EXPECT_EQ (t.processor.np1CurveType.load(), 0); // the curve is noted, the stage and Q stay
-    EXPECT_FLOAT_EQ (t.processor.np1Q, 3.3f); // Peak-2 at "12dB", as before
+    EXPECT_EQ (A::band1 (t.processor).getCurveType(), 0); // the curve is noted, the stage and Q stay
+    EXPECT_FLOAT_EQ (A::band1 (t.processor).getQ(), 3.3f); // Peak-2 at "12dB", as before
     EXPECT_EQ (stageCoefficients (t.processor, 1), before);
 }
 
@@ -680,6 +708,6 @@ TEST (NotchPeakCurves, BlocksKeepTheCurveWhenTheFrequencyMoves)
     auto buffer = makeNoise (4, 64 * 20, 0.01f);
     t.process (buffer, 64);
 
-    EXPECT_EQ (t.processor.notchPeakFilters.getNotchPeak1Frequency(), 2000.0f);
+    EXPECT_EQ (A::band1 (t.processor).getStageFrequency(), 2000.0f);
     expectCoefficients (stageCoefficients (t.processor, 1), Coefficients::makeBandPass (48000.0, 2000.0f, 3.3f));
 }

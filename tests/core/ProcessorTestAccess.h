@@ -6,6 +6,10 @@
     private state a test must set up or observe. Each accessor names what it hands out. */
 struct ProcessorTestAccess
 {
+    static CutoffFilter& highPass (CorvaneAudioProcessor& p) { return p.highPass; }
+    static CutoffFilter& lowPass (CorvaneAudioProcessor& p) { return p.lowPass; }
+    static BandFilter& band1 (CorvaneAudioProcessor& p) { return p.band1; }
+    static BandFilter& band2 (CorvaneAudioProcessor& p) { return p.band2; }
     static DriveSection& driveSection (CorvaneAudioProcessor& p) { return p.driveSection; }
     static ShaperStage& stageA (CorvaneAudioProcessor& p) { return p.stageA; }
     static ShaperStage& stageB (CorvaneAudioProcessor& p) { return p.stageB; }

@@ -1,7 +1,8 @@
 // The filter stages run several stages and channels in one pass; they must give exactly the samples that
 // JUCE's IIR filters give when run stage by stage and channel by channel, bit for bit.
 #include "dsp/FilterStage.h"
-#include "dsp/FilterCascade.h"
+#include "dsp/BandFilter.h"
+#include "dsp/CutoffFilter.h"
 
 #include <gtest/gtest.h>
 
@@ -268,7 +269,38 @@ TEST (FilterStages, NegativeZerosKeepTheSignJuceGivesThem)
         }
 }
 
-TEST (FilterCascade, MatchesJuceFiltersStageByStage)
+namespace
+{
+// The cutoffs' and bands' cascade stages, run in one pass as the processor runs them.
+struct FilterSections
+{
+    void prepare (double sampleRate, int blockSize, int channels)
+    {
+        highPass.prepare (sampleRate, blockSize, channels, channels, 1000.0f);
+        lowPass.prepare (sampleRate, blockSize, channels, channels, 5000.0f);
+        band1.prepare (sampleRate, blockSize, channels, 1000.0f);
+        band2.prepare (sampleRate, blockSize, channels, 1000.0f);
+    }
+
+    std::array<FilterStageRun, 6> getRuns()
+    {
+        const auto high = highPass.getThirdOrderRuns();
+        const auto low = lowPass.getThirdOrderRuns();
+        return { high[0], high[1], band1.getCascadeRun(), band2.getCascadeRun(), low[0], low[1] };
+    }
+
+    void process (juce::AudioBuffer<float>& buffer)
+    {
+        const auto runs = getRuns();
+        processFilterStages (runs.data(), (int) runs.size(), buffer, buffer.getNumChannels());
+    }
+
+    CutoffFilter highPass { CutoffFilter::highPassSettings }, lowPass { CutoffFilter::lowPassSettings };
+    BandFilter band1, band2;
+};
+} // namespace
+
+TEST (FilterSections, CascadeMatchesJuceFiltersStageByStage)
 {
     constexpr double sampleRate = 48000.0;
 
@@ -276,9 +308,9 @@ TEST (FilterCascade, MatchesJuceFiltersStageByStage)
     {
         SCOPED_TRACE (std::to_string (numChannels) + " channels");
 
-        FilterCascade cascade;
-        cascade.prepare (sampleRate, 512, numChannels);
-        std::array<JuceStage, FilterStageSet::numStages> reference;
+        FilterSections sections;
+        sections.prepare (sampleRate, 512, numChannels);
+        std::array<JuceStage, 6> reference;
 
         for (auto& stage : reference)
             stage.prepare ({ sampleRate, 512, (juce::uint32) numChannels });
@@ -288,27 +320,62 @@ TEST (FilterCascade, MatchesJuceFiltersStageByStage)
         for (int blockIndex = 0; blockIndex < 40; ++blockIndex)
         {
             // Retuned and switched per block, as the cutoff smoothing and the parameters do.
-            cascade.setHighPass (randomFrequency (random, sampleRate));
-            cascade.setLowPass (randomFrequency (random, sampleRate));
-            cascade.setNotchPeak1 (randomFrequency (random, sampleRate), (unsigned int) random.nextInt (6), randomQ (random), random.nextBool(), random.nextBool());
-            cascade.setNotchPeak2 (randomFrequency (random, sampleRate), (unsigned int) random.nextInt (6), randomQ (random), random.nextBool(), random.nextBool());
-            cascade.setHighPassBypassed (random.nextBool());
-            cascade.setLowPassBypassed (random.nextBool());
-            cascade.setNotchPeak1Bypassed (random.nextBool());
-            cascade.setNotchPeak2Bypassed (random.nextBool());
+            for (auto* cutoff : { &sections.highPass, &sections.lowPass })
+            {
+                cutoff->resetRamp (0, randomFrequency (random, sampleRate));
+                cutoff->advanceFrequency();
+                cutoff->setSlope (random.nextBool() ? 2.0f : 0.0f);
+            }
+
+            for (auto* band : { &sections.band1, &sections.band2 })
+            {
+                band->setPeakType (random.nextBool() ? 1.0f : 0.0f);
+                band->setHalvedQ (random.nextBool());
+                band->setCurve ((float) random.nextInt (6), (float) random.nextInt (3));
+                band->resetRamp (0, randomFrequency (random, sampleRate));
+                band->advanceFrequency();
+                band->setBypassed (random.nextBool());
+            }
 
             juce::AudioBuffer<float> buffer (numChannels, blockLengths[(size_t) blockIndex % blockLengths.size()]);
             fillBlock (buffer, random, blockIndex);
             juce::AudioBuffer<float> expected (buffer);
+            const auto runs = sections.getRuns();
 
             for (size_t k = 0; k < reference.size(); ++k)
             {
-                reference[k].state->coefficients = cascade.stageSet.stages[k].state->coefficients;
-                processWithJuce (reference[k], expected, numChannels, cascade.stageSet.bypassed[k].load());
+                reference[k].state->coefficients = runs[k].stage->state->coefficients;
+                processWithJuce (reference[k], expected, numChannels, runs[k].bypassed);
             }
 
-            cascade.process (buffer);
+            sections.process (buffer);
             ASSERT_TRUE (sameBits (buffer, expected)) << "block " << blockIndex;
         }
     }
+}
+
+TEST (FilterSections, AllStagesBypassedPassesTheBufferUnchanged)
+{
+    FilterSections sections;
+    sections.prepare (44100.0, 256, 2);
+    sections.band1.setPeakType (1.0f);
+    sections.band1.setCurve (3.0f, 0.0f);
+    sections.highPass.setEnabled (false);
+    sections.lowPass.setEnabled (false);
+    sections.band1.setBypassed (true);
+    sections.band2.setBypassed (true);
+
+    juce::AudioBuffer<float> buffer (2, 256);
+    juce::Random random (1);
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < 256; ++i)
+            buffer.setSample (ch, i, random.nextFloat() * 2.0f - 1.0f);
+
+    juce::AudioBuffer<float> original (buffer);
+    sections.process (buffer);
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < 256; ++i)
+            ASSERT_EQ (buffer.getSample (ch, i), original.getSample (ch, i));
 }

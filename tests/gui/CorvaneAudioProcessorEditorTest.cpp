@@ -187,7 +187,7 @@ TEST_F (EditorTest, SampleRateWatchSetsTheLowPassMaximumAndTheOversamplingSwitch
         e.timerCallback (CorvaneAudioProcessorEditor::sampleRateTimer);
 
         EXPECT_EQ (processor->editorSampleRate, (int) c.rate);
-        EXPECT_EQ (processor->lpfMaxFrequency, (float) c.lowPassMaximum) << c.rate;
+        EXPECT_EQ (processor->getLpfMaxFrequency(), (float) c.lowPassMaximum) << c.rate;
         EXPECT_EQ (e.getPanel().getSlider ("hcut").getMaximum(), (double) c.lowPassMaximum) << c.rate;
         EXPECT_EQ (e.getPanel().getSlider ("hcut").getDoubleClickReturnValue(), (double) c.lowPassMaximum) << c.rate;
         EXPECT_EQ (x2.isVisible(), c.switchVisibleAndOn) << c.rate;
@@ -197,9 +197,9 @@ TEST_F (EditorTest, SampleRateWatchSetsTheLowPassMaximumAndTheOversamplingSwitch
         EXPECT_EQ (e.getOversamplingTypeSlider().isVisible(), c.switchVisibleAndOn) << c.rate;
 
         // An unchanged rate does nothing more: the knob keeps a maximum set meanwhile.
-        processor->lpfMaxFrequency = 1.0f;
+        processor->setLpfMaxFrequency (1.0f);
         e.timerCallback (CorvaneAudioProcessorEditor::sampleRateTimer);
-        EXPECT_EQ (processor->lpfMaxFrequency, 1.0f);
+        EXPECT_EQ (processor->getLpfMaxFrequency(), 1.0f);
 
         editor.reset();
         processor = makeProcessor();

@@ -301,7 +301,7 @@ TEST_P (RangeDecadeTest, RangeSwitchMovesTheBandKnobIntoItsDecade)
     EXPECT_EQ (knob.getMaximum(), c.high);
     EXPECT_NEAR (knob.getValue(), c.knobValue, 0.01);
     EXPECT_NEAR (processor.np1.load(), c.processorFrequency, 0.01f);
-    EXPECT_NEAR (processor.np1BaseFrequency.load(), c.processorFrequency, 0.01f);
+    EXPECT_NEAR (processor.getNp1BaseFrequency(), c.processorFrequency, 0.01f);
 
     pumpMessages (50);
     EXPECT_NEAR (parameterValue ("np1"), c.parameterValue, 0.01f);
@@ -411,7 +411,7 @@ TEST_P (LpfRangeBySampleRateTest, KnobRangeAndDoubleClickValue)
     EXPECT_EQ (knob.getMinimum(), 20.0);
     EXPECT_EQ (knob.getMaximum(), (double) GetParam().maximum);
     EXPECT_EQ (knob.getDoubleClickReturnValue(), (double) GetParam().maximum);
-    EXPECT_EQ (processor.lpfMaxFrequency, (float) GetParam().maximum);
+    EXPECT_EQ (processor.getLpfMaxFrequency(), (float) GetParam().maximum);
 
     // The top step of the low-pass selector is the maximum.
     panel->getSlider ("hcutstpslr").setValue (11.0, juce::sendNotificationSync);
