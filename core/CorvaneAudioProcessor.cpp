@@ -3,7 +3,7 @@
 //   ParameterTable       the 52 host parameters, the layout built from them, and their mirrors
 //   ParameterHandlers    what each parameter change does, in dispatch order
 //   Preparation          construction-time signal settings and prepareToPlay
-//   EnvelopeFollowers    the followers' detectors, levels and cutoff targets
+//   EnvelopeFollowers    the signal the followers take, their times, and the cutoff targets they set
 //   FilterFrequencies    cutoff and band smoothing, one step per block, and the stepped cutoffs
 //   CutoffFilters        high-pass and low-pass filters, their slopes and resonance peaks
 //   BandFilters          the notch and peak curves of the two band filters
@@ -11,7 +11,6 @@
 //   DriveCircuits        the fixed settings of the saturation and compressor circuits
 //   ShaperStages         shaper stages A and B with their oversampling paths and latency
 //   HarmonicsAndDrift    the harmonics added to the wet path and the components' slow drift
-//   OutputStages         dry bleed and limiter, output delay, crossfeed, dry/wet mix
 //   Displays             what the editor's LED rings read
 //   AbCompare            the A/B compare switch
 #include "CorvaneAudioProcessor.h"
@@ -227,7 +226,7 @@ void CorvaneAudioProcessor::processBlockSection (juce::AudioBuffer<float>& buffe
 
     advanceFrequencies();
 
-    for (auto* blockBuffer : { &dryInputBuffer, &filterSaturationBuffer, &dryBleedBuffer })
+    for (auto* blockBuffer : { &dryInputBuffer, &filterSaturationBuffer })
     {
         blockBuffer->setSize (inputChannels, n, false, false, true);
         blockBuffer->clear();
@@ -291,17 +290,29 @@ void CorvaneAudioProcessor::processChain (juce::AudioBuffer<float>& wet)
     processLowPass (wet);
     addFilterSaturation (wet);
     processShaperStageB (wet);
-    addDryBleedAndLimit (wet);
+    outputSection.addDryBleedAndLimit (wet, dryInputBuffer);
 
-    processOutputDelay (delaypos.load() == 0.0f ? wet : dryInputBuffer);
+    outputSection.processDelay (delaypos.load() == 0.0f ? wet : dryInputBuffer);
 
     if (drvpos.load() != 0.0f)
         processDriveBlock (wet);
 
-    wetOutputGain->applyTo (wet);
-    addCrossfeed (wet);
+    outputSection.applyOutputGain (wet);
+
+    // The crossfeed runs between the channels of a stereo bus while "range2" is on.
+    if (getMainBusNumInputChannels() > 1 && range2.load() != 0.0f)
+        outputSection.addCrossfeed (wet, drive.load());
+
     addHarmonicDifference (wet);
-    mixDryIntoWet (wet);
+
+    // The dry path takes the latency the oversampled shaper stages add to the wet path.
+    if (x2.load() > 0.5f)
+    {
+        latencyDelayA.process (dryInputBuffer);
+        latencyDelayB.process (dryInputBuffer);
+    }
+
+    outputSection.mixDryIntoWet (wet, dryInputBuffer);
 
     wet.applyGain (abSwitchRamp.getNextValue (wet.getNumSamples()));
 }

@@ -6,20 +6,17 @@
 #include "dsp/BlockDelayLine.h"
 #include "dsp/CompressorCircuit.h"
 #include "dsp/DSPContext.h"
-#include "dsp/DryWetStage.h"
-#include "dsp/DynamicsCompressor.h"
+#include "dsp/EnvelopeFollower.h"
 #include "dsp/FilterCascade.h"
 #include "dsp/GainDipRamp.h"
 #include "dsp/HalfBandOversampler.h"
 #include "dsp/M_417.h"
 #include "dsp/MemberFactories.h"
+#include "dsp/OutputSection.h"
 #include "dsp/Oversampler2x.h"
 #include "dsp/PeakFilter.h"
 #include "dsp/SaturationCircuit.h"
-#include "dsp/SmoothedDelayLine.h"
-#include "dsp/SmoothedGain.h"
 #include "dsp/StateVariableFilter.h"
-#include "dsp/TwoStageLimiter.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
@@ -115,9 +112,6 @@ public:
     // The per-block chain, its stages in order (CorvaneAudioProcessor.cpp).
     void processChain (juce::AudioBuffer<float>& wet);
 
-    // Envelope followers (processor/EnvelopeFollowers.cpp).
-    void processEnvelopeFollower (juce::AudioBuffer<double>& detector, DynamicsCompressor<double>& dynamics, float& level);
-
     // Cutoff and band frequencies: smoothers and stepped cutoffs (processor/FilterFrequencies.cpp).
     double snapHpfToStep (double frequency) const;
     double snapLpfToStep (double frequency) const;
@@ -128,7 +122,6 @@ public:
     void setLpfPairCutoff (float frequency);
     void prepareHpfPair (int sampleRate, int samplesPerBlock);
     void prepareLpfPair (int sampleRate, int samplesPerBlock);
-    void prepareFixedFilters (int sampleRate, int samplesPerBlock);
     void processHpfPair (juce::AudioBuffer<float>& buffer);
     void processLpfPair (juce::AudioBuffer<float>& buffer);
     void processHpfSingle (juce::AudioBuffer<float>& buffer);
@@ -160,17 +153,12 @@ public:
     void processShaperStageA (juce::AudioBuffer<float>& buffer);
     void processShaperStageB (juce::AudioBuffer<float>& buffer);
     void processFilterSaturation (juce::AudioBuffer<float>& buffer);
-    void processCrossfeedShaper (juce::AudioBuffer<float>& buffer);
 
     // Harmonics and drift (processor/HarmonicsAndDrift.cpp).
     void updateHarmonicDrive();
     void resetHarmonicShapers();
     void addHarmonicDifference (juce::AudioBuffer<float>& buffer);
     void applyComponentDrift();
-
-    // Output stages (processor/OutputStages.cpp).
-    void processOutputDelay (juce::AudioBuffer<float>& buffer);
-    void invertPolarity (juce::AudioBuffer<float>& buffer);
 
     // Read by the editor's LED rings on the message thread; they only read (processor/Displays.cpp).
     float getHpfDisplayPosition() const;
@@ -260,7 +248,6 @@ public:
     juce::uint32 lastDriftTime = 0;
     int lastDriftWhole = 0;
 
-    std::unique_ptr<DryWetStage> dryWetStage = createDryWetStage();
     FilterCascade notchPeakFilters;
 
     juce::AudioBuffer<float> dryInputBuffer;
@@ -275,30 +262,17 @@ public:
 
     juce::SmoothedValue<float> driveLevelSmoother;
     float driveStageGain = 1.0f;
-    juce::AudioBuffer<float> filterSaturationBuffer, dryBleedBuffer;
+    juce::AudioBuffer<float> filterSaturationBuffer;
 
     std::array<StateVariableFilter, 2> hpfFilters, lpfFilters;
     float np1Q = 1.0f, np2Q = 1.0f;
     std::atomic<int> np1CurveType { 0 }, np2CurveType { 0 };
-
-    std::unique_ptr<SmoothedGain> wetOutputGain = createSmoothedGain();
-    TwoStageLimiter outputLimiter;
 
     // 2x, 4x and 8x for shaper stages A and B.
     std::array<std::unique_ptr<HalfBandOversampler>, 3> oversamplersA = createOversamplers();
     std::array<std::unique_ptr<HalfBandOversampler>, 3> oversamplersB = createOversamplers();
 
     BlockDelayLine latencyDelayA, latencyDelayB;
-
-    int ef1Direction = 0, ef2Direction = 1;
-    float ef1Level = 0.0f, ef2Level = 0.0f;
-    juce::AudioBuffer<double> ef1DetectorBuffer, ef2DetectorBuffer;
-    std::unique_ptr<DynamicsCompressor<double>> ef1Limiter = createDynamicsCompressor(), ef2Limiter = createDynamicsCompressor();
-    std::unique_ptr<DynamicsCompressor<double>> ef1Dynamics = createDynamicsCompressor(), ef2Dynamics = createDynamicsCompressor();
-
-    StateVariableFilter crossfeedLowPass, crossfeedHighPass;
-    std::unique_ptr<M_417> crossfeedShaper = createM_417 (dspContext);
-    juce::AudioBuffer<float> crossfeedBuffer;
 
     std::unique_ptr<Oversampler2x> ownOversamplerA = createOversampler2x();
     juce::AudioBuffer<float> ownOversampledBufferA;
@@ -311,8 +285,6 @@ public:
     std::unique_ptr<SaturationCircuit> saturationCircuit2 = createSaturationCircuit();
     std::unique_ptr<SaturationCircuit> saturationCircuit3 = createSaturationCircuit();
     std::unique_ptr<SaturationCircuit> saturationCircuit4 = createSaturationCircuit();
-
-    SmoothedDelayLine outputDelay { 44100 };
 
     std::unique_ptr<PeakFilter> hpfResonance = createPeakFilter(), lpfResonance = createPeakFilter();
     juce::AudioBuffer<float> harmonicBufferA, harmonicBufferB;
@@ -360,7 +332,6 @@ private:
 
     static constexpr int ownOversamplerLatency = 20;
     static constexpr int maxShaperChannels = 8;
-    static constexpr int maxDetectorChannels = 8;
 
     // Each drive shaper takes a share of the drive, so their curves spread.
     static constexpr std::array<float, 6> driveSpreadFactors { 0.999f, 0.899f, 0.799f, 0.699f, 0.599f, 0.499f };
@@ -381,8 +352,6 @@ private:
     // Envelope followers (processor/EnvelopeFollowers.cpp).
     void applyFollowerTimes();
     void processEnvelopeFollowers();
-    void processBothEnvelopeFollowers();
-    void runEnvelopeDetector (juce::AudioBuffer<double>& detector, DynamicsCompressor<double>& dynamics);
     void updateEnvelopeTargets (int numSamples);
 
     // Cutoff and band frequencies (processor/FilterFrequencies.cpp).
@@ -418,10 +387,13 @@ private:
                              RunOnBuffer&& runOnBuffer,
                              RunOnBlock&& runOnBlock);
 
-    // Output stages (processor/OutputStages.cpp).
-    void addDryBleedAndLimit (juce::AudioBuffer<float>& wet);
-    void addCrossfeed (juce::AudioBuffer<float>& wet);
-    void mixDryIntoWet (juce::AudioBuffer<float>& wet);
+    //==============================================================================
+    // The envelope followers, which move the cutoffs and bands (processor/EnvelopeFollowers.cpp). Their
+    // attacks count down from 2000 and 3000 ms; the first moves nothing until its amount arrives.
+    EnvelopeFollower follower1 { { 2000.0, 0 } }, follower2 { { 3000.0, 1 } };
+
+    // The wet path's output stages.
+    OutputSection outputSection { dspContext };
 
     //==============================================================================
     // Block-sized work buffers, sized in prepareToPlay (and again only for a longer block).

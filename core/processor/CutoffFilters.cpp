@@ -1,5 +1,5 @@
-// The high-pass and low-pass filters: single and paired state-variable filters, the resonance peaks
-// of the steepest slope, and the fixed crossfeed filters.
+// The high-pass and low-pass filters: single and paired state-variable filters, and the resonance
+// peaks of the steepest slope.
 #include "core/CorvaneAudioProcessor.h"
 
 float CorvaneAudioProcessor::limitBelowNyquist (float frequency) const noexcept
@@ -47,19 +47,6 @@ void CorvaneAudioProcessor::prepareLpfPair (int sampleRate, int samplesPerBlock)
         filter.reset();
         filter.prepare (spec);
     }
-}
-
-void CorvaneAudioProcessor::prepareFixedFilters (int sampleRate, int samplesPerBlock)
-{
-    const auto spec = makeOutputSpec (sampleRate, samplesPerBlock);
-
-    crossfeedLowPass.reset();
-    crossfeedLowPass.prepare (spec);
-    crossfeedLowPass.setCutoffFrequency (11190.0f);
-
-    crossfeedHighPass.reset();
-    crossfeedHighPass.prepare (spec);
-    crossfeedHighPass.setCutoffFrequency (496.0f);
 }
 
 namespace

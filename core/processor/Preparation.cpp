@@ -3,8 +3,6 @@
 
 #include "core/ParameterIDs.h"
 
-#include "dsp/DryMix.h"
-
 void CorvaneAudioProcessor::applyInitialSignalSettings()
 {
     const auto setUp = [] (M_417& shaper, bool sineCurve)
@@ -50,24 +48,9 @@ void CorvaneAudioProcessor::applyInitialSignalSettings()
         filter.setType (juce::dsp::StateVariableTPTFilterType::lowpass);
     }
 
-    outputLimiter.reset();
-    outputLimiter.setThreshold (-0.5f);
-    outputLimiter.update();
-    outputLimiter.setRelease (1.0f);
-    outputLimiter.update();
-
-    for (auto* dynamics : { ef1Limiter.get(), ef2Limiter.get(), ef1Dynamics.get(), ef2Dynamics.get() })
-        dynamics->reset();
-
+    follower1.reset();
+    follower2.reset();
     applyFollowerTimes();
-
-    crossfeedLowPass.reset();
-    crossfeedLowPass.setType (juce::dsp::StateVariableTPTFilterType::lowpass);
-    crossfeedHighPass.reset();
-    crossfeedHighPass.setType (juce::dsp::StateVariableTPTFilterType::highpass);
-
-    setUp (*crossfeedShaper, false);
-    crossfeedShaper->setDrive (0.606f);
 
     resetHarmonicShapers();
 
@@ -107,14 +90,13 @@ void CorvaneAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBloc
     np1BaseFrequency = np1.load();
     np2BaseFrequency = np2.load();
 
-    dryWetStage->prepare (sampleRate, blockSize, inputChannels);
-    setDryMix (*dryWetStage, mix.load());
+    outputSection.prepare (spec, outputChannels);
+    outputSection.setDryMix (mix.load());
 
     prepareHpfPair (sampleRateHz, blockSize);
     setHpfPairCutoff (lcut.load());
     prepareLpfPair (sampleRateHz, blockSize);
     setLpfPairCutoff (hcut.load());
-    prepareFixedFilters (sampleRateHz, blockSize);
 
     notchPeakFilters.prepare (sampleRate, blockSize, inputChannels);
     notchPeakFilters.setHighPass (limitBelowNyquist (lcut.load()));
@@ -129,38 +111,21 @@ void CorvaneAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBloc
 
     updateRampLengths (sampleRateHz);
 
-    for (auto* limiter : { ef1Limiter.get(), ef2Limiter.get() })
-    {
-        limiter->prepare (spec);
-        limiter->setThreshold (-30.0);
-        limiter->update();
-        limiter->setAttack (1.0);
-        limiter->update();
-        limiter->setRelease (1.0);
-        limiter->update();
-        limiter->setRatio (80.0);
-        limiter->update();
-    }
+    // A follower's detector takes the main input or the sidechain, whichever is wider.
+    const auto sidechainChannels = getBusCount (true) > 1 ? juce::jmax (0, getChannelCountOfBus (true, 1)) : 0;
+    const auto detectorChannels = juce::jmax (1, inputChannels, outputChannels, sidechainChannels);
 
-    ef1Dynamics->prepare (spec);
+    follower1.prepare (spec, detectorChannels);
     parameterChanged (ParameterIDs::amount, amount.load());
-    ef1Dynamics->setRatio (5000.0);
-    ef1Dynamics->update();
-
-    ef2Dynamics->prepare (spec);
+    follower2.prepare (spec, detectorChannels);
     parameterChanged (ParameterIDs::amount2, amount2.load());
-    ef2Dynamics->setRatio (5000.0);
-    ef2Dynamics->update();
-
     applyFollowerTimes();
 
     applyResonanceShaperDrive (hcutres.load(), lpfResRangeEnd);
 
-    wetOutputGain->setGainImmediately (moutvol.load() > -100.0f ? std::pow (10.0f, 0.05f * moutvol.load()) : 0.0f);
+    outputSection.setOutputGainImmediately (moutvol.load());
 
     const auto driveRampSteps = (int) std::floor (sampleRate * (double) 0.1f);
-
-    outputLimiter.prepare (spec);
 
     for (auto* oversamplers : { &oversamplersA, &oversamplersB })
         for (size_t i = 0; i < oversamplers->size(); ++i)
@@ -191,8 +156,6 @@ void CorvaneAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBloc
     driveLevelSmoother.reset (driveRampSteps);
     driveLevelSmoother.setCurrentAndTargetValue (0.0f);
 
-    outputDelay.prepare (spec);
-
     prepareHpfResonance (sampleRateHz, blockSize, inputChannels);
     prepareLpfResonance (sampleRateHz, blockSize, inputChannels);
 
@@ -214,11 +177,8 @@ void CorvaneAudioProcessor::prepareBlockBuffers (int numChannels, int numSamples
 {
     const auto sidechainChannels = getBusCount (true) > 1 ? juce::jmax (0, getChannelCountOfBus (true, 1)) : 0;
 
-    for (auto* buffer : { &workBuffer, &fadeBuffer, &dryInputBuffer, &filterSaturationBuffer, &dryBleedBuffer, &crossfeedBuffer, &harmonicBufferA, &harmonicBufferB, &circuitBuffers[0], &circuitBuffers[1], &circuitBuffers[2] })
+    for (auto* buffer : { &workBuffer, &fadeBuffer, &dryInputBuffer, &filterSaturationBuffer, &harmonicBufferA, &harmonicBufferB, &circuitBuffers[0], &circuitBuffers[1], &circuitBuffers[2] })
         buffer->setSize (numChannels, numSamples, false, true, true);
 
     sidechainBuffer.setSize (juce::jmax (1, sidechainChannels), numSamples, false, true, true);
-
-    for (auto* detector : { &ef1DetectorBuffer, &ef2DetectorBuffer })
-        detector->setSize (juce::jmax (numChannels, sidechainChannels), numSamples, false, true, true);
 }

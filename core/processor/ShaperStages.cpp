@@ -198,12 +198,6 @@ void CorvaneAudioProcessor::processFilterSaturation (juce::AudioBuffer<float>& b
     }
 }
 
-void CorvaneAudioProcessor::processCrossfeedShaper (juce::AudioBuffer<float>& buffer)
-{
-    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
-        crossfeedShaper->process (buffer.getWritePointer (channel), buffer.getNumSamples());
-}
-
 void CorvaneAudioProcessor::addFilterSaturation (juce::AudioBuffer<float>& wet)
 {
     const auto numChannels = wet.getNumChannels();
