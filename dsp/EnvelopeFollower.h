@@ -45,10 +45,10 @@ public:
         the result when limit is true. */
     void takeInput (const juce::AudioBuffer<float>& input, float gainDecibels, bool limit);
 
-    /** Runs the detector over the detector signal; with measureLevel the level is measured too. A follower
-        that is off moves nothing, so its level need not be measured, but its detector keeps running, so
-        that it is where it would be when the follower is switched on. */
-    void process (bool measureLevel);
+    /** Runs the detector over the detector signal, and with measure true measures the level too. A
+        follower that is off moves nothing, so its level need not be measured, but its detector keeps
+        running, so that it is where it would be when the follower is switched on. */
+    void process (bool measure);
 
     /** The same as first.process (firstMeasures) and second.process (secondMeasures), in one pass over
         both detector signals where their channels allow it, so that the envelopes advance side by side. */
