@@ -136,6 +136,8 @@ void EnvelopeFollower::prepare (const juce::dsp::ProcessSpec& spec, int maxInput
     limiter.setRatio (80.0);
     limiter.update();
 
+    // With so steep a ratio the gain reduction is, almost exactly, how far the envelope rises above the
+    // threshold in dB: the level follows the signal's level.
     dynamics.prepare (spec);
     dynamics.setRatio (5000.0);
     dynamics.update();
