@@ -3,12 +3,11 @@
 //   ParameterTable       the 52 host parameters, the layout built from them, and their mirrors
 //   ParameterHandlers    what each parameter change does, in dispatch order
 //   Preparation          construction-time signal settings and prepareToPlay
-//   EnvelopeFollowers    the followers' detectors, levels and cutoff targets
+//   EnvelopeFollowers    the signal the followers take, their times, and the cutoff targets they set
 //   FilterFrequencies    cutoff and band smoothing, one step per block, and the smoothers' ramps
-//   Filters              the one pass over the cutoffs' and bands' cascade stages, the crossfeed filters
+//   Filters              the one pass over the cutoffs' and bands' cascade stages
 //   ShaperStages         the shaper stages' oversampling path and the latency it adds
 //   ComponentDrift       the components' slow drift, handed to the sections it reaches
-//   OutputStages         dry bleed and limiter, output delay, crossfeed, dry/wet mix
 //   Displays             what the editor's LED rings read, the bands' frequencies, the low-pass maximum
 //   AbCompare            the A/B compare switch
 #include "CorvaneAudioProcessor.h"
@@ -224,12 +223,6 @@ void CorvaneAudioProcessor::processBlockSection (juce::AudioBuffer<float>& buffe
 
     advanceFrequencies();
 
-    for (auto* blockBuffer : { &dryInputBuffer, &dryBleedBuffer })
-    {
-        blockBuffer->setSize (inputChannels, n, false, false, true);
-        blockBuffer->clear();
-    }
-
     dryInputBuffer.makeCopyOf (workBuffer, true);
 
     if (wphase.load() != 0.0f)
@@ -288,17 +281,29 @@ void CorvaneAudioProcessor::processChain (juce::AudioBuffer<float>& wet)
     lowPass.process (wet);
     filterSaturation.process (wet);
     stageB.process (wet);
-    addDryBleedAndLimit (wet);
+    outputSection.addDryBleedAndLimit (wet, dryInputBuffer);
 
-    processOutputDelay (delaypos.load() == 0.0f ? wet : dryInputBuffer);
+    outputSection.processDelay (delaypos.load() == 0.0f ? wet : dryInputBuffer);
 
     if (driveSection.isAfterDelay())
         driveSection.process (wet);
 
-    wetOutputGain->applyTo (wet);
-    addCrossfeed (wet);
+    outputSection.applyOutputGain (wet);
+
+    // The crossfeed runs between the channels of a stereo bus while "range2" is on.
+    if (getMainBusNumInputChannels() > 1 && range2.load() != 0.0f)
+        outputSection.addCrossfeed (wet, drive.load());
+
     driveSection.addHarmonicDifference (wet);
-    mixDryIntoWet (wet);
+
+    // The dry path takes the latency the oversampled shaper stages add to the wet path.
+    if (x2.load() > 0.5f)
+    {
+        stageA.processDryDelay (dryInputBuffer);
+        stageB.processDryDelay (dryInputBuffer);
+    }
+
+    outputSection.mixDryIntoWet (wet, dryInputBuffer);
 
     wet.applyGain (abSwitchRamp.getNextValue (wet.getNumSamples()));
 }

@@ -7,18 +7,15 @@
 #include "dsp/CutoffFilter.h"
 #include "dsp/DSPContext.h"
 #include "dsp/DriveSection.h"
-#include "dsp/DryWetStage.h"
-#include "dsp/DynamicsCompressor.h"
+#include "dsp/EnvelopeFollower.h"
 #include "dsp/FilterSaturation.h"
 #include "dsp/GainDipRamp.h"
 #include "dsp/M_417.h"
 #include "dsp/MemberFactories.h"
+#include "dsp/OutputSection.h"
 #include "dsp/PeakFilter.h"
 #include "dsp/ShaperStage.h"
-#include "dsp/SmoothedDelayLine.h"
-#include "dsp/SmoothedGain.h"
 #include "dsp/StateVariableFilter.h"
-#include "dsp/TwoStageLimiter.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
@@ -114,21 +111,8 @@ public:
     // The per-block chain, its stages in order (CorvaneAudioProcessor.cpp).
     void processChain (juce::AudioBuffer<float>& wet);
 
-    // Envelope followers (processor/EnvelopeFollowers.cpp).
-    void processEnvelopeFollower (juce::AudioBuffer<double>& detector, DynamicsCompressor<double>& dynamics, float& level);
-
     // Cutoff and band frequencies: the smoothers' ramps (processor/FilterFrequencies.cpp).
     void updateRampLengths (int sampleRate);
-
-    // The fixed crossfeed filters (processor/Filters.cpp).
-    void prepareFixedFilters (int sampleRate, int samplesPerBlock);
-
-    // Crossfeed shaper (processor/ShaperStages.cpp).
-    void processCrossfeedShaper (juce::AudioBuffer<float>& buffer);
-
-    // Output stages (processor/OutputStages.cpp).
-    void processOutputDelay (juce::AudioBuffer<float>& buffer);
-    void invertPolarity (juce::AudioBuffer<float>& buffer);
 
     // Read by the editor's LED rings on the message thread; they only read (processor/Displays.cpp).
     float getHpfDisplayPosition() const;
@@ -203,30 +187,11 @@ public:
     // Signal chain members (see the processor/ files for what runs them).
     juce::AudioBuffer<float> sidechainBuffer;
 
-    std::unique_ptr<DryWetStage> dryWetStage = createDryWetStage();
     BandFilter band1, band2;
 
     juce::AudioBuffer<float> dryInputBuffer;
 
-    juce::AudioBuffer<float> dryBleedBuffer;
-
     CutoffFilter highPass { CutoffFilter::highPassSettings }, lowPass { CutoffFilter::lowPassSettings };
-
-    std::unique_ptr<SmoothedGain> wetOutputGain = createSmoothedGain();
-    TwoStageLimiter outputLimiter;
-
-    int ef1Direction = 0, ef2Direction = 1;
-    float ef1Level = 0.0f, ef2Level = 0.0f;
-    juce::AudioBuffer<double> ef1DetectorBuffer, ef2DetectorBuffer;
-    std::unique_ptr<DynamicsCompressor<double>> ef1Limiter = createDynamicsCompressor(), ef2Limiter = createDynamicsCompressor();
-    std::unique_ptr<DynamicsCompressor<double>> ef1Dynamics = createDynamicsCompressor(), ef2Dynamics = createDynamicsCompressor();
-
-    StateVariableFilter crossfeedLowPass, crossfeedHighPass;
-    std::unique_ptr<M_417> crossfeedShaper = createM_417 (dspContext);
-    juce::AudioBuffer<float> crossfeedBuffer;
-
-    SmoothedDelayLine outputDelay { 44100 };
-
 
     juce::String wrapperTypeName, operatingSystemName;
 
@@ -255,8 +220,6 @@ private:
     // The change handlers in dispatch order (processor/ParameterHandlers.cpp).
     static const ParameterHandler parameterHandlers[52];
 
-    static constexpr int maxDetectorChannels = 8;
-
     // Lifecycle and block processing (CorvaneAudioProcessor.cpp).
     void loadStartupPreset();
     void processBlockSection (juce::AudioBuffer<float>& buffer, int startSample, int numSamples);
@@ -273,15 +236,12 @@ private:
     // Envelope followers (processor/EnvelopeFollowers.cpp).
     void applyFollowerTimes();
     void processEnvelopeFollowers();
-    void processBothEnvelopeFollowers();
-    void runEnvelopeDetector (juce::AudioBuffer<double>& detector, DynamicsCompressor<double>& dynamics);
     void updateEnvelopeTargets (int numSamples);
 
     // Cutoff and band frequencies (processor/FilterFrequencies.cpp).
     void advanceFrequencies();
 
-    // The cascade pass and the crossfeed filters' spec (processor/Filters.cpp).
-    juce::dsp::ProcessSpec makeOutputSpec (int sampleRate, int samplesPerBlock) const;
+    // The cascade pass (processor/Filters.cpp).
     void processFilterCascade (juce::AudioBuffer<float>& wet);
 
     // The shaper stages' oversampling path and the latency it adds (processor/ShaperStages.cpp).
@@ -291,10 +251,13 @@ private:
     // (processor/ComponentDrift.cpp).
     void applyComponentDrift();
 
-    // Output stages (processor/OutputStages.cpp).
-    void addDryBleedAndLimit (juce::AudioBuffer<float>& wet);
-    void addCrossfeed (juce::AudioBuffer<float>& wet);
-    void mixDryIntoWet (juce::AudioBuffer<float>& wet);
+    //==============================================================================
+    // The envelope followers, which move the cutoffs and bands (processor/EnvelopeFollowers.cpp). Their
+    // attacks count down from 2000 and 3000 ms; the first moves nothing until its amount arrives.
+    EnvelopeFollower follower1 { { 2000.0, 0 } }, follower2 { { 3000.0, 1 } };
+
+    // The wet path's output stages.
+    OutputSection outputSection { dspContext };
 
     //==============================================================================
     // Block-sized work buffers, sized in prepareToPlay (and again only for a longer block).
@@ -305,7 +268,6 @@ private:
     ShaperStage stageA { dspContext, { true, { 0.1f } }, (size_t) juce::jmax (1, getMainBusNumInputChannels()) };
     ShaperStage stageB { dspContext, { false, { 0.1f, 0.022f } }, (size_t) juce::jmax (1, getMainBusNumInputChannels()) };
     FilterSaturation filterSaturation { dspContext };
-
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CorvaneAudioProcessor)
 };

@@ -3,8 +3,6 @@
 
 #include "core/ParameterIDs.h"
 
-#include "dsp/DryMix.h"
-
 namespace
 {
 using P = CorvaneAudioProcessor;
@@ -93,7 +91,7 @@ const CorvaneAudioProcessor::ParameterHandler CorvaneAudioProcessor::parameterHa
       {
           p.raiseChangeCount();
           p.mix.exchange (v);
-          setDryMix (*p.dryWetStage, v);
+          p.outputSection.setDryMix (v);
       } },
     { ID::lcutres, [] (P& p, float v)
       {
@@ -112,7 +110,7 @@ const CorvaneAudioProcessor::ParameterHandler CorvaneAudioProcessor::parameterHa
     { ID::moutvol, [] (P& p, float v)
       {
           p.moutvol.exchange (v);
-          p.wetOutputGain->setGain (juce::Decibels::decibelsToGain (v, -100.0f));
+          p.outputSection.setOutputGain (v);
       } },
     { ID::x2, [] (P& p, float v)
       {
@@ -134,40 +132,32 @@ const CorvaneAudioProcessor::ParameterHandler CorvaneAudioProcessor::parameterHa
     { ID::attack, [] (P& p, float v)
       {
           p.attack.exchange (v);
-          p.ef1Dynamics->setAttack (2000.0 - asReported (ID::attack, v));
-          p.ef1Dynamics->update();
+          p.follower1.setAttack (asReported (ID::attack, v));
       } },
     { ID::release, [] (P& p, float v)
       {
           p.release.exchange (v);
-          p.ef1Dynamics->setRelease (asReported (ID::release, v));
-          p.ef1Dynamics->update();
+          p.follower1.setRelease (asReported (ID::release, v));
       } },
     { ID::amount, [] (P& p, float v)
       {
           p.amount.exchange (v);
-          p.ef1Direction = v > 0.0f ? 1 : -1;
-          p.ef1Dynamics->setThreshold (-50.0);
-          p.ef1Dynamics->update();
+          p.follower1.setAmount (v);
       } },
     { ID::attack2, [] (P& p, float v)
       {
           p.attack2.exchange (v);
-          p.ef2Dynamics->setAttack (3000.0 - asReported (ID::attack2, v));
-          p.ef2Dynamics->update();
+          p.follower2.setAttack (asReported (ID::attack2, v));
       } },
     { ID::release2, [] (P& p, float v)
       {
           p.release2.exchange (v);
-          p.ef2Dynamics->setRelease (asReported (ID::release2, v));
-          p.ef2Dynamics->update();
+          p.follower2.setRelease (asReported (ID::release2, v));
       } },
     { ID::amount2, [] (P& p, float v)
       {
           p.amount2.exchange (v);
-          p.ef2Direction = v > 0.0f ? 1 : -1;
-          p.ef2Dynamics->setThreshold (-50.0);
-          p.ef2Dynamics->update();
+          p.follower2.setAmount (v);
       } },
     { ID::envtunehighcut, [] (P& p, float v)
       { p.envtunehighcut.exchange (v); } },
@@ -215,6 +205,7 @@ const CorvaneAudioProcessor::ParameterHandler CorvaneAudioProcessor::parameterHa
       {
           p.raiseChangeCount();
           p.dphase.exchange (v);
+          p.outputSection.setDryPolarityInverted (v != 0.0f);
       } },
     { ID::wphase, [] (P& p, float v)
       {
@@ -254,7 +245,7 @@ const CorvaneAudioProcessor::ParameterHandler CorvaneAudioProcessor::parameterHa
     { ID::wetdly, [] (P& p, float v)
       {
           p.wetdly.exchange (v);
-          p.outputDelay.setDelay (p.sampleRateHz * (v / 1000.0f));
+          p.outputSection.setDelay (p.sampleRateHz * (v / 1000.0f));
       } },
     { ID::sidechain, [] (P& p, float v)
       {

@@ -1,4 +1,4 @@
-// The shaper stages' oversampling path and the latency it adds, and the crossfeed shaper.
+// The shaper stages' oversampling path and the latency it adds.
 #include "core/CorvaneAudioProcessor.h"
 
 void CorvaneAudioProcessor::updateOversampling()
@@ -11,10 +11,4 @@ void CorvaneAudioProcessor::updateOversampling()
     stageA.setOversamplingPath (path, spec);
     stageB.setOversamplingPath (path, spec);
     setLatencySamples (stageA.getLatencySamples() + stageB.getLatencySamples());
-}
-
-void CorvaneAudioProcessor::processCrossfeedShaper (juce::AudioBuffer<float>& buffer)
-{
-    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
-        crossfeedShaper->process (buffer.getWritePointer (channel), buffer.getNumSamples());
 }

@@ -1,6 +1,7 @@
 // The envelope followers' detectors run with the attack and release times the host sees, although
 // some of the mirrors start outside their parameter's range.
 #include "ChainTestSupport.h"
+#include "ProcessorTestAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +10,12 @@ namespace
 void expectReportedTimes (CorvaneAudioProcessor& processor)
 {
     // "attack" 0.25, "release" 1900, "attack2" 0.25, "release2" 5, as the parameters report them.
-    EXPECT_DOUBLE_EQ (processor.ef1Dynamics->getAttack(), 1999.75);
-    EXPECT_DOUBLE_EQ (processor.ef1Dynamics->getRelease(), 1900.0);
-    EXPECT_DOUBLE_EQ (processor.ef2Dynamics->getAttack(), 2999.75);
-    EXPECT_DOUBLE_EQ (processor.ef2Dynamics->getRelease(), 5.0);
+    const auto& follower1 = ProcessorTestAccess::follower1 (processor).getDynamics();
+    const auto& follower2 = ProcessorTestAccess::follower2 (processor).getDynamics();
+    EXPECT_DOUBLE_EQ (follower1.getAttack(), 1999.75);
+    EXPECT_DOUBLE_EQ (follower1.getRelease(), 1900.0);
+    EXPECT_DOUBLE_EQ (follower2.getAttack(), 2999.75);
+    EXPECT_DOUBLE_EQ (follower2.getRelease(), 5.0);
 }
 } // namespace
 

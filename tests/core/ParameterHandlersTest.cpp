@@ -166,10 +166,10 @@ const HandlerCase handlerCases[] {
     { "mix", 0.25f, nullptr, [] (P& p)
       {
           EXPECT_EQ (p.mix.load(), 0.25f);
-          EXPECT_FLOAT_EQ (p.dryWetStage->getWetMixProportion(), 0.75f);
+          EXPECT_FLOAT_EQ (ProcessorTestAccess::outputSection (p).getWetMixProportion(), 0.75f);
       } },
     { "mix", 1.0f, nullptr, [] (P& p)
-      { EXPECT_FLOAT_EQ (p.dryWetStage->getWetMixProportion(), 0.0f); } },
+      { EXPECT_FLOAT_EQ (ProcessorTestAccess::outputSection (p).getWetMixProportion(), 0.0f); } },
     { "lcutres", 9.5f, nullptr, [] (P& p)
       {
           EXPECT_EQ (p.lcutres.load(), 9.5f);
@@ -212,7 +212,7 @@ const HandlerCase handlerCases[] {
     { "moutvol", -6.0f, nullptr, [] (P& p)
       {
           EXPECT_EQ (p.moutvol.load(), -6.0f);
-          EXPECT_NEAR (p.wetOutputGain->getGain(), 0.501187f, 1e-6f);
+          EXPECT_NEAR (ProcessorTestAccess::outputSection (p).getOutputGain(), 0.501187f, 1e-6f);
       } },
     { "x2", 1.0f, [] (ChainTestProcessor& t)
       { t.set ("oversampletype", 0.0f); },
@@ -268,42 +268,42 @@ const HandlerCase handlerCases[] {
     { "attack", 1900.0f, nullptr, [] (P& p)
       {
           EXPECT_EQ (p.attack.load(), 1900.0f);
-          EXPECT_DOUBLE_EQ (p.ef1Dynamics->getAttack(), 100.0);
+          EXPECT_DOUBLE_EQ (ProcessorTestAccess::follower1 (p).getDynamics().getAttack(), 100.0);
       } },
     { "attack", 0.25f, nullptr, [] (P& p)
-      { EXPECT_DOUBLE_EQ (p.ef1Dynamics->getAttack(), 1999.75); } },
+      { EXPECT_DOUBLE_EQ (ProcessorTestAccess::follower1 (p).getDynamics().getAttack(), 1999.75); } },
     { "release", 500.0f, nullptr, [] (P& p)
       {
           EXPECT_EQ (p.release.load(), 500.0f);
-          EXPECT_DOUBLE_EQ (p.ef1Dynamics->getRelease(), 500.0);
+          EXPECT_DOUBLE_EQ (ProcessorTestAccess::follower1 (p).getDynamics().getRelease(), 500.0);
       } },
     { "amount", 0.3f, nullptr, [] (P& p)
       {
           EXPECT_EQ (p.amount.load(), 0.3f);
-          EXPECT_EQ (p.ef1Direction, 1);
-          EXPECT_DOUBLE_EQ (p.ef1Dynamics->getThreshold(), -50.0);
-          EXPECT_NEAR (p.ef1Dynamics->getLinearThreshold(), 0.0031623, 1e-6);
+          EXPECT_EQ (ProcessorTestAccess::follower1 (p).getDirection(), 1);
+          EXPECT_DOUBLE_EQ (ProcessorTestAccess::follower1 (p).getDynamics().getThreshold(), -50.0);
+          EXPECT_NEAR (ProcessorTestAccess::follower1 (p).getDynamics().getLinearThreshold(), 0.0031623, 1e-6);
       } },
     { "amount", 0.0f, [] (ChainTestProcessor& t)
       { t.set ("amount", 0.3f); },
       [] (P& p)
-      { EXPECT_EQ (p.ef1Direction, -1); } },
+      { EXPECT_EQ (ProcessorTestAccess::follower1 (p).getDirection(), -1); } },
     { "amount", -0.4f, nullptr, [] (P& p)
-      { EXPECT_EQ (p.ef1Direction, -1); } },
+      { EXPECT_EQ (ProcessorTestAccess::follower1 (p).getDirection(), -1); } },
     { "attack2", 2900.0f, nullptr, [] (P& p)
       {
           EXPECT_EQ (p.attack2.load(), 2900.0f);
-          EXPECT_DOUBLE_EQ (p.ef2Dynamics->getAttack(), 100.0);
+          EXPECT_DOUBLE_EQ (ProcessorTestAccess::follower2 (p).getDynamics().getAttack(), 100.0);
       } },
     { "release2", 42.0f, nullptr, [] (P& p)
-      { EXPECT_DOUBLE_EQ (p.ef2Dynamics->getRelease(), 42.0); } },
+      { EXPECT_DOUBLE_EQ (ProcessorTestAccess::follower2 (p).getDynamics().getRelease(), 42.0); } },
     { "amount2", 0.5f, nullptr, [] (P& p)
       {
-          EXPECT_EQ (p.ef2Direction, 1);
-          EXPECT_DOUBLE_EQ (p.ef2Dynamics->getThreshold(), -50.0);
+          EXPECT_EQ (ProcessorTestAccess::follower2 (p).getDirection(), 1);
+          EXPECT_DOUBLE_EQ (ProcessorTestAccess::follower2 (p).getDynamics().getThreshold(), -50.0);
       } },
     { "amount2", -0.5f, nullptr, [] (P& p)
-      { EXPECT_EQ (p.ef2Direction, -1); } },
+      { EXPECT_EQ (ProcessorTestAccess::follower2 (p).getDirection(), -1); } },
     { "envtunelowcut", 6.0f, nullptr, [] (P& p)
       { EXPECT_EQ (p.envtunelowcut.load(), 6.0f); } },
     { "envtunehighcut", -12.0f, nullptr, [] (P& p)
@@ -359,7 +359,14 @@ const HandlerCase handlerCases[] {
           EXPECT_EQ (countRampSteps (A::lowPass (p).getFrequencySmoother()), 33); // (0.002 - 0.0002 - 0.0011) * 48000
       } },
     { "dphase", 1.0f, nullptr, [] (P& p)
-      { EXPECT_EQ (p.dphase.load(), 1.0f); } },
+      {
+          EXPECT_EQ (p.dphase.load(), 1.0f);
+          EXPECT_TRUE (ProcessorTestAccess::outputSection (p).isDryPolarityInverted());
+      } },
+    { "dphase", 0.0f, [] (ChainTestProcessor& t)
+      { t.set ("dphase", 1.0f); },
+      [] (P& p)
+      { EXPECT_FALSE (ProcessorTestAccess::outputSection (p).isDryPolarityInverted()); } },
     { "wphase", 1.0f, nullptr, [] (P& p)
       { EXPECT_EQ (p.wphase.load(), 1.0f); } },
     { "lcslope", 2.0f, nullptr, [] (P& p)
@@ -405,13 +412,12 @@ const HandlerCase handlerCases[] {
     { "wetdly", 10.0f, nullptr, [] (P& p)
       {
           EXPECT_EQ (p.wetdly.load(), 10.0f);
-          // The delay glides there over 48000 pops.
-          for (int i = 0; i < 48000; ++i)
-          {
-              p.outputDelay.pushSample (0, 0.0f);
-              p.outputDelay.popSample (0);
-          }
-          EXPECT_EQ (p.outputDelay.getDelayInUse(), 480);
+          // The delay glides there over 48000 pops, one per sample and channel.
+          auto& outputSection = ProcessorTestAccess::outputSection (p);
+          juce::AudioBuffer<float> samples (1, 48000);
+          samples.clear();
+          outputSection.processDelay (samples);
+          EXPECT_EQ (outputSection.getDelayInUse(), 480);
       } },
     { "sidechain", 1.0f, nullptr, [] (P& p)
       { EXPECT_EQ (p.sidechain.load(), 1.0f); } },

@@ -14,4 +14,7 @@ struct ProcessorTestAccess
     static ShaperStage& stageA (CorvaneAudioProcessor& p) { return p.stageA; }
     static ShaperStage& stageB (CorvaneAudioProcessor& p) { return p.stageB; }
     static FilterSaturation& filterSaturation (CorvaneAudioProcessor& p) { return p.filterSaturation; }
+    static EnvelopeFollower& follower1 (CorvaneAudioProcessor& p) { return p.follower1; }
+    static EnvelopeFollower& follower2 (CorvaneAudioProcessor& p) { return p.follower2; }
+    static OutputSection& outputSection (CorvaneAudioProcessor& p) { return p.outputSection; }
 };
