@@ -25,7 +25,7 @@ public:
         bool due = false; // the components move in this step
         float amount = 0.0f; // -0.01 to 0.0099
         float factor = 1.0f; // the drive factor, amount x 3 + 1
-        int direction = 0; // -1 or 0: which way the low-pass cutoff moves
+        int direction = 0; // -1 lowers the low-pass cutoff a little, 0 keeps it
     };
 
     /** The shapers register with the context, which must outlive the section. The circuits are built

@@ -42,8 +42,8 @@ public:
         designed here for the given number of channels. */
     ShaperStage (stk::DSPContext& context, const Shaping& shaping, size_t numOversamplerChannels);
 
-    /** The path for the "x2" switch and "oversampletype" at a sample rate. The high-quality type
-        runs 8x up to 48 kHz and 4x at 88.2 and 96 kHz, and at the base rate above; a type the
+    /** The path for the "x2" switch and "oversampletype" at a sample rate. The high-quality type runs
+        8x up to 48 kHz, 4x at 88.2 and 96 kHz, and at the base rate at any other rate; a type the
         switch does not know leaves the stage out. */
     static OversamplingPath choosePath (bool oversamplingOn, float type, int sampleRate) noexcept;
 
