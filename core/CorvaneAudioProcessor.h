@@ -15,7 +15,6 @@
 #include "dsp/M_417.h"
 #include "dsp/MemberFactories.h"
 #include "dsp/Oversampler2x.h"
-#include "dsp/PeakFilter.h"
 #include "dsp/SaturationCircuit.h"
 #include "dsp/SmoothedDelayLine.h"
 #include "dsp/SmoothedGain.h"
