@@ -13,7 +13,6 @@
 #include "dsp/M_417.h"
 #include "dsp/MemberFactories.h"
 #include "dsp/OutputSection.h"
-#include "dsp/PeakFilter.h"
 #include "dsp/ShaperStage.h"
 #include "dsp/StateVariableFilter.h"
 
