@@ -123,6 +123,24 @@ TEST (CutoffFilter, FrequenciesReachingTheFiltersStayBelowNyquist)
     EXPECT_EQ (lowPass.getCurrentFrequency(), 9000.0f);
 }
 
+TEST (CutoffFilter, DriftedCutoffRetunesEveryFilterWithinTheRange)
+{
+    CutoffFilter lowPass { CutoffFilter::lowPassSettings };
+    lowPass.prepare (48000.0, 64, 2, 2, 5000.0f);
+    lowPass.setMaxFrequency (20000.0f);
+
+    lowPass.applyDriftedCutoff (30000.0f);
+
+    using Design = juce::dsp::FilterDesign<float>;
+    const auto design = Design::designIIRLowpassHighOrderButterworthMethod (20000.0f, 48000.0, 3);
+    EXPECT_EQ (coefficientsOf (lowPass.getThirdOrderStage (0)), design[0]->coefficients);
+    EXPECT_EQ (coefficientsOf (lowPass.getThirdOrderStage (1)), design[1]->coefficients);
+    EXPECT_EQ (lowPass.getPairFilter (0).getCutoffFrequency(), 20000.0f);
+    EXPECT_EQ (lowPass.getPairFilter (1).getCutoffFrequency(), 20000.0f);
+    EXPECT_EQ (lowPass.getResonancePeak().getFrequency(), 20000.0f);
+    EXPECT_EQ (lowPass.getBaseFrequency(), 5000.0f); // the setting stays
+}
+
 //==============================================================================
 TEST (StepTables, SteppedHighPassSnapsToItsSteps)
 {
