@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/EditorInterface.h"
 #include "core/PresetFileManager.h"
 #include "core/SystemConfig.h"
 
@@ -37,6 +38,7 @@
 class CorvaneAudioProcessor : public juce::AudioProcessor
     , public juce::AudioProcessorValueTreeState::Listener
     , public juce::MultiTimer
+    , public EditorInterface
 {
 public:
     /** Where an instance keeps its presets and its settings file. */
@@ -69,6 +71,7 @@ public:
     bool producesMidi() const override;
     bool isMidiEffect() const override;
 
+    // Defined beside the editor (gui/CorvaneAudioProcessorEditor.cpp), so the processor needs none of it.
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override;
 
@@ -77,9 +80,6 @@ public:
     void setCurrentProgram (int index) override;
     const juce::String getProgramName (int index) override;
     void changeProgramName (int index, const juce::String& newName) override;
-
-    /** The name of a framework wrapper type as the About window shows it. */
-    static juce::String getWrapperTypeName (juce::AudioProcessor::WrapperType type);
 
     //==============================================================================
     // State and buses (CorvaneAudioProcessor.cpp).
@@ -94,20 +94,45 @@ public:
     void parameterChanged (const juce::String& parameterID, float newValue) override;
     void timerCallback (int timerID) override;
 
-    juce::AudioProcessorValueTreeState& getValueTreeState() noexcept { return valueTreeState; }
-
-    /** The mirror that holds the last value delivered for a parameter identifier, or nullptr for
-        an identifier that no parameter carries. */
-    std::atomic<float>* findMirror (const juce::String& parameterID) noexcept;
-
     //==============================================================================
-    // A/B compare switch, on the message thread (processor/AbCompare.cpp). The state moves on the
-    // message thread once the dip ramp has brought the output down and holds it there, or at once when
-    // no audio runs; nothing of it happens on the audio thread.
-    void requestAbSwitch (bool makeSlotAActive);
+    // The editor interface (core/EditorInterface.h): everything the editor may use. The display
+    // values are defined in processor/Displays.cpp, the A/B compare in processor/AbCompare.cpp, the
+    // rest in CorvaneAudioProcessor.cpp.
+    juce::AudioProcessor& getAudioProcessor() noexcept override { return *this; }
+    juce::AudioProcessorValueTreeState& getValueTreeState() noexcept override { return valueTreeState; }
 
-    /** The slot that the pending request asks for, else whether slot A is active. */
-    bool isAbSlotARequested() const noexcept { return requestedAbSlot >= 0 ? requestedAbSlot == 1 : stateSlotAActive != 0; }
+    float getBandFrequency (int band) const override;
+    float getDeliveredValue (const juce::String& parameterID) override;
+    void deliverParameterChange (const juce::String& parameterID, float value) override;
+
+    // A/B compare switch, on the message thread. The state moves on the message thread once the dip
+    // ramp has brought the output down and holds it there, or at once when no audio runs; nothing of
+    // it happens on the audio thread.
+    void requestAbSwitch (bool makeSlotAActive) override;
+    bool isAbSlotARequested() const noexcept override { return requestedAbSlot >= 0 ? requestedAbSlot == 1 : stateSlotAActive != 0; }
+    bool isAbSlotAActive() const noexcept override { return stateSlotAActive != 0; }
+    void copyStateToAbSlot (bool slotA) override;
+    void takeStateIntoBothAbSlots() override;
+
+    juce::File getPresetFolder() const override;
+    juce::Array<juce::File> listPresetFiles() override;
+    juce::MemoryBlock loadPresetData (const juce::File& presetFile) override;
+    int getPresetIndex() const noexcept override;
+    void setPresetIndex (int index) noexcept override;
+
+    juce::Point<float> getEditorSize() const noexcept override;
+    void setEditorSize (juce::Point<float> size) noexcept override;
+    int getEditorSampleRate() const noexcept override;
+    void setEditorSampleRate (int sampleRate) noexcept override;
+    float getLpfMaximum() const noexcept override;
+    void setLpfMaximum (float frequency) noexcept override;
+
+    int getParameterChangeCount() const noexcept override;
+    void resetParameterChangeCount() noexcept override;
+
+    SystemConfig& getSettings() noexcept override;
+    const juce::String& getWrapperName() const noexcept override;
+    const juce::String& getOperatingSystemName() const noexcept override;
 
     //==============================================================================
     // Signal chain functions (on the audio thread unless stated otherwise).
@@ -173,11 +198,11 @@ public:
     void invertPolarity (juce::AudioBuffer<float>& buffer);
 
     // Read by the editor's LED rings on the message thread; they only read (processor/Displays.cpp).
-    float getHpfDisplayPosition() const;
-    float getLpfDisplayPosition() const;
-    float getNp1DisplayPosition() const;
-    float getNp2DisplayPosition() const;
-    float getDriveDisplayValue() const;
+    float getHpfDisplayPosition() const override;
+    float getLpfDisplayPosition() const override;
+    float getNp1DisplayPosition() const override;
+    float getNp2DisplayPosition() const override;
+    float getDriveDisplayValue() const override;
 
     //==============================================================================
     // Data members, in construction order: the mirrors and range limits come before the value-tree
@@ -190,32 +215,11 @@ public:
     // Ramp lengths of the frequency smoothers, in seconds.
     const float fastRampSeconds = 0.0001f, followerRampSeconds = 0.002f, muRampSeconds = 0.0023f;
 
+private:
     // The sample-rate context of every drive module the processor owns; it outlives them.
     stk::DSPContext dspContext;
 
-    // Deliveries counted for the editor's preset-modified marker (capped at 250).
-    std::atomic<int> parameterChangeCount { 0 };
-
-    // Parameter mirrors: the last value delivered for each parameter, read by the signal chain.
-    // They start at the layout's defaults, raw (some lie outside their parameter's range).
-    std::atomic<float> lcut { 20.0f }, hcut { 20000.0f }, np1 { 20.0f }, np2 { 20.0f };
-    std::atomic<float> activeState { 1.0f }, previousActiveState { 1.0f };
-    std::atomic<float> rio1 { 0.0f }, rio2 { 0.0f }, range1 { 0.0f }, range2 { 0.0f };
-    std::atomic<float> np1st { 3.0f }, np2st { 3.0f };
-    std::atomic<float> presetIndex { 0.0f };
-    std::atomic<float> mix { 0.0f }, lcutres { 0.707f }, hcutres { 0.707f }, moutvol { 0.0f };
-    std::atomic<float> x2 { 0.0f }, drive { 0.0f };
-    std::atomic<float> attack { 0.0f }, release { 2000.0f }, amount { 0.0f };
-    std::atomic<float> attack2 { 0.0f }, release2 { 1.0f }, amount2 { 0.0f };
-    std::atomic<float> envsw { 1.0f }, envsw2 { 1.0f }, lconoff { 1.0f }, hconoff { 1.0f };
-    std::atomic<float> envsp1 { 0.0015f }, envsp2 { 0.0015f }, oversampletype { 1.0f };
-    std::atomic<float> dphase { 0.0f }, wphase { 0.0f }, lcslope { 0.0f }, hcslope { 0.0f };
-    std::atomic<float> drvpos { 0.0f }, range1sw { 0.0f }, range2sw { 0.0f }, overdrv { 0.0f };
-    std::atomic<float> wetdly { 0.0f }, sidechain { 0.0f }, stepped { 0.0f };
-    std::atomic<float> env1onoff { 0.0f }, env2onoff { 0.0f }, peaktype1 { 1.0f }, peaktype2 { 1.0f };
-    std::atomic<float> lcutstpslr { 0.0f }, hcutstpslr { 0.0f };
-    std::atomic<float> envtunelowcut { 0.0f }, envtunehighcut { 0.0f }, mubtn { 0.0f }, delaypos { 0.0f };
-
+public:
     float hpfMinFrequency = 20.0f, hpfMaxFrequency = 7500.0f;
     float lpfMinFrequency = 40.0f;
     // Moved by the editor (message thread) with the sample rate while the audio thread reads it.
@@ -232,38 +236,14 @@ public:
     float appliedHpfFrequency = -1.0f, appliedLpfFrequency = -1.0f;
     float appliedNp1Frequency = -1.0f, appliedNp2Frequency = -1.0f;
 
-    // Parameters, presets, A/B compare slots and settings.
-    juce::UndoManager undoManager;
-    juce::AudioProcessorValueTreeState valueTreeState;
-
-    PresetFileManager presetFileManager;
-    juce::Array<juce::File> presetFiles; // the ordered preset list, shared with the preset bar
-
-    // The A/B compare slots, each a binary state block; both hold the start-up state at first.
-    juce::MemoryBlock stateSlotA, stateSlotB;
-    int stateSlotAActive = 0;
-    GainDipRamp abSwitchRamp;
-
-    // Editor values that outlive any one editor.
-    float editorWidth = 839.0f, editorHeight = 563.0f;
-
-    std::unique_ptr<SystemConfig> systemConfig;
-
-    int editorSampleRate = 44100;
-
-    int sampleRateHz = 44100, blockSize = 1024;
-
     //==============================================================================
     // Signal chain members (see the processor/ files for what runs them).
-    juce::AudioBuffer<float> sidechainBuffer;
     float driftAmount = 0.0f;
     juce::uint32 lastDriftTime = 0;
     int lastDriftWhole = 0;
 
     std::unique_ptr<DryWetStage> dryWetStage = createDryWetStage();
     FilterCascade notchPeakFilters;
-
-    juce::AudioBuffer<float> dryInputBuffer;
 
     std::unique_ptr<M_417> stageAShaper = createM_417 (dspContext);
     std::array<std::unique_ptr<M_417>, 2> stageBShapers { createM_417 (dspContext), createM_417 (dspContext) };
@@ -321,11 +301,11 @@ public:
     float harmonicDriveA = 0.0f, harmonicDriveB = 0.0f;
     const float harmonicGain = 1.0f;
 
-    juce::String wrapperTypeName, operatingSystemName;
-
 private:
     // The tests' one way past the closed doors: they reach sections and private state through it.
     friend struct ProcessorTestAccess;
+    // The parameter table names the mirrors.
+    friend struct ParameterTable;
 
     void performAbSwitch (bool makeSlotAActive);
 
@@ -367,11 +347,18 @@ private:
 
     // Lifecycle and block processing (CorvaneAudioProcessor.cpp).
     void loadStartupPreset();
+
+    /** The name of a framework wrapper type as the About window shows it. */
+    static juce::String getWrapperTypeName (juce::AudioProcessor::WrapperType type);
     void processBlockSection (juce::AudioBuffer<float>& buffer, int startSample, int numSamples);
 
     // Parameters (processor/ParameterTable.cpp, processor/ParameterHandlers.cpp).
     juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
     void redeliver (const juce::String& parameterID);
+
+    /** The mirror that holds the last value delivered for a parameter identifier, or nullptr for
+        an identifier that no parameter carries. */
+    std::atomic<float>* findMirror (const juce::String& parameterID) noexcept;
     void raiseChangeCount() noexcept { ++parameterChangeCount; }
 
     // Preparation (processor/Preparation.cpp).
@@ -426,6 +413,7 @@ private:
     //==============================================================================
     // Block-sized work buffers, sized in prepareToPlay (and again only for a longer block).
     juce::AudioBuffer<float> workBuffer, fadeBuffer;
+    juce::AudioBuffer<float> dryInputBuffer, sidechainBuffer;
     std::array<juce::AudioBuffer<float>, 3> circuitBuffers;
 
     // The smoothers' current values as the audio thread last left them, for the LED rings.
@@ -434,6 +422,53 @@ private:
 
     // The drift draws come from the processor's own generator: the shared one is not thread-safe.
     juce::Random driftRandom { juce::Random::getSystemRandom().nextInt64() };
+
+    //==============================================================================
+    // Deliveries counted for the editor's preset-modified marker (capped at 250).
+    std::atomic<int> parameterChangeCount { 0 };
+
+    // Parameter mirrors: the last value delivered for each parameter, read by the signal chain.
+    // They start at the layout's defaults, raw (some lie outside their parameter's range).
+    std::atomic<float> lcut { 20.0f }, hcut { 20000.0f }, np1 { 20.0f }, np2 { 20.0f };
+    std::atomic<float> activeState { 1.0f }, previousActiveState { 1.0f };
+    std::atomic<float> rio1 { 0.0f }, rio2 { 0.0f }, range1 { 0.0f }, range2 { 0.0f };
+    std::atomic<float> np1st { 3.0f }, np2st { 3.0f };
+    std::atomic<float> presetIndex { 0.0f };
+    std::atomic<float> mix { 0.0f }, lcutres { 0.707f }, hcutres { 0.707f }, moutvol { 0.0f };
+    std::atomic<float> x2 { 0.0f }, drive { 0.0f };
+    std::atomic<float> attack { 0.0f }, release { 2000.0f }, amount { 0.0f };
+    std::atomic<float> attack2 { 0.0f }, release2 { 1.0f }, amount2 { 0.0f };
+    std::atomic<float> envsw { 1.0f }, envsw2 { 1.0f }, lconoff { 1.0f }, hconoff { 1.0f };
+    std::atomic<float> envsp1 { 0.0015f }, envsp2 { 0.0015f }, oversampletype { 1.0f };
+    std::atomic<float> dphase { 0.0f }, wphase { 0.0f }, lcslope { 0.0f }, hcslope { 0.0f };
+    std::atomic<float> drvpos { 0.0f }, range1sw { 0.0f }, range2sw { 0.0f }, overdrv { 0.0f };
+    std::atomic<float> wetdly { 0.0f }, sidechain { 0.0f }, stepped { 0.0f };
+    std::atomic<float> env1onoff { 0.0f }, env2onoff { 0.0f }, peaktype1 { 1.0f }, peaktype2 { 1.0f };
+    std::atomic<float> lcutstpslr { 0.0f }, hcutstpslr { 0.0f };
+    std::atomic<float> envtunelowcut { 0.0f }, envtunehighcut { 0.0f }, mubtn { 0.0f }, delaypos { 0.0f };
+
+    // Parameters, presets, A/B compare slots and settings.
+    juce::UndoManager undoManager;
+    juce::AudioProcessorValueTreeState valueTreeState;
+
+    PresetFileManager presetFileManager;
+    juce::Array<juce::File> presetFiles; // the ordered preset list, shared with the preset bar
+
+    // The A/B compare slots, each a binary state block; both hold the start-up state at first.
+    juce::MemoryBlock stateSlotA, stateSlotB;
+    int stateSlotAActive = 0;
+    GainDipRamp abSwitchRamp;
+
+    // Editor values that outlive any one editor.
+    float editorWidth = 839.0f, editorHeight = 563.0f;
+
+    std::unique_ptr<SystemConfig> systemConfig;
+
+    int editorSampleRate = 44100;
+
+    int sampleRateHz = 44100, blockSize = 1024;
+
+    juce::String wrapperTypeName, operatingSystemName;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CorvaneAudioProcessor)
 };

@@ -1,5 +1,6 @@
 // Step tables, smoother ramp lengths and the latency the processor reports for each oversampling path.
 #include "ChainTestSupport.h"
+#include "ProcessorTestAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -37,9 +38,9 @@ TEST (StepTables, SteppedHighPassSnapsToItsSteps)
 
     for (const auto& [input, expected] : cases)
     {
-        t.processor.stepped = 1.0f;
+        ProcessorTestAccess::mirror (t.processor, "stepped") = 1.0f;
         EXPECT_EQ (t.processor.snapHpfToStep (input), expected) << input;
-        t.processor.stepped = 0.0f;
+        ProcessorTestAccess::mirror (t.processor, "stepped") = 0.0f;
         EXPECT_EQ (t.processor.snapHpfToStep (input), input) << input;
     }
 }
@@ -77,13 +78,13 @@ TEST (StepTables, SteppedLowPassSnapsToItsSteps)
 
     for (const auto& [input, expected] : cases)
     {
-        t.processor.stepped = 1.0f;
+        ProcessorTestAccess::mirror (t.processor, "stepped") = 1.0f;
         EXPECT_EQ (t.processor.snapLpfToStep (input), expected) << input;
-        t.processor.stepped = 0.0f;
+        ProcessorTestAccess::mirror (t.processor, "stepped") = 0.0f;
         EXPECT_EQ (t.processor.snapLpfToStep (input), input) << input;
     }
 
-    t.processor.stepped = 1.0f;
+    ProcessorTestAccess::mirror (t.processor, "stepped") = 1.0f;
     t.processor.lpfMaxFrequency = 20000.0f;
     EXPECT_EQ (t.processor.snapLpfToStep (15000.0), 20000.0);
 }
@@ -118,13 +119,13 @@ TEST (RampLengths, FollowTheFollowerRoutingSpeedAndMu)
     {
         ChainTestProcessor t (44100.0, 512);
         auto& p = t.processor;
-        p.env1onoff = c.env1onoff;
-        p.envsw = c.envsw;
-        p.envsp1 = c.envsp1;
-        p.env2onoff = c.env2onoff;
-        p.envsw2 = c.envsw2;
-        p.envsp2 = c.envsp2;
-        p.mubtn = c.mubtn;
+        ProcessorTestAccess::mirror (p, "env1onoff") = c.env1onoff;
+        ProcessorTestAccess::mirror (p, "envsw") = c.envsw;
+        ProcessorTestAccess::mirror (p, "envsp1") = c.envsp1;
+        ProcessorTestAccess::mirror (p, "env2onoff") = c.env2onoff;
+        ProcessorTestAccess::mirror (p, "envsw2") = c.envsw2;
+        ProcessorTestAccess::mirror (p, "envsp2") = c.envsp2;
+        ProcessorTestAccess::mirror (p, "mubtn") = c.mubtn;
         p.updateRampLengths (44100);
 
         SCOPED_TRACE (juce::String (&c - cases));

@@ -1,6 +1,7 @@
 // What each parameter change does to the signal chain's members, and how the changes are counted.
 #include "ChainTestSupport.h"
 
+#include "ProcessorTestAccess.h"
 #include "core/ParameterIDs.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +27,7 @@ struct HandlerCase
 const HandlerCase handlerCases[] {
     { "lcut", 300.0f, nullptr, [] (P& p)
       {
-          EXPECT_EQ (p.lcut.load(), 300.0f);
+          EXPECT_EQ (ProcessorTestAccess::mirror (p, "lcut").load(), 300.0f);
           EXPECT_EQ (p.hpfFrequencySmoother.getTargetValue(), 300.0f);
           EXPECT_TRUE (p.hpfFrequencySmoother.isSmoothing()); // glides
           EXPECT_EQ (p.hpfBaseFrequency.load(), 300.0f);
@@ -41,7 +42,7 @@ const HandlerCase handlerCases[] {
       } },
     { "hcut", 5000.0f, nullptr, [] (P& p)
       {
-          EXPECT_EQ (p.hcut.load(), 5000.0f);
+          EXPECT_EQ (ProcessorTestAccess::mirror (p, "hcut").load(), 5000.0f);
           EXPECT_EQ (p.lpfFrequencySmoother.getTargetValue(), 5000.0f);
           EXPECT_TRUE (p.lpfFrequencySmoother.isSmoothing());
           EXPECT_EQ (p.lpfBaseFrequency.load(), 5000.0f);
@@ -50,7 +51,7 @@ const HandlerCase handlerCases[] {
       { t.processor.lpfMaxFrequency = 20000.0f; },
       [] (P& p)
       {
-          EXPECT_EQ (p.hcut.load(), 20000.0f);
+          EXPECT_EQ (ProcessorTestAccess::mirror (p, "hcut").load(), 20000.0f);
           EXPECT_EQ (p.lpfFrequencySmoother.getTargetValue(), 20000.0f);
           EXPECT_EQ (p.lpfBaseFrequency.load(), 20000.0f);
       } },
@@ -65,32 +66,32 @@ const HandlerCase handlerCases[] {
       { t.set ("stepped", 1.0f); },
       [] (P& p)
       {
-          EXPECT_EQ (p.np1.load(), 700.0f);
+          EXPECT_EQ (ProcessorTestAccess::mirror (p, "np1").load(), 700.0f);
           EXPECT_EQ (p.np1FrequencySmoother.getTargetValue(), 700.0f);
           EXPECT_TRUE (p.np1FrequencySmoother.isSmoothing()); // glides whatever "stepped" is
           EXPECT_EQ (p.np1BaseFrequency.load(), 700.0f);
       } },
     { "np2", 900.0f, nullptr, [] (P& p)
       {
-          EXPECT_EQ (p.np2.load(), 900.0f);
+          EXPECT_EQ (ProcessorTestAccess::mirror (p, "np2").load(), 900.0f);
           EXPECT_EQ (p.np2FrequencySmoother.getTargetValue(), 900.0f);
           EXPECT_EQ (p.np2BaseFrequency.load(), 900.0f);
       } },
     { "lcutstpslr", 4.0f, nullptr, [] (P& p)
-      { EXPECT_EQ (p.lcutstpslr.load(), 4.0f); } },
+      { EXPECT_EQ (ProcessorTestAccess::mirror (p, "lcutstpslr").load(), 4.0f); } },
     { "hcutstpslr", 7.0f, nullptr, [] (P& p)
-      { EXPECT_EQ (p.hcutstpslr.load(), 7.0f); } },
+      { EXPECT_EQ (ProcessorTestAccess::mirror (p, "hcutstpslr").load(), 7.0f); } },
     { "onoff", 0.0f, [] (ChainTestProcessor& t)
       { t.set ("x2", 1.0f); t.set ("oversampletype", 0.0f); },
       [] (P& p)
       {
-          EXPECT_EQ (p.activeState.load(), 0.0f);
-          EXPECT_EQ (p.previousActiveState.load(), 1.0f); // the crossfade comes with the next block
+          EXPECT_EQ (ProcessorTestAccess::activeState (p).load(), 0.0f);
+          EXPECT_EQ (ProcessorTestAccess::previousActiveState (p).load(), 1.0f); // the crossfade comes with the next block
           EXPECT_EQ (p.getLatencySamples(), 40);
       } },
     { "rio1", 1.0f, nullptr, [] (P& p)
       {
-          EXPECT_EQ (p.rio1.load(), 1.0f);
+          EXPECT_EQ (ProcessorTestAccess::mirror (p, "rio1").load(), 1.0f);
           EXPECT_FALSE (stageBypassed (p, FilterStageSet::notchPeak1));
       } },
     { "rio1", 0.0f, [] (ChainTestProcessor& t)
@@ -101,7 +102,7 @@ const HandlerCase handlerCases[] {
       } },
     { "rio2", 1.0f, nullptr, [] (P& p)
       {
-          EXPECT_EQ (p.rio2.load(), 1.0f);
+          EXPECT_EQ (ProcessorTestAccess::mirror (p, "rio2").load(), 1.0f);
           EXPECT_FALSE (stageBypassed (p, FilterStageSet::notchPeak2));
           EXPECT_TRUE (stageBypassed (p, FilterStageSet::notchPeak1));
       } },
@@ -109,7 +110,7 @@ const HandlerCase handlerCases[] {
       { t.set ("np1", 3000.0f); },
       [] (P& p)
       {
-          EXPECT_EQ (p.range1.load(), 2.0f);
+          EXPECT_EQ (ProcessorTestAccess::mirror (p, "range1").load(), 2.0f);
           EXPECT_EQ (p.np1BaseFrequency.load(), 3000.0f);
           EXPECT_EQ (p.np1FrequencySmoother.getTargetValue(), 3000.0f);
       } },
@@ -117,33 +118,33 @@ const HandlerCase handlerCases[] {
       { t.set ("np2", 250.0f); },
       [] (P& p)
       {
-          EXPECT_EQ (p.range2.load(), 1.0f);
+          EXPECT_EQ (ProcessorTestAccess::mirror (p, "range2").load(), 1.0f);
           EXPECT_EQ (p.np2BaseFrequency.load(), 250.0f);
       } },
     { "np1st", 5.0f, nullptr, [] (P& p)
       {
-          EXPECT_EQ (p.np1st.load(), 5.0f);
+          EXPECT_EQ (ProcessorTestAccess::mirror (p, "np1st").load(), 5.0f);
           EXPECT_EQ (p.np1CurveType.load(), 5);
           EXPECT_FLOAT_EQ (p.np1Q, 8.5f); // the curve table has its own tests below
       } },
     { "np2st", 0.0f, nullptr, [] (P& p)
       {
-          EXPECT_EQ (p.np2st.load(), 0.0f);
+          EXPECT_EQ (ProcessorTestAccess::mirror (p, "np2st").load(), 0.0f);
           EXPECT_EQ (p.np2CurveType.load(), 0);
           EXPECT_FLOAT_EQ (p.np2Q, 2.871f);
       } },
     { "patch", 3.0f, nullptr, [] (P& p)
-      { EXPECT_EQ (p.presetIndex.load(), 3.0f); } },
+      { EXPECT_EQ (ProcessorTestAccess::presetIndex (p).load(), 3.0f); } },
     { "mix", 0.25f, nullptr, [] (P& p)
       {
-          EXPECT_EQ (p.mix.load(), 0.25f);
+          EXPECT_EQ (ProcessorTestAccess::mirror (p, "mix").load(), 0.25f);
           EXPECT_FLOAT_EQ (p.dryWetStage->getWetMixProportion(), 0.75f);
       } },
     { "mix", 1.0f, nullptr, [] (P& p)
       { EXPECT_FLOAT_EQ (p.dryWetStage->getWetMixProportion(), 0.0f); } },
     { "lcutres", 9.5f, nullptr, [] (P& p)
       {
-          EXPECT_EQ (p.lcutres.load(), 9.5f);
+          EXPECT_EQ (ProcessorTestAccess::mirror (p, "lcutres").load(), 9.5f);
           EXPECT_FLOAT_EQ (p.hpfFilters[0].getResonance(), 9.5f);
           EXPECT_FLOAT_EQ (p.hpfFilters[1].getResonance(), 9.5f);
           EXPECT_NEAR (p.resonanceShaper->getDrive(), 0.255f, 1e-6f);
@@ -166,7 +167,7 @@ const HandlerCase handlerCases[] {
       { t.set ("lcutres", 10.0f); },
       [] (P& p)
       {
-          EXPECT_EQ (p.hcutres.load(), 9.0f);
+          EXPECT_EQ (ProcessorTestAccess::mirror (p, "hcutres").load(), 9.0f);
           EXPECT_FLOAT_EQ (p.lpfFilters[0].getResonance(), 9.0f);
           EXPECT_FLOAT_EQ (p.lpfFilters[1].getResonance(), 9.0f);
           EXPECT_NEAR (p.resonanceShaper->getDrive(), 0.01f, 1e-6f); // the later change wins
@@ -178,18 +179,18 @@ const HandlerCase handlerCases[] {
       {
           EXPECT_EQ (p.lpfBaseFrequency.load(), p.lpfMaxFrequency);
           // The peak itself is tuned no higher than the prepared rate allows.
-          EXPECT_EQ (p.lpfResonance->getFrequency(), juce::jmin (p.lpfMaxFrequency.load(), (float) (p.sampleRateHz / (double) 2.205f)));
+          EXPECT_EQ (p.lpfResonance->getFrequency(), juce::jmin (p.lpfMaxFrequency.load(), (float) (ProcessorTestAccess::sampleRateHz (p) / (double) 2.205f)));
       } },
     { "moutvol", -6.0f, nullptr, [] (P& p)
       {
-          EXPECT_EQ (p.moutvol.load(), -6.0f);
+          EXPECT_EQ (ProcessorTestAccess::mirror (p, "moutvol").load(), -6.0f);
           EXPECT_NEAR (p.wetOutputGain->getGain(), 0.501187f, 1e-6f);
       } },
     { "x2", 1.0f, [] (ChainTestProcessor& t)
       { t.set ("oversampletype", 0.0f); },
       [] (P& p)
       {
-          EXPECT_EQ (p.x2.load(), 1.0f);
+          EXPECT_EQ (ProcessorTestAccess::mirror (p, "x2").load(), 1.0f);
           EXPECT_EQ (p.getLatencySamples(), 40);
           EXPECT_EQ (p.latencyDelayA.getDelaySamples(), 20);
           EXPECT_FALSE (p.latencyDelayB.isBypassed());
@@ -206,12 +207,12 @@ const HandlerCase handlerCases[] {
       { t.set ("x2", 1.0f); },
       [] (P& p)
       {
-          EXPECT_EQ (p.oversampletype.load(), 0.0f);
+          EXPECT_EQ (ProcessorTestAccess::mirror (p, "oversampletype").load(), 0.0f);
           EXPECT_EQ (p.getLatencySamples(), 40);
       } },
     { "drive", 0.5f, nullptr, [] (P& p)
       {
-          EXPECT_EQ (p.drive.load(), 0.5f);
+          EXPECT_EQ (ProcessorTestAccess::mirror (p, "drive").load(), 0.5f);
           const float factors[] { 0.999f, 0.899f, 0.799f, 0.699f, 0.599f, 0.499f };
           for (size_t i = 0; i < 6; ++i)
               EXPECT_FLOAT_EQ (p.driveShapers[i]->getDrive(), 0.5f * factors[i] + 0.001f) << i;
@@ -236,19 +237,19 @@ const HandlerCase handlerCases[] {
       } },
     { "attack", 1900.0f, nullptr, [] (P& p)
       {
-          EXPECT_EQ (p.attack.load(), 1900.0f);
+          EXPECT_EQ (ProcessorTestAccess::mirror (p, "attack").load(), 1900.0f);
           EXPECT_DOUBLE_EQ (p.ef1Dynamics->getAttack(), 100.0);
       } },
     { "attack", 0.25f, nullptr, [] (P& p)
       { EXPECT_DOUBLE_EQ (p.ef1Dynamics->getAttack(), 1999.75); } },
     { "release", 500.0f, nullptr, [] (P& p)
       {
-          EXPECT_EQ (p.release.load(), 500.0f);
+          EXPECT_EQ (ProcessorTestAccess::mirror (p, "release").load(), 500.0f);
           EXPECT_DOUBLE_EQ (p.ef1Dynamics->getRelease(), 500.0);
       } },
     { "amount", 0.3f, nullptr, [] (P& p)
       {
-          EXPECT_EQ (p.amount.load(), 0.3f);
+          EXPECT_EQ (ProcessorTestAccess::mirror (p, "amount").load(), 0.3f);
           EXPECT_EQ (p.ef1Direction, 1);
           EXPECT_DOUBLE_EQ (p.ef1Dynamics->getThreshold(), -50.0);
           EXPECT_NEAR (p.ef1Dynamics->getLinearThreshold(), 0.0031623, 1e-6);
@@ -261,7 +262,7 @@ const HandlerCase handlerCases[] {
       { EXPECT_EQ (p.ef1Direction, -1); } },
     { "attack2", 2900.0f, nullptr, [] (P& p)
       {
-          EXPECT_EQ (p.attack2.load(), 2900.0f);
+          EXPECT_EQ (ProcessorTestAccess::mirror (p, "attack2").load(), 2900.0f);
           EXPECT_DOUBLE_EQ (p.ef2Dynamics->getAttack(), 100.0);
       } },
     { "release2", 42.0f, nullptr, [] (P& p)
@@ -274,14 +275,14 @@ const HandlerCase handlerCases[] {
     { "amount2", -0.5f, nullptr, [] (P& p)
       { EXPECT_EQ (p.ef2Direction, -1); } },
     { "envtunelowcut", 6.0f, nullptr, [] (P& p)
-      { EXPECT_EQ (p.envtunelowcut.load(), 6.0f); } },
+      { EXPECT_EQ (ProcessorTestAccess::mirror (p, "envtunelowcut").load(), 6.0f); } },
     { "envtunehighcut", -12.0f, nullptr, [] (P& p)
-      { EXPECT_EQ (p.envtunehighcut.load(), -12.0f); } },
+      { EXPECT_EQ (ProcessorTestAccess::mirror (p, "envtunehighcut").load(), -12.0f); } },
     { "envsw", 0.0f, [] (ChainTestProcessor& t)
       { t.set ("env1onoff", 1.0f); t.set ("lcut", 400.0f); t.set ("np1", 800.0f); },
       [] (P& p)
       {
-          EXPECT_EQ (p.envsw.load(), 0.0f);
+          EXPECT_EQ (ProcessorTestAccess::mirror (p, "envsw").load(), 0.0f);
           EXPECT_EQ (p.hpfFrequencySmoother.getCurrentValue(), 400.0f);
           EXPECT_FALSE (p.hpfFrequencySmoother.isSmoothing());
           EXPECT_EQ (p.np1FrequencySmoother.getCurrentValue(), 800.0f);
@@ -291,7 +292,7 @@ const HandlerCase handlerCases[] {
       { t.set ("env2onoff", 1.0f); t.set ("np2", 800.0f); t.set ("hcut", 9000.0f); },
       [] (P& p)
       {
-          EXPECT_EQ (p.envsw2.load(), 0.0f);
+          EXPECT_EQ (ProcessorTestAccess::mirror (p, "envsw2").load(), 0.0f);
           EXPECT_EQ (p.np2FrequencySmoother.getCurrentValue(), 800.0f);
           EXPECT_EQ (p.lpfFrequencySmoother.getCurrentValue(), 9000.0f);
           EXPECT_EQ (countRampSteps (p.np2FrequencySmoother), 24);
@@ -301,7 +302,7 @@ const HandlerCase handlerCases[] {
       { t.set ("lcslope", 2.0f); },
       [] (P& p)
       {
-          EXPECT_EQ (p.lconoff.load(), 0.0f);
+          EXPECT_EQ (ProcessorTestAccess::mirror (p, "lconoff").load(), 0.0f);
           EXPECT_TRUE (stageBypassed (p, FilterStageSet::highPassA));
           EXPECT_TRUE (stageBypassed (p, FilterStageSet::highPassB));
       } },
@@ -309,7 +310,7 @@ const HandlerCase handlerCases[] {
       { t.set ("hcslope", 2.0f); },
       [] (P& p)
       {
-          EXPECT_EQ (p.hconoff.load(), 0.0f);
+          EXPECT_EQ (ProcessorTestAccess::mirror (p, "hconoff").load(), 0.0f);
           EXPECT_TRUE (stageBypassed (p, FilterStageSet::lowPassA));
           EXPECT_TRUE (stageBypassed (p, FilterStageSet::lowPassB));
       } },
@@ -317,23 +318,23 @@ const HandlerCase handlerCases[] {
       { t.set ("env1onoff", 1.0f); t.set ("envsw", 0.0f); },
       [] (P& p)
       {
-          EXPECT_EQ (p.envsp1.load(), 0.0011f);
+          EXPECT_EQ (ProcessorTestAccess::mirror (p, "envsp1").load(), 0.0011f);
           EXPECT_EQ (countRampSteps (p.hpfFrequencySmoother), 43); // (0.002 - 0.0011) * 48000
       } },
     { "envsp2", 0.0011f, [] (ChainTestProcessor& t)
       { t.set ("env2onoff", 1.0f); },
       [] (P& p)
       {
-          EXPECT_EQ (p.envsp2.load(), 0.0011f);
+          EXPECT_EQ (ProcessorTestAccess::mirror (p, "envsp2").load(), 0.0011f);
           EXPECT_EQ (countRampSteps (p.lpfFrequencySmoother), 33); // (0.002 - 0.0002 - 0.0011) * 48000
       } },
     { "dphase", 1.0f, nullptr, [] (P& p)
-      { EXPECT_EQ (p.dphase.load(), 1.0f); } },
+      { EXPECT_EQ (ProcessorTestAccess::mirror (p, "dphase").load(), 1.0f); } },
     { "wphase", 1.0f, nullptr, [] (P& p)
-      { EXPECT_EQ (p.wphase.load(), 1.0f); } },
+      { EXPECT_EQ (ProcessorTestAccess::mirror (p, "wphase").load(), 1.0f); } },
     { "lcslope", 2.0f, nullptr, [] (P& p)
       {
-          EXPECT_EQ (p.lcslope.load(), 2.0f);
+          EXPECT_EQ (ProcessorTestAccess::mirror (p, "lcslope").load(), 2.0f);
           EXPECT_FALSE (stageBypassed (p, FilterStageSet::highPassA));
           EXPECT_FALSE (stageBypassed (p, FilterStageSet::highPassB));
           EXPECT_TRUE (stageBypassed (p, FilterStageSet::lowPassA));
@@ -352,22 +353,22 @@ const HandlerCase handlerCases[] {
       } },
     { "hcslope", 2.0f, nullptr, [] (P& p)
       {
-          EXPECT_EQ (p.hcslope.load(), 2.0f);
+          EXPECT_EQ (ProcessorTestAccess::mirror (p, "hcslope").load(), 2.0f);
           EXPECT_FALSE (stageBypassed (p, FilterStageSet::lowPassA));
           EXPECT_FALSE (stageBypassed (p, FilterStageSet::lowPassB));
           EXPECT_TRUE (stageBypassed (p, FilterStageSet::highPassA));
       } },
     { "drvpos", 1.0f, nullptr, [] (P& p)
-      { EXPECT_EQ (p.drvpos.load(), 1.0f); } },
+      { EXPECT_EQ (ProcessorTestAccess::mirror (p, "drvpos").load(), 1.0f); } },
     { "range1sw", 1.0f, nullptr, [] (P& p)
-      { EXPECT_EQ (p.range1sw.load(), 1.0f); } },
+      { EXPECT_EQ (ProcessorTestAccess::mirror (p, "range1sw").load(), 1.0f); } },
     { "range2sw", 1.0f, nullptr, [] (P& p)
-      { EXPECT_EQ (p.range2sw.load(), 1.0f); } },
+      { EXPECT_EQ (ProcessorTestAccess::mirror (p, "range2sw").load(), 1.0f); } },
     { "overdrv", 1.0f, nullptr, [] (P& p)
-      { EXPECT_EQ (p.overdrv.load(), 1.0f); } },
+      { EXPECT_EQ (ProcessorTestAccess::mirror (p, "overdrv").load(), 1.0f); } },
     { "wetdly", 10.0f, nullptr, [] (P& p)
       {
-          EXPECT_EQ (p.wetdly.load(), 10.0f);
+          EXPECT_EQ (ProcessorTestAccess::mirror (p, "wetdly").load(), 10.0f);
           // The delay glides there over 48000 pops.
           for (int i = 0; i < 48000; ++i)
           {
@@ -377,25 +378,25 @@ const HandlerCase handlerCases[] {
           EXPECT_EQ (p.outputDelay.getDelayInUse(), 480);
       } },
     { "sidechain", 1.0f, nullptr, [] (P& p)
-      { EXPECT_EQ (p.sidechain.load(), 1.0f); } },
+      { EXPECT_EQ (ProcessorTestAccess::mirror (p, "sidechain").load(), 1.0f); } },
     { "stepped", 1.0f, [] (ChainTestProcessor& t)
       { t.set ("lcut", 900.0f); },
       [] (P& p)
       {
-          EXPECT_EQ (p.stepped.load(), 1.0f);
+          EXPECT_EQ (ProcessorTestAccess::mirror (p, "stepped").load(), 1.0f);
           EXPECT_EQ (p.hpfFrequencySmoother.getCurrentValue(), 900.0f); // "lcut" again, now jumping
       } },
     { "env1onoff", 1.0f, [] (ChainTestProcessor& t)
       { t.set ("envsw", 0.0f); },
       [] (P& p)
       {
-          EXPECT_EQ (p.env1onoff.load(), 1.0f);
+          EXPECT_EQ (ProcessorTestAccess::mirror (p, "env1onoff").load(), 1.0f);
           EXPECT_EQ (countRampSteps (p.hpfFrequencySmoother), 24);
           EXPECT_EQ (countRampSteps (p.np1FrequencySmoother), 4);
       } },
     { "env2onoff", 1.0f, nullptr, [] (P& p)
       {
-          EXPECT_EQ (p.env2onoff.load(), 1.0f);
+          EXPECT_EQ (ProcessorTestAccess::mirror (p, "env2onoff").load(), 1.0f);
           EXPECT_EQ (countRampSteps (p.lpfFrequencySmoother), 14); // (0.002 - 0.0002 - 0.0015) * 48000
           EXPECT_EQ (countRampSteps (p.np2FrequencySmoother), 4);
       } },
@@ -403,25 +404,25 @@ const HandlerCase handlerCases[] {
       { t.set ("np1st", 0.0f); },
       [] (P& p)
       {
-          EXPECT_EQ (p.peaktype1.load(), 0.0f);
+          EXPECT_EQ (ProcessorTestAccess::mirror (p, "peaktype1").load(), 0.0f);
           EXPECT_FLOAT_EQ (p.np1Q, 8.0f); // "np1st" again: a notch takes its "BP" Q
       } },
     { "peaktype2", 0.0f, [] (ChainTestProcessor& t)
       { t.set ("np2st", 1.0f); },
       [] (P& p)
       {
-          EXPECT_EQ (p.peaktype2.load(), 0.0f);
+          EXPECT_EQ (ProcessorTestAccess::mirror (p, "peaktype2").load(), 0.0f);
           EXPECT_FLOAT_EQ (p.np2Q, 4.36f);
       } },
     { "mubtn", 1.0f, [] (ChainTestProcessor& t)
       { t.set ("env1onoff", 1.0f); t.set ("envsw", 0.0f); },
       [] (P& p)
       {
-          EXPECT_EQ (p.mubtn.load(), 1.0f);
+          EXPECT_EQ (ProcessorTestAccess::mirror (p, "mubtn").load(), 1.0f);
           EXPECT_EQ (countRampSteps (p.hpfFrequencySmoother), 38); // (0.0023 - 0.0015) * 48000
       } },
     { "delaypos", 1.0f, nullptr, [] (P& p)
-      { EXPECT_EQ (p.delaypos.load(), 1.0f); } },
+      { EXPECT_EQ (ProcessorTestAccess::mirror (p, "delaypos").load(), 1.0f); } },
 };
 
 class ParameterHandlerTest : public ::testing::TestWithParam<HandlerCase>
@@ -501,16 +502,16 @@ TEST (ParameterHandlers, CountsEveryDeliveryAndReDelivery)
     for (const auto& c : countCases)
     {
         SCOPED_TRACE (c.id);
-        t.processor.parameterChangeCount = 0;
+        ProcessorTestAccess::parameterChangeCount (t.processor) = 0;
         t.set (c.id, c.value);
-        EXPECT_EQ (t.processor.parameterChangeCount.load(), c.increments);
+        EXPECT_EQ (ProcessorTestAccess::parameterChangeCount (t.processor).load(), c.increments);
     }
 }
 
 TEST (ParameterHandlers, CountStopsAt250ButDoubleCountersShowOneMore)
 {
     ChainTestProcessor t;
-    auto& count = t.processor.parameterChangeCount;
+    auto& count = ProcessorTestAccess::parameterChangeCount (t.processor);
 
     const struct
     {
@@ -542,8 +543,8 @@ TEST (ParameterHandlers, TheParameterTreeDeliversChangesToTheHandlers)
     ChainTestProcessor t;
     auto& tree = t.processor.getValueTreeState();
     tree.getParameter ("hcut")->setValueNotifyingHost (tree.getParameter ("hcut")->convertTo0to1 (3000.0f));
-    EXPECT_NEAR (t.processor.hcut.load(), 3000.0f, 0.01f);
-    EXPECT_EQ (t.processor.lpfBaseFrequency.load(), t.processor.hcut.load());
+    EXPECT_NEAR (ProcessorTestAccess::mirror (t.processor, "hcut").load(), 3000.0f, 0.01f);
+    EXPECT_EQ (t.processor.lpfBaseFrequency.load(), ProcessorTestAccess::mirror (t.processor, "hcut").load());
 }
 
 //==============================================================================
@@ -651,10 +652,10 @@ TEST (NotchPeakCurves, CurveOutsideTheTableOrUnknownSlopeKeepsTheStage)
 
     t.set ("np1st", 6.0f);
     EXPECT_EQ (t.processor.np1CurveType.load(), 4);
-    EXPECT_EQ (t.processor.np1st.load(), 6.0f);
+    EXPECT_EQ (ProcessorTestAccess::mirror (t.processor, "np1st").load(), 6.0f);
     EXPECT_EQ (stageCoefficients (t.processor, 1), before);
 
-    t.processor.lcslope = 3.0f;
+    ProcessorTestAccess::mirror (t.processor, "lcslope") = 3.0f;
     t.set ("np1st", 0.0f);
     EXPECT_EQ (t.processor.np1CurveType.load(), 0); // the curve is noted, the stage and Q stay
     EXPECT_FLOAT_EQ (t.processor.np1Q, 3.3f); // Peak-2 at "12dB", as before
