@@ -166,6 +166,18 @@ void CorvaneAudioProcessor::setStateInformation (const void* data, int sizeInByt
     valueTreeState.replaceState (newState);
 }
 
+void CorvaneAudioProcessor::copyStateToAbSlot (bool slotA)
+{
+    getStateInformation (slotA ? stateSlotA : stateSlotB);
+}
+
+void CorvaneAudioProcessor::takeStateIntoBothAbSlots()
+{
+    getStateInformation (stateSlotA);
+    getStateInformation (stateSlotB);
+    stateSlotAActive = 1;
+}
+
 //==============================================================================
 float CorvaneAudioProcessor::getBandFrequency (int band) const
 {

@@ -96,8 +96,8 @@ public:
 
     //==============================================================================
     // The editor interface (core/EditorInterface.h): everything the editor may use. The display
-    // values are defined in processor/Displays.cpp, the A/B compare in processor/AbCompare.cpp, the
-    // rest in CorvaneAudioProcessor.cpp.
+    // values are defined in processor/Displays.cpp, the A/B switch in processor/AbCompare.cpp, the
+    // rest (the A/B slots' contents among it) in CorvaneAudioProcessor.cpp.
     juce::AudioProcessor& getAudioProcessor() noexcept override { return *this; }
     juce::AudioProcessorValueTreeState& getValueTreeState() noexcept override { return valueTreeState; }
 

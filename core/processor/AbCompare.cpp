@@ -67,15 +67,3 @@ void CorvaneAudioProcessor::performAbSwitch (bool makeSlotAActive)
 
     stateSlotAActive = makeSlotAActive ? 1 : 0;
 }
-
-void CorvaneAudioProcessor::copyStateToAbSlot (bool slotA)
-{
-    getStateInformation (slotA ? stateSlotA : stateSlotB);
-}
-
-void CorvaneAudioProcessor::takeStateIntoBothAbSlots()
-{
-    getStateInformation (stateSlotA);
-    getStateInformation (stateSlotB);
-    stateSlotAActive = 1;
-}
