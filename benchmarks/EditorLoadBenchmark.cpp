@@ -13,6 +13,7 @@
 //   counts in the first. The per-thread heaps of the parallel image decoding keep some even after the
 //   trim, so the first two swing by tens of MiB between readings; the live figure is what the plug-in holds.
 #include "BenchmarkEditorHost.h"
+#include "hosting/HostedParameters.h"
 
 #include <benchmark/benchmark.h>
 
@@ -79,22 +80,9 @@ Resident readResident()
     return { raw, residentMiB(), (double) (usage.uordblks + usage.hblkhd) / (1024.0 * 1024.0) };
 }
 
-juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& instance, const juce::String& id)
-{
-    // The wrapper publishes each parameter under a numeric id derived from its string identifier.
-    const auto vstID = juce::String ((juce::uint32) (id.hashCode() & 0x7fffffff));
-
-    for (auto* parameter : instance.getParameters())
-        if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameter))
-            if (hosted->getParameterID() == vstID)
-                return parameter;
-
-    return nullptr;
-}
-
 void setNormalised (juce::AudioPluginInstance& instance, const char* id, float value)
 {
-    if (auto* parameter = findParameter (instance, id))
+    if (auto* parameter = HostedParameters::find (instance, id))
         parameter->setValueNotifyingHost (value);
 }
 

@@ -10,13 +10,12 @@
 //   ComponentDrift       the components' slow drift, handed to the sections it reaches
 //   Displays             what the editor's LED rings read, the bands' frequencies, the low-pass maximum
 //   AbCompare            the A/B compare switch
+// What else the editor may use (EditorInterface) is defined here; createEditor is defined beside the
+// editor, so that nothing here depends on it.
 #include "CorvaneAudioProcessor.h"
 
 #include "StateBlock.h"
 #include "processor/ParameterTable.h"
-
-#include "gui/CorvaneAudioProcessorEditor.h"
-#include "gui/GuiImagePreloader.h"
 
 #include "dsp/Crossfade.h"
 
@@ -85,9 +84,7 @@ void CorvaneAudioProcessor::loadStartupPreset()
     const auto data = presetFileManager.loadPresetData (presetFiles, (int) presetIndex.load());
     setStateInformation (data.getData(), (int) data.getSize());
 
-    getStateInformation (stateSlotA);
-    getStateInformation (stateSlotB);
-    stateSlotAActive = 1;
+    takeStateIntoBothAbSlots();
 }
 
 juce::String CorvaneAudioProcessor::getWrapperTypeName (juce::AudioProcessor::WrapperType type)
@@ -107,12 +104,6 @@ double CorvaneAudioProcessor::getTailLengthSeconds() const { return 0.0; }
 bool CorvaneAudioProcessor::acceptsMidi() const { return false; }
 bool CorvaneAudioProcessor::producesMidi() const { return false; }
 bool CorvaneAudioProcessor::isMidiEffect() const { return false; }
-
-juce::AudioProcessorEditor* CorvaneAudioProcessor::createEditor()
-{
-    GuiImagePreloader::decodeAll();
-    return new CorvaneAudioProcessorEditor (*this);
-}
 
 bool CorvaneAudioProcessor::hasEditor() const { return true; }
 
@@ -170,6 +161,67 @@ void CorvaneAudioProcessor::setStateInformation (const void* data, int sizeInByt
 
     valueTreeState.replaceState (newState);
 }
+
+void CorvaneAudioProcessor::copyStateToAbSlot (bool slotA)
+{
+    getStateInformation (slotA ? stateSlotA : stateSlotB);
+}
+
+void CorvaneAudioProcessor::takeStateIntoBothAbSlots()
+{
+    getStateInformation (stateSlotA);
+    getStateInformation (stateSlotB);
+    stateSlotAActive = 1;
+}
+
+//==============================================================================
+float CorvaneAudioProcessor::getDeliveredValue (const juce::String& parameterID)
+{
+    const auto* mirror = findMirror (parameterID);
+    return mirror != nullptr ? mirror->load() : 0.0f;
+}
+
+void CorvaneAudioProcessor::deliverParameterChange (const juce::String& parameterID, float value)
+{
+    parameterChanged (parameterID, value);
+}
+
+juce::File CorvaneAudioProcessor::getPresetFolder() const { return presetFileManager.getPresetFolder(); }
+
+juce::Array<juce::File> CorvaneAudioProcessor::listPresetFiles()
+{
+    auto files = presetFileManager.findPresetFiles ({});
+    files = presetFileManager.moveDefaultToFront (files);
+    files = presetFileManager.sortByName (files);
+    files = presetFileManager.renumberPresets (files);
+    return presetFileManager.updatePresetNames (files);
+}
+
+juce::MemoryBlock CorvaneAudioProcessor::loadPresetData (const juce::File& presetFile)
+{
+    return presetFileManager.loadPresetData ({ presetFile }, 0);
+}
+
+int CorvaneAudioProcessor::getPresetIndex() const noexcept { return (int) presetIndex.load(); }
+void CorvaneAudioProcessor::setPresetIndex (int index) noexcept { presetIndex.exchange ((float) index); }
+
+juce::Point<float> CorvaneAudioProcessor::getEditorSize() const noexcept { return { editorWidth, editorHeight }; }
+
+void CorvaneAudioProcessor::setEditorSize (juce::Point<float> size) noexcept
+{
+    editorWidth = size.x;
+    editorHeight = size.y;
+}
+
+int CorvaneAudioProcessor::getEditorSampleRate() const noexcept { return editorSampleRate; }
+void CorvaneAudioProcessor::setEditorSampleRate (int sampleRate) noexcept { editorSampleRate = sampleRate; }
+
+int CorvaneAudioProcessor::getParameterChangeCount() const noexcept { return parameterChangeCount.load(); }
+void CorvaneAudioProcessor::resetParameterChangeCount() noexcept { parameterChangeCount = 0; }
+
+SystemConfig& CorvaneAudioProcessor::getSettings() noexcept { return *systemConfig; }
+const juce::String& CorvaneAudioProcessor::getWrapperName() const noexcept { return wrapperTypeName; }
+const juce::String& CorvaneAudioProcessor::getOperatingSystemName() const noexcept { return operatingSystemName; }
 
 //==============================================================================
 bool CorvaneAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/EditorInterface.h"
 #include "core/PresetFileManager.h"
 #include "core/SystemConfig.h"
 
@@ -10,11 +11,8 @@
 #include "dsp/EnvelopeFollower.h"
 #include "dsp/FilterSaturation.h"
 #include "dsp/GainDipRamp.h"
-#include "dsp/M_417.h"
-#include "dsp/MemberFactories.h"
 #include "dsp/OutputSection.h"
 #include "dsp/ShaperStage.h"
-#include "dsp/StateVariableFilter.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
@@ -23,8 +21,10 @@
 #include <atomic>
 #include <memory>
 
-/** The plug-in's audio processor: buses, the 52 parameters with their mirrors, the state, and the
-    signal-chain members. One instance per plug-in instance, created by the format wrapper.
+/** The plug-in's audio processor: buses, the 52 parameters with their mirrors, the state, presets
+    and A/B, and the signal chain as sections it runs in order. One instance per plug-in instance,
+    created by the format wrapper. Its public face is the host's interface and the editor's
+    (core/EditorInterface.h); everything else, the sections included, is private.
 
     The member functions are defined by concern: CorvaneAudioProcessor.cpp holds the lifecycle, the
     state, the buses and the block processing; the files under processor/ hold the rest, each named
@@ -32,6 +32,7 @@
 class CorvaneAudioProcessor : public juce::AudioProcessor
     , public juce::AudioProcessorValueTreeState::Listener
     , public juce::MultiTimer
+    , public EditorInterface
 {
 public:
     /** Where an instance keeps its presets and its settings file. */
@@ -64,6 +65,7 @@ public:
     bool producesMidi() const override;
     bool isMidiEffect() const override;
 
+    // Defined beside the editor (gui/CorvaneAudioProcessorEditor.cpp), so the processor needs none of it.
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override;
 
@@ -72,9 +74,6 @@ public:
     void setCurrentProgram (int index) override;
     const juce::String getProgramName (int index) override;
     void changeProgramName (int index, const juce::String& newName) override;
-
-    /** The name of a framework wrapper type as the About window shows it. */
-    static juce::String getWrapperTypeName (juce::AudioProcessor::WrapperType type);
 
     //==============================================================================
     // State and buses (CorvaneAudioProcessor.cpp).
@@ -89,44 +88,112 @@ public:
     void parameterChanged (const juce::String& parameterID, float newValue) override;
     void timerCallback (int timerID) override;
 
-    juce::AudioProcessorValueTreeState& getValueTreeState() noexcept { return valueTreeState; }
+    //==============================================================================
+    // The editor interface (core/EditorInterface.h): everything the editor may use. The display
+    // values are defined in processor/Displays.cpp, the A/B switch in processor/AbCompare.cpp, the
+    // rest (the A/B slots' contents among it) in CorvaneAudioProcessor.cpp.
+    juce::AudioProcessor& getAudioProcessor() noexcept override { return *this; }
+    juce::AudioProcessorValueTreeState& getValueTreeState() noexcept override { return valueTreeState; }
+
+    float getBandFrequency (int band) const override;
+    float getDeliveredValue (const juce::String& parameterID) override;
+    void deliverParameterChange (const juce::String& parameterID, float value) override;
+
+    // A/B compare switch, on the message thread. The state moves on the message thread once the dip
+    // ramp has brought the output down and holds it there, or at once when no audio runs; nothing of
+    // it happens on the audio thread.
+    void requestAbSwitch (bool makeSlotAActive) override;
+    bool isAbSlotARequested() const noexcept override { return requestedAbSlot >= 0 ? requestedAbSlot == 1 : stateSlotAActive != 0; }
+    bool isAbSlotAActive() const noexcept override { return stateSlotAActive != 0; }
+    void copyStateToAbSlot (bool slotA) override;
+    void takeStateIntoBothAbSlots() override;
+
+    juce::File getPresetFolder() const override;
+    juce::Array<juce::File> listPresetFiles() override;
+    juce::MemoryBlock loadPresetData (const juce::File& presetFile) override;
+    int getPresetIndex() const noexcept override;
+    void setPresetIndex (int index) noexcept override;
+
+    juce::Point<float> getEditorSize() const noexcept override;
+    void setEditorSize (juce::Point<float> size) noexcept override;
+    int getEditorSampleRate() const noexcept override;
+    void setEditorSampleRate (int sampleRate) noexcept override;
+    float getLpfMaximum() const noexcept override;
+    void setLpfMaximum (float frequency) noexcept override;
+
+    int getParameterChangeCount() const noexcept override;
+    void resetParameterChangeCount() noexcept override;
+
+    // Read by the editor's LED rings and range switches on the message thread; they only read
+    // (processor/Displays.cpp, as are the band frequency and the low-pass maximum above).
+    float getHpfDisplayPosition() const override;
+    float getLpfDisplayPosition() const override;
+    float getNp1DisplayPosition() const override;
+    float getNp2DisplayPosition() const override;
+    float getDriveDisplayValue() const override;
+
+private:
+    // The tests' one way past the closed doors: they reach sections and private state through it.
+    friend struct ProcessorTestAccess;
+    // The parameter table names the mirrors.
+    friend struct ParameterTable;
+
+    struct ParameterHandler
+    {
+        const juce::String& id;
+        void (*handle) (CorvaneAudioProcessor&, float);
+    };
+
+    // The change handlers in dispatch order (processor/ParameterHandlers.cpp).
+    static const ParameterHandler parameterHandlers[52];
+
+    static constexpr int abSwitchTimer = 0;
+
+    // Lifecycle and block processing (CorvaneAudioProcessor.cpp).
+    void loadStartupPreset();
+    void processBlockSection (juce::AudioBuffer<float>& buffer, int startSample, int numSamples);
+
+    /** The name of a framework wrapper type as the About window shows it. */
+    static juce::String getWrapperTypeName (juce::AudioProcessor::WrapperType type);
+
+    // The per-block chain: the stages in order, each a section or the processor's hand-over between
+    // sections (CorvaneAudioProcessor.cpp).
+    void processChain (juce::AudioBuffer<float>& wet);
+
+    // Parameters (processor/ParameterTable.cpp, processor/ParameterHandlers.cpp).
+    juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+    void redeliver (const juce::String& parameterID);
 
     /** The mirror that holds the last value delivered for a parameter identifier, or nullptr for
         an identifier that no parameter carries. */
     std::atomic<float>* findMirror (const juce::String& parameterID) noexcept;
+    void raiseChangeCount() noexcept { ++parameterChangeCount; }
 
-    //==============================================================================
-    // A/B compare switch, on the message thread (processor/AbCompare.cpp). The state moves on the
-    // message thread once the dip ramp has brought the output down and holds it there, or at once when
-    // no audio runs; nothing of it happens on the audio thread.
-    void requestAbSwitch (bool makeSlotAActive);
+    // A/B compare switch (processor/AbCompare.cpp).
+    void performAbSwitch (bool makeSlotAActive);
 
-    /** The slot that the pending request asks for, else whether slot A is active. */
-    bool isAbSlotARequested() const noexcept { return requestedAbSlot >= 0 ? requestedAbSlot == 1 : stateSlotAActive != 0; }
+    // Preparation (processor/Preparation.cpp).
+    void applyInitialSignalSettings();
+    void prepareBlockBuffers (int numChannels, int numSamples);
 
-    //==============================================================================
-    // Signal chain functions (on the audio thread unless stated otherwise).
+    // Envelope followers: their input, times and the targets they set (processor/EnvelopeFollowers.cpp).
+    void applyFollowerTimes();
+    void processEnvelopeFollowers();
+    void updateEnvelopeTargets (int numSamples);
 
-    // The per-block chain, its stages in order (CorvaneAudioProcessor.cpp).
-    void processChain (juce::AudioBuffer<float>& wet);
-
-    // Cutoff and band frequencies: the smoothers' ramps (processor/FilterFrequencies.cpp).
+    // Cutoff and band frequencies: one step per block, the smoothers' ramps (processor/FilterFrequencies.cpp).
+    void advanceFrequencies();
     void updateRampLengths (int sampleRate);
 
-    // Read by the editor's LED rings on the message thread; they only read (processor/Displays.cpp).
-    float getHpfDisplayPosition() const;
-    float getLpfDisplayPosition() const;
-    float getNp1DisplayPosition() const;
-    float getNp2DisplayPosition() const;
-    float getDriveDisplayValue() const;
+    // The cascade pass (processor/Filters.cpp).
+    void processFilterCascade (juce::AudioBuffer<float>& wet);
 
-    // The bands' frequencies as their parameters set them, for the editor's range switches (processor/Displays.cpp).
-    float getNp1BaseFrequency() const;
-    float getNp2BaseFrequency() const;
+    // The shaper stages' oversampling path and the latency it adds (processor/ShaperStages.cpp).
+    void updateOversampling();
 
-    // The low-pass maximum, which the editor moves with the sample rate it shows (processor/Displays.cpp).
-    void setLpfMaxFrequency (float frequency);
-    float getLpfMaxFrequency() const;
+    // The components' drift, decided by the drive section and handed to the sections it reaches
+    // (processor/ComponentDrift.cpp).
+    void applyComponentDrift();
 
     //==============================================================================
     // Data members, in construction order: the mirrors come before the value-tree state, which reads
@@ -173,35 +240,6 @@ public:
     int stateSlotAActive = 0;
     GainDipRamp abSwitchRamp;
 
-    // Editor values that outlive any one editor.
-    float editorWidth = 839.0f, editorHeight = 563.0f;
-
-    std::unique_ptr<SystemConfig> systemConfig;
-
-    int editorSampleRate = 44100;
-
-    int sampleRateHz = 44100, blockSize = 1024;
-
-    //==============================================================================
-    // Signal chain members (see the processor/ files for what runs them).
-    juce::AudioBuffer<float> sidechainBuffer;
-
-    BandFilter band1, band2;
-
-    juce::AudioBuffer<float> dryInputBuffer;
-
-    CutoffFilter highPass { CutoffFilter::highPassSettings }, lowPass { CutoffFilter::lowPassSettings };
-
-    juce::String wrapperTypeName, operatingSystemName;
-
-private:
-    // The tests' one way past the closed doors: they reach sections and private state through it.
-    friend struct ProcessorTestAccess;
-
-    void performAbSwitch (bool makeSlotAActive);
-
-    static constexpr int abSwitchTimer = 0;
-
     // Set on the audio thread when the A/B dip reaches its bottom (the ramp's callback); the timer sees
     // it on the message thread.
     std::atomic<bool> abSwitchDue { false };
@@ -210,63 +248,39 @@ private:
     int requestedAbSlot = -1; // -1: none pending, 0: slot B, 1: slot A
     juce::uint32 abSwitchRequestTime = 0, rampedBlocksAtRequest = 0;
 
-    struct ParameterHandler
-    {
-        const juce::String& id;
-        void (*handle) (CorvaneAudioProcessor&, float);
-    };
+    // Editor values that outlive any one editor.
+    float editorWidth = 839.0f, editorHeight = 563.0f;
+    int editorSampleRate = 44100;
 
-    // The change handlers in dispatch order (processor/ParameterHandlers.cpp).
-    static const ParameterHandler parameterHandlers[52];
+    std::unique_ptr<SystemConfig> systemConfig;
 
-    // Lifecycle and block processing (CorvaneAudioProcessor.cpp).
-    void loadStartupPreset();
-    void processBlockSection (juce::AudioBuffer<float>& buffer, int startSample, int numSamples);
+    juce::String wrapperTypeName, operatingSystemName;
 
-    // Parameters (processor/ParameterTable.cpp, processor/ParameterHandlers.cpp).
-    juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
-    void redeliver (const juce::String& parameterID);
-    void raiseChangeCount() noexcept { ++parameterChangeCount; }
-
-    // Preparation (processor/Preparation.cpp).
-    void applyInitialSignalSettings();
-    void prepareBlockBuffers (int numChannels, int numSamples);
-
-    // Envelope followers (processor/EnvelopeFollowers.cpp).
-    void applyFollowerTimes();
-    void processEnvelopeFollowers();
-    void updateEnvelopeTargets (int numSamples);
-
-    // Cutoff and band frequencies (processor/FilterFrequencies.cpp).
-    void advanceFrequencies();
-
-    // The cascade pass (processor/Filters.cpp).
-    void processFilterCascade (juce::AudioBuffer<float>& wet);
-
-    // The shaper stages' oversampling path and the latency it adds (processor/ShaperStages.cpp).
-    void updateOversampling();
-
-    // The components' drift, decided by the drive section and handed to the sections it reaches
-    // (processor/ComponentDrift.cpp).
-    void applyComponentDrift();
+    int sampleRateHz = 44100, blockSize = 1024;
 
     //==============================================================================
+    // Block-sized work buffers, sized in prepareToPlay (and again only for a longer block).
+    juce::AudioBuffer<float> workBuffer, fadeBuffer, dryInputBuffer, sidechainBuffer;
+
+    //==============================================================================
+    // The signal chain's sections, in the order processChain runs them.
+
     // The envelope followers, which move the cutoffs and bands (processor/EnvelopeFollowers.cpp). Their
     // attacks count down from 2000 and 3000 ms; the first moves nothing until its amount arrives.
     EnvelopeFollower follower1 { { 2000.0, 0 } }, follower2 { { 3000.0, 1 } };
 
-    // The wet path's output stages.
-    OutputSection outputSection { dspContext };
-
-    //==============================================================================
-    // Block-sized work buffers, sized in prepareToPlay (and again only for a longer block).
-    juce::AudioBuffer<float> workBuffer, fadeBuffer;
-
-    // The wet path's drive section, shaper stages and filter saturation (processChain runs them).
+    // The drive section runs before shaper stage A, or after the output delay.
     DriveSection driveSection { dspContext, getMainBusNumInputChannels(), getMainBusNumOutputChannels() };
     ShaperStage stageA { dspContext, { true, { 0.1f } }, (size_t) juce::jmax (1, getMainBusNumInputChannels()) };
-    ShaperStage stageB { dspContext, { false, { 0.1f, 0.022f } }, (size_t) juce::jmax (1, getMainBusNumInputChannels()) };
+
+    CutoffFilter highPass { CutoffFilter::highPassSettings }, lowPass { CutoffFilter::lowPassSettings };
+    BandFilter band1, band2;
+
     FilterSaturation filterSaturation { dspContext };
+    ShaperStage stageB { dspContext, { false, { 0.1f, 0.022f } }, (size_t) juce::jmax (1, getMainBusNumInputChannels()) };
+
+    // The wet path's output stages.
+    OutputSection outputSection { dspContext };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CorvaneAudioProcessor)
 };

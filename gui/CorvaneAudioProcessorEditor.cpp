@@ -1,6 +1,8 @@
 #include "gui/CorvaneAudioProcessorEditor.h"
 
+#include "core/CorvaneAudioProcessor.h"
 #include "core/ParameterIDs.h"
+#include "gui/GuiImagePreloader.h"
 #include "gui/GuiImages.h"
 #include "gui/PanelLayout.h"
 #include "gui/ScreenVisibility.h"
@@ -16,8 +18,8 @@ constexpr double largestPixelSize = 32767.0;
 } // namespace
 
 //==============================================================================
-CorvaneAudioProcessorEditor::CorvaneAudioProcessorEditor (CorvaneAudioProcessor& p)
-    : juce::AudioProcessorEditor (p)
+CorvaneAudioProcessorEditor::CorvaneAudioProcessorEditor (EditorInterface& p)
+    : juce::AudioProcessorEditor (p.getAudioProcessor())
     , presetBar (p)
     , aboutWindow (p)
     , audioProcessor (p)
@@ -103,8 +105,7 @@ CorvaneAudioProcessorEditor::CorvaneAudioProcessorEditor (CorvaneAudioProcessor&
     delayposButton.addListener (this);
     addAndMakeVisible (delayposButton);
 
-    audioProcessor.editorWidth = baseWidth;
-    audioProcessor.editorHeight = baseHeight;
+    audioProcessor.setEditorSize ({ baseWidth, baseHeight });
 
     backgroundImage = GuiImages::backgroundImage.load();
 
@@ -189,9 +190,7 @@ void CorvaneAudioProcessorEditor::followPresetBar()
     if (presetBar.presetLoaded != 0)
     {
         presetBar.presetLoaded = 0;
-        audioProcessor.getStateInformation (audioProcessor.stateSlotA);
-        audioProcessor.getStateInformation (audioProcessor.stateSlotB);
-        audioProcessor.stateSlotAActive = 1;
+        audioProcessor.takeStateIntoBothAbSlots();
         abButton.setToggleState (true, juce::dontSendNotification);
         buttonClicked (&abButton);
         storeVersion();
@@ -199,7 +198,7 @@ void CorvaneAudioProcessorEditor::followPresetBar()
 
     // The bar shows the modified marker when it paints; an edit it has not shown yet waits until the
     // window can be seen.
-    const auto count = audioProcessor.parameterChangeCount.load();
+    const auto count = audioProcessor.getParameterChangeCount();
 
     if (count != lastParameterChangeCount && ScreenVisibility::isOnScreen (*this))
     {
@@ -277,9 +276,10 @@ int CorvaneAudioProcessorEditor::toSanePixelSize (double value, int designSize, 
 
 void CorvaneAudioProcessorEditor::applyInitialSize()
 {
-    const auto& settings = *audioProcessor.systemConfig;
-    auto width = settings.getWindowWidth() >= 1 ? (double) settings.getWindowWidth() : (double) audioProcessor.editorWidth;
-    auto height = settings.getWindowHeight() >= 1 ? (double) settings.getWindowHeight() : (double) audioProcessor.editorHeight;
+    const auto& settings = audioProcessor.getSettings();
+    const auto designSize = audioProcessor.getEditorSize();
+    auto width = settings.getWindowWidth() >= 1 ? (double) settings.getWindowWidth() : (double) designSize.x;
+    auto height = settings.getWindowHeight() >= 1 ? (double) settings.getWindowHeight() : (double) designSize.y;
 
     const auto storedWidth = (double) presetBar.getStateValue ("width", "MODERNW");
     const auto storedHeight = (double) presetBar.getStateValue ("height", "MODERNH");
@@ -292,19 +292,20 @@ void CorvaneAudioProcessorEditor::applyInitialSize()
 
     // Stored sizes come from files: only a size that a screen here can show is taken.
     const auto maximum = getMaximumWindowSize();
-    setSize (toSanePixelSize (width, (int) baseWidth, (int) audioProcessor.editorWidth, maximum.x),
-             toSanePixelSize (height, (int) baseHeight, (int) audioProcessor.editorHeight, maximum.y));
+    setSize (toSanePixelSize (width, (int) baseWidth, (int) designSize.x, maximum.x),
+             toSanePixelSize (height, (int) baseHeight, (int) designSize.y, maximum.y));
     updateResizeLimits();
 }
 
 void CorvaneAudioProcessorEditor::updateResizeLimits()
 {
-    const auto minimumWidth = (int) audioProcessor.editorWidth;
-    const auto minimumHeight = (int) audioProcessor.editorHeight;
+    const auto designSize = audioProcessor.getEditorSize();
+    const auto minimumWidth = (int) designSize.x;
+    const auto minimumHeight = (int) designSize.y;
     const auto maximum = getMaximumWindowSize();
     const auto maximumWidth = juce::jmax (minimumWidth, maximum.x);
     const auto maximumHeight = juce::jmax (minimumHeight, maximum.y);
-    const auto aspectRatio = juce::jmax (0.0, (double) audioProcessor.editorWidth / (double) audioProcessor.editorHeight);
+    const auto aspectRatio = juce::jmax (0.0, (double) designSize.x / (double) designSize.y);
 
     if (resizableCorner == nullptr)
         setResizable (true, true);
@@ -344,7 +345,7 @@ void CorvaneAudioProcessorEditor::buttonClicked (juce::Button* button)
     else if (button == &abCopyButton)
     {
         abCopyButtonLAF.triggerFlash();
-        audioProcessor.getStateInformation (abButton.getToggleState() ? audioProcessor.stateSlotB : audioProcessor.stateSlotA);
+        audioProcessor.copyStateToAbSlot (! abButton.getToggleState());
     }
     else if (button == &x2Button)
     {
@@ -385,17 +386,16 @@ void CorvaneAudioProcessorEditor::timerCallback (int timerID)
 
 void CorvaneAudioProcessorEditor::watchSampleRate()
 {
-    const auto rate = (int) audioProcessor.getSampleRate();
+    const auto rate = (int) processor.getSampleRate();
 
-    if (rate == audioProcessor.editorSampleRate)
+    if (rate == audioProcessor.getEditorSampleRate())
         return;
 
-    audioProcessor.editorSampleRate = rate;
+    audioProcessor.setEditorSampleRate (rate);
 
     if (rate > 96000)
     {
-        if (auto* type = audioProcessor.findMirror (ParameterIDs::oversampletype))
-            rememberedOversamplingType = type->load();
+        rememberedOversamplingType = audioProcessor.getDeliveredValue (ParameterIDs::oversampletype);
     }
     else if (rememberedOversamplingType > -1.0f)
     {
@@ -420,14 +420,14 @@ void CorvaneAudioProcessorEditor::watchSampleRate()
     const auto maximum = rate < 48000 ? 20000 : (rate == 48000 ? 22000 : 24000);
     auto& hcut = panel.getSlider (ParameterIDs::hcut);
     FrequencyReactions::setLpfKnobMaximum (maximum, hcut);
-    audioProcessor.setLpfMaxFrequency ((float) maximum);
+    audioProcessor.setLpfMaximum ((float) maximum);
     hcut.setDoubleClickReturnValue (true, maximum, juce::ModifierKeys::altModifier);
 }
 
 void CorvaneAudioProcessorEditor::followActiveAbSlot()
 {
     // The copy button points from the active slot to the other one.
-    const auto variant = audioProcessor.stateSlotAActive != 0 ? 0 : 1;
+    const auto variant = audioProcessor.isAbSlotAActive() ? 0 : 1;
 
     if (variant == shownAbCopyVariant)
         return;
@@ -470,7 +470,7 @@ void CorvaneAudioProcessorEditor::setControlsVisible (bool visible)
     sidechainButton.setVisible (visible);
     steppedButton.setVisible (visible);
     // Above 192 kHz the oversampling switch stays hidden.
-    x2Button.setVisible (visible && audioProcessor.editorSampleRate <= 192000);
+    x2Button.setVisible (visible && audioProcessor.getEditorSampleRate() <= 192000);
     oversampletypeSlider.setVisible (visible && x2Button.getToggleState());
     abButton.setVisible (visible);
     abCopyButton.setVisible (visible);
@@ -534,7 +534,7 @@ void CorvaneAudioProcessorEditor::menuItemChosen (int result)
             break;
 
         case setDefaultSizeItem:
-            audioProcessor.systemConfig->saveWindowSize (getWidth(), getHeight());
+            audioProcessor.getSettings().saveWindowSize (getWidth(), getHeight());
             break;
 
         case delayWetItem:
@@ -613,4 +613,13 @@ juce::Button& CorvaneAudioProcessorEditor::getTopRowButton (const juce::String& 
 
     jassertfalse;
     return menuButton;
+}
+
+//==============================================================================
+// The processor's editor is made here, beside it: the processor's own files need nothing of the editor.
+// The pictures are decoded first, side by side, so that the controls' own loads find them cached.
+juce::AudioProcessorEditor* CorvaneAudioProcessor::createEditor()
+{
+    GuiImagePreloader::decodeAll();
+    return new CorvaneAudioProcessorEditor (*this);
 }

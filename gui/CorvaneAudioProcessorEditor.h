@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/CorvaneAudioProcessor.h"
+#include "core/EditorInterface.h"
 #include "gui/ABPresetButtonLAF.h"
 #include "gui/ButtonsLAF.h"
 #include "gui/DesktopOpener.h"
@@ -25,7 +25,7 @@ class CorvaneAudioProcessorEditor : public juce::AudioProcessorEditor
     , public juce::MultiTimer
 {
 public:
-    explicit CorvaneAudioProcessorEditor (CorvaneAudioProcessor&);
+    explicit CorvaneAudioProcessorEditor (EditorInterface&);
     ~CorvaneAudioProcessorEditor() override;
 
     void paint (juce::Graphics&) override;
@@ -129,7 +129,7 @@ private:
     juce::ToggleButton delayposButton;
     juce::File englishUserGuide, germanUserGuide;
 
-    CorvaneAudioProcessor& audioProcessor;
+    EditorInterface& audioProcessor;
     ModernGui panel;
     juce::ToggleButton mubtnButton;
 

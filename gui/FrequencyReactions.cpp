@@ -46,10 +46,10 @@ float plainValue (const juce::RangedAudioParameter& parameter)
 } // namespace
 
 //==============================================================================
-FrequencyReactions::FrequencyReactions (CorvaneAudioProcessor& processorToControl, const Controls& controls)
+FrequencyReactions::FrequencyReactions (EditorInterface& processorToControl, const Controls& controls)
     : audioProcessor (processorToControl)
-    , bands { { controls.range1, controls.range1Switch, controls.np1, ParameterIDs::np1, ParameterIDs::range1, ParameterIDs::range1sw, &CorvaneAudioProcessor::getNp1BaseFrequency },
-              { controls.range2, controls.range2Switch, controls.np2, ParameterIDs::np2, ParameterIDs::range2, ParameterIDs::range2sw, &CorvaneAudioProcessor::getNp2BaseFrequency } }
+    , bands { { controls.range1, controls.range1Switch, controls.np1, ParameterIDs::np1, ParameterIDs::range1, ParameterIDs::range1sw, 0 },
+              { controls.range2, controls.range2Switch, controls.np2, ParameterIDs::np2, ParameterIDs::range2, ParameterIDs::range2sw, 1 } }
     , lcut (controls.lcut)
     , lcutSteps (controls.lcutSteps)
     , hcut (controls.hcut)
@@ -149,7 +149,7 @@ void FrequencyReactions::showRange (Band& band)
 void FrequencyReactions::moveIntoDecade (Band& band)
 {
     auto& knob = band.knob;
-    auto frequency = (audioProcessor.*band.frequency)();
+    auto frequency = audioProcessor.getBandFrequency (band.index);
     const auto range = band.range.getValue();
 
     for (size_t r = 0; r < std::size (decades); ++r)
@@ -173,7 +173,7 @@ void FrequencyReactions::moveIntoDecade (Band& band)
     // the parameter; its handlers serialise with the audio callback.
     const auto landed = knob.getValue();
     knob.setValue (frequency, juce::sendNotificationAsync);
-    audioProcessor.parameterChanged (band.knobID, frequency);
+    audioProcessor.deliverParameterChange (band.knobID, frequency);
 
     // The new range has already moved the knob inside without a notification. Where it landed right on
     // the new frequency, none follows either, and the parameter would keep a frequency the processor
@@ -202,7 +202,7 @@ void FrequencyReactions::applyStep (juce::Slider& selector)
         if (step >= 1 && step < (int) std::size (lpfSteps))
             hcut.setValue (lpfSteps[step], juce::sendNotification);
         else if (step == (int) std::size (lpfSteps))
-            hcut.setValue (audioProcessor.getLpfMaxFrequency(), juce::sendNotification);
+            hcut.setValue (audioProcessor.getLpfMaximum(), juce::sendNotification);
     }
 }
 

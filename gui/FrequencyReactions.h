@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/CorvaneAudioProcessor.h"
+#include "core/EditorInterface.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -25,7 +25,7 @@ public:
 
     /** Listens to the selectors and switches, whose parameter attachments must exist already, and gives the
         N/P knobs the ranges their switches and selectors stand at. */
-    FrequencyReactions (CorvaneAudioProcessor& processorToControl, const Controls& controlsToWatch);
+    FrequencyReactions (EditorInterface& processorToControl, const Controls& controlsToWatch);
     ~FrequencyReactions() override;
 
     /** Stepped mode switched on by the user: each step selector goes to its knob's step (telling its parameter
@@ -57,7 +57,7 @@ private:
         juce::Button& rangeSwitch;
         juce::Slider& knob;
         juce::String knobID, rangeID, switchID;
-        float (CorvaneAudioProcessor::*frequency)() const; // the band frequency the processor applies
+        int index; // the band whose frequency the processor applies
     };
 
     void sliderValueChanged (juce::Slider*) override;
@@ -70,7 +70,7 @@ private:
 
     juce::RangedAudioParameter* parameter (const juce::String& id) const;
 
-    CorvaneAudioProcessor& audioProcessor;
+    EditorInterface& audioProcessor;
     Band bands[2];
     juce::Slider &lcut, &lcutSteps, &hcut, &hcutSteps;
 

@@ -13,22 +13,22 @@ namespace
 struct RingType
 {
     const GuiImages::EmbeddedPng* strip;
-    float (CorvaneAudioProcessor::*read)() const;
+    float (EditorInterface::*read)() const;
     float skew;
     float pullBelowHalf, pullAboveHalf;
     bool pullByValue;
 };
 
 const RingType ringTypes[LedCircleComponent::numRingTypes] = {
-    { &GuiImages::ledRingStrip0, &CorvaneAudioProcessor::getHpfDisplayPosition, 0.55f, 0.06f, 0.09f, false },
-    { &GuiImages::ledRingStrip1, &CorvaneAudioProcessor::getLpfDisplayPosition, 0.45f, 0.15f, 0.038f, true },
-    { &GuiImages::ledRingStrip2, &CorvaneAudioProcessor::getNp1DisplayPosition, 0.45f, 0.06f, 0.06f, false },
-    { &GuiImages::ledRingStrip2, &CorvaneAudioProcessor::getNp2DisplayPosition, 0.45f, 0.062f, 0.06f, false },
-    { &GuiImages::ledRingStrip4, &CorvaneAudioProcessor::getDriveDisplayValue, 1.0f, 0.07f, 0.09f, false },
+    { &GuiImages::ledRingStrip0, &EditorInterface::getHpfDisplayPosition, 0.55f, 0.06f, 0.09f, false },
+    { &GuiImages::ledRingStrip1, &EditorInterface::getLpfDisplayPosition, 0.45f, 0.15f, 0.038f, true },
+    { &GuiImages::ledRingStrip2, &EditorInterface::getNp1DisplayPosition, 0.45f, 0.06f, 0.06f, false },
+    { &GuiImages::ledRingStrip2, &EditorInterface::getNp2DisplayPosition, 0.45f, 0.062f, 0.06f, false },
+    { &GuiImages::ledRingStrip4, &EditorInterface::getDriveDisplayValue, 1.0f, 0.07f, 0.09f, false },
 };
 } // namespace
 
-LedCircleComponent::LedCircleComponent (CorvaneAudioProcessor& p)
+LedCircleComponent::LedCircleComponent (EditorInterface& p)
     : processor (p)
 {
     loadStrip (GuiImages::ledRingStrip1.load());

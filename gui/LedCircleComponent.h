@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/CorvaneAudioProcessor.h"
+#include "core/EditorInterface.h"
 #include "gui/GuiImages.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -14,7 +14,7 @@ class LedCircleComponent : public juce::Component
     , public juce::MultiTimer
 {
 public:
-    explicit LedCircleComponent (CorvaneAudioProcessor&);
+    explicit LedCircleComponent (EditorInterface&);
 
     /** Ring type 0 high-pass, 1 low-pass, 2 notch/peak 1, 3 notch/peak 2, 4 drive; any other type leaves the
         ring blank. */
@@ -50,7 +50,7 @@ private:
     float frameCount = 80.0f;
     float ledPosition = 0.0f;
     int shownFrame = -1; // drawn last, or asked for by the latest repaint; -1: none
-    CorvaneAudioProcessor& processor;
+    EditorInterface& processor;
 
     void loadStrip (const juce::Image& strip);
     float shapePosition (float p) const;

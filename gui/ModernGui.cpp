@@ -1,5 +1,6 @@
 #include "ModernGui.h"
 
+#include "core/ParameterIDs.h"
 #include "gui/PanelLayout.h"
 
 #include <optional>
@@ -251,8 +252,8 @@ constexpr int indexOfSlider (const char* id)
 } // namespace
 
 //==============================================================================
-ModernGui::ModernGui (CorvaneAudioProcessor& processorToControl)
-    : juce::AudioProcessorEditor (processorToControl)
+ModernGui::ModernGui (EditorInterface& processorToControl)
+    : juce::AudioProcessorEditor (processorToControl.getAudioProcessor())
     , audioProcessor (processorToControl)
 {
     for (auto& ring : rings)
@@ -325,7 +326,7 @@ ModernGui::~ModernGui()
 
 void ModernGui::createAttachments()
 {
-    auto& state = audioProcessor.valueTreeState;
+    auto& state = audioProcessor.getValueTreeState();
 
     for (const auto& row : attachmentRows)
     {
@@ -418,7 +419,7 @@ void ModernGui::setUpStepSelectors()
 {
     auto& lcutSteps = slider ("lcutstpslr");
     auto& hcutSteps = slider ("hcutstpslr");
-    const auto stepped = audioProcessor.stepped.load() != 0.0f;
+    const auto stepped = audioProcessor.getDeliveredValue (ParameterIDs::stepped) != 0.0f;
 
     setUpSlider (indexOfSlider ("lcut"));
     setUpSlider (indexOfSlider ("lcutstpslr"));
@@ -429,12 +430,12 @@ void ModernGui::setUpStepSelectors()
 
     auto& hcut = slider ("hcut");
     setUpSlider (indexOfSlider ("hcut"));
-    const auto maximum = FrequencyReactions::lpfMaximumForSampleRate (audioProcessor.getSampleRate());
+    const auto maximum = FrequencyReactions::lpfMaximumForSampleRate (processor.getSampleRate());
     FrequencyReactions::setLpfKnobMaximum (maximum, hcut);
     {
         // The audio thread reads the maximum while it processes.
-        const juce::ScopedLock lock (audioProcessor.getCallbackLock());
-        audioProcessor.setLpfMaxFrequency ((float) maximum);
+        const juce::ScopedLock lock (processor.getCallbackLock());
+        audioProcessor.setLpfMaximum ((float) maximum);
     }
     hcut.setDoubleClickReturnValue (true, (double) maximum);
 
@@ -444,8 +445,8 @@ void ModernGui::setUpStepSelectors()
     // Opening the window moves no parameter: a shown selector starts from its knob's step, silently.
     if (stepped)
     {
-        lcutSteps.setValue (FrequencyReactions::hpfFrequencyToStep ((int) audioProcessor.lcut.load()), juce::dontSendNotification);
-        hcutSteps.setValue (FrequencyReactions::lpfFrequencyToStep ((int) audioProcessor.hcut.load()), juce::dontSendNotification);
+        lcutSteps.setValue (FrequencyReactions::hpfFrequencyToStep ((int) audioProcessor.getDeliveredValue (ParameterIDs::lcut)), juce::dontSendNotification);
+        hcutSteps.setValue (FrequencyReactions::lpfFrequencyToStep ((int) audioProcessor.getDeliveredValue (ParameterIDs::hcut)), juce::dontSendNotification);
     }
 
     showStepSelectors (stepped);

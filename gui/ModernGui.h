@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/CorvaneAudioProcessor.h"
+#include "core/EditorInterface.h"
 #include "gui/ButtonsLAF.h"
 #include "gui/DelayKnobLAF.h"
 #include "gui/DriveKnobLAF.h"
@@ -30,7 +30,7 @@ class ModernGui : public juce::AudioProcessorEditor
     , public juce::Button::Listener
 {
 public:
-    explicit ModernGui (CorvaneAudioProcessor& processorToControl);
+    explicit ModernGui (EditorInterface& processorToControl);
     ~ModernGui() override;
 
     void paint (juce::Graphics&) override;
@@ -79,7 +79,7 @@ private:
     // HPF, N/P1, N/P2, LPF, drive. Declared first so that they go last.
     std::array<std::unique_ptr<LedCircleComponent>, numRings> rings;
 
-    CorvaneAudioProcessor& audioProcessor;
+    EditorInterface& audioProcessor;
 
     std::array<ENVKnobLAF, 6> envKnobLooks;
     std::array<EnvRouteKnobLAF, 2> envRouteLooks;

@@ -1,14 +1,14 @@
 #include "gui/PresetManagerGui.h"
 
-#include "core/CorvaneAudioProcessor.h"
+#include "core/EditorInterface.h"
 #include "core/ParameterIDs.h"
 #include "core/SafeFileIO.h"
 #include "gui/GuiImages.h"
 
-PresetManagerGui::PresetManagerGui (CorvaneAudioProcessor& p)
-    : juce::AudioProcessorEditor (p)
+PresetManagerGui::PresetManagerGui (EditorInterface& p)
+    : juce::AudioProcessorEditor (p.getAudioProcessor())
     , corvaneProcessor (p)
-    , presetFolder (p.presetFileManager.getPresetFolder())
+    , presetFolder (p.getPresetFolder())
 {
     if (p.getValueTreeState().getParameter (ParameterIDs::patch) != nullptr)
         patchAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (p.getValueTreeState(), ParameterIDs::patch, patchSlider);
@@ -82,7 +82,7 @@ juce::var PresetManagerGui::getStateValue (const juce::String& id, const juce::S
 void PresetManagerGui::setStateValue (const juce::var& value, const juce::String& id, const juce::String& section)
 {
     auto& state = corvaneProcessor.getValueTreeState().state;
-    auto* undoManager = &corvaneProcessor.undoManager;
+    auto* undoManager = corvaneProcessor.getValueTreeState().undoManager;
     auto child = state.getChildWithName (section);
 
     if (! child.isValid())
@@ -147,7 +147,7 @@ void PresetManagerGui::addPresetItems (const juce::StringArray& paths)
 
 int PresetManagerGui::findCurrentPresetIndex() const
 {
-    const auto index = (int) corvaneProcessor.presetIndex.load();
+    const auto index = corvaneProcessor.getPresetIndex();
     const auto* patch = corvaneProcessor.getValueTreeState().getParameter (ParameterIDs::patch);
     const auto lastPatchNumber = patch != nullptr ? (int) corvaneProcessor.getValueTreeState().getParameterRange (ParameterIDs::patch).end : -1;
 
@@ -171,19 +171,14 @@ int PresetManagerGui::findCurrentPresetIndex() const
 void PresetManagerGui::setPresetIndex (int index)
 {
     selectedPresetIndex = index;
-    corvaneProcessor.presetIndex.exchange ((float) index);
+    corvaneProcessor.setPresetIndex (index);
 }
 
 void PresetManagerGui::refreshPresetList()
 {
     repaint();
 
-    const auto& manager = corvaneProcessor.presetFileManager;
-    auto files = manager.findPresetFiles ({});
-    files = manager.moveDefaultToFront (files);
-    files = manager.sortByName (files);
-    files = manager.renumberPresets (files);
-    files = manager.updatePresetNames (files);
+    const auto files = corvaneProcessor.listPresetFiles();
 
     juce::StringArray paths;
 
@@ -234,7 +229,7 @@ void PresetManagerGui::comboBoxChanged (juce::ComboBox* box)
     if (! juce::isPositiveAndBelow (index, presetPaths.size()))
         return;
 
-    const auto data = corvaneProcessor.presetFileManager.loadPresetData ({ juce::File (presetPaths[index]) }, 0);
+    const auto data = corvaneProcessor.loadPresetData (juce::File (presetPaths[index]));
 
     if (data.isEmpty())
         return;
@@ -247,9 +242,9 @@ void PresetManagerGui::comboBoxChanged (juce::ComboBox* box)
     if (menuLook.popupShown != 0)
     {
         setStateValue (0, "ver", "VERSION");
-        corvaneProcessor.setStateInformation (data.getData(), (int) data.getSize());
+        processor.setStateInformation (data.getData(), (int) data.getSize());
         setModifiedFlag (0);
-        corvaneProcessor.parameterChangeCount = 0;
+        corvaneProcessor.resetParameterChangeCount();
         justLoaded = 1;
         presetLoaded = 1;
     }
@@ -272,7 +267,7 @@ void PresetManagerGui::buttonClicked (juce::Button* button)
         if (! writeStateTo (juce::File (presetPaths[index]), presetCombo.getItemText (presetCombo.getSelectedItemIndex())))
             return;
 
-        corvaneProcessor.parameterChangeCount = 0;
+        corvaneProcessor.resetParameterChangeCount();
         repaint();
         presetLoaded = 1;
     }
@@ -354,7 +349,7 @@ bool PresetManagerGui::writeStateTo (const juce::File& file, const juce::String&
     setModifiedFlag (0);
 
     juce::MemoryBlock state;
-    corvaneProcessor.getStateInformation (state);
+    processor.getStateInformation (state);
 
     if (SafeFileIO::replaceContent (file, state))
         return true;
@@ -381,16 +376,16 @@ void PresetManagerGui::writeStateAs (const juce::File& file)
     if (index < 0)
         return;
 
-    const auto data = corvaneProcessor.presetFileManager.loadPresetData ({ file }, 0);
+    const auto data = corvaneProcessor.loadPresetData (file);
 
     if (data.isEmpty())
         return;
 
-    corvaneProcessor.setStateInformation (data.getData(), (int) data.getSize());
+    processor.setStateInformation (data.getData(), (int) data.getSize());
     setPresetIndex (index);
     presetCombo.setSelectedId (index + 1, juce::sendNotificationAsync);
     setModifiedFlag (0);
-    corvaneProcessor.parameterChangeCount = 0;
+    corvaneProcessor.resetParameterChangeCount();
     justLoaded = 1;
 }
 
@@ -413,7 +408,7 @@ void PresetManagerGui::paint (juce::Graphics& g)
     g.drawImage (nextButton.isDown() ? nextHoverImage : nextImage, nextArea.toFloat());
     g.drawImage (prevButton.isDown() ? prevHoverImage : prevImage, prevArea.toFloat());
 
-    if (corvaneProcessor.parameterChangeCount.load() > 0 && justLoaded == 0)
+    if (corvaneProcessor.getParameterChangeCount() > 0 && justLoaded == 0)
         setModifiedFlag (1);
 
     if (getModifiedFlag() != 0)
@@ -465,7 +460,7 @@ void PresetManagerGui::timerCallback()
     // Parameter changes that a load sets off arrive during the first second; they are not edits.
     if (justLoaded != 0)
     {
-        corvaneProcessor.parameterChangeCount = 0;
+        corvaneProcessor.resetParameterChangeCount();
         justLoaded = 0;
     }
 }

@@ -7,7 +7,7 @@
 #include <functional>
 #include <memory>
 
-class CorvaneAudioProcessor;
+class EditorInterface;
 
 /** The preset bar: the list of preset files, save and save-as buttons, previous/next arrows and the red
     dot that marks the current preset as modified. It loads a chosen preset into the processor, keeps the
@@ -19,7 +19,7 @@ class PresetManagerGui : public juce::AudioProcessorEditor
     , public juce::Timer
 {
 public:
-    explicit PresetManagerGui (CorvaneAudioProcessor&);
+    explicit PresetManagerGui (EditorInterface&);
     ~PresetManagerGui() override;
 
     void paint (juce::Graphics& g) override;
@@ -89,7 +89,7 @@ private:
     bool writeStateTo (const juce::File& file, const juce::String& presetName);
     void reportSaveFailure();
 
-    CorvaneAudioProcessor& corvaneProcessor;
+    EditorInterface& corvaneProcessor;
 
     const juce::String presetFileExtension { ".CorvanePreset" };
     const int presetFileExtensionLength = presetFileExtension.length();

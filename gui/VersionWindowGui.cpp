@@ -1,10 +1,10 @@
 #include "gui/VersionWindowGui.h"
 
-#include "core/CorvaneAudioProcessor.h"
+#include "core/EditorInterface.h"
 #include "gui/GuiImages.h"
 
-VersionWindowGui::VersionWindowGui (CorvaneAudioProcessor& p)
-    : juce::AudioProcessorEditor (p)
+VersionWindowGui::VersionWindowGui (EditorInterface& p)
+    : juce::AudioProcessorEditor (p.getAudioProcessor())
     , corvaneProcessor (p)
     , logo (GuiImages::aboutLogoImage.load())
 {
@@ -30,13 +30,13 @@ VersionWindowGui::~VersionWindowGui() = default;
 
 juce::String VersionWindowGui::getAboutText() const
 {
-    const auto& format = corvaneProcessor.wrapperTypeName;
+    const auto& format = corvaneProcessor.getWrapperName();
     const auto formatText = format.isEmpty() || format == "Undefined" ? juce::String ("Plug-in") : format + " plug-in";
 
     return "Corvane " + versionText
            + "\n\n" + buildDate
            + "\n\n" + juce::String (juce::CharPointer_UTF8 ("\xc2\xa9 ")) + buildYear + " Vandrell"
-           + "\n\n" + formatText + " on " + corvaneProcessor.operatingSystemName;
+           + "\n\n" + formatText + " on " + corvaneProcessor.getOperatingSystemName();
 }
 
 VersionWindowGui::PaintLayout VersionWindowGui::getPaintLayout() const

@@ -4,7 +4,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-class CorvaneAudioProcessor;
+class EditorInterface;
 
 /** The About window: logo, product and version, build date, year and maker, the plug-in format and the
     operating system, and a link to the maker's web site. The editor shows it over a blurred picture of
@@ -12,7 +12,7 @@ class CorvaneAudioProcessor;
 class VersionWindowGui : public juce::AudioProcessorEditor
 {
 public:
-    explicit VersionWindowGui (CorvaneAudioProcessor&);
+    explicit VersionWindowGui (EditorInterface&);
     ~VersionWindowGui() override;
 
     void paint (juce::Graphics& g) override;
@@ -51,7 +51,7 @@ public:
     juce::ToggleButton closeButton { "X" };
 
 private:
-    CorvaneAudioProcessor& corvaneProcessor;
+    EditorInterface& corvaneProcessor;
     juce::Image logo;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VersionWindowGui)

@@ -21,10 +21,10 @@ void WindowSizeStore::timerCallback (int timerID)
     if (timerID == gateTimer)
         gateOpen = true;
     else if (timerID == storeTimer)
-        store();
+        keepWindowSize();
 }
 
-void WindowSizeStore::store()
+void WindowSizeStore::keepWindowSize()
 {
     stateAccess.setStateValue (window.getWidth(), "width", "MODERNW");
     stateAccess.setStateValue (window.getHeight(), "height", "MODERNH");

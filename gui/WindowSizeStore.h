@@ -23,7 +23,7 @@ public:
     static constexpr int gateMilliseconds = 2500, storeDelayMilliseconds = 100;
 
 private:
-    void store();
+    void keepWindowSize();
 
     juce::Component& window;
     PresetManagerGui& stateAccess;

@@ -26,8 +26,10 @@ float CorvaneAudioProcessor::getNp2DisplayPosition() const
 
 float CorvaneAudioProcessor::getDriveDisplayValue() const { return drive.load(); }
 
-float CorvaneAudioProcessor::getNp1BaseFrequency() const { return band1.getBaseFrequency(); }
-float CorvaneAudioProcessor::getNp2BaseFrequency() const { return band2.getBaseFrequency(); }
+float CorvaneAudioProcessor::getBandFrequency (int band) const
+{
+    return (band == 0 ? band1 : band2).getBaseFrequency();
+}
 
-void CorvaneAudioProcessor::setLpfMaxFrequency (float frequency) { lowPass.setMaxFrequency (frequency); }
-float CorvaneAudioProcessor::getLpfMaxFrequency() const { return lowPass.getMaxFrequency(); }
+float CorvaneAudioProcessor::getLpfMaximum() const noexcept { return lowPass.getMaxFrequency(); }
+void CorvaneAudioProcessor::setLpfMaximum (float frequency) noexcept { lowPass.setMaxFrequency (frequency); }

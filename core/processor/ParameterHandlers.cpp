@@ -7,7 +7,7 @@ namespace
 {
 using P = CorvaneAudioProcessor;
 namespace ID = ParameterIDs;
-using ParameterTable::asReported;
+constexpr auto asReported = &ParameterTable::asReported;
 } // namespace
 
 // The change handlers in dispatch order. A mirror store is an atomic exchange; raiseChangeCount()

@@ -4,16 +4,17 @@
 #include "core/ParameterIDs.h"
 #include "core/ParameterTextConversions.h"
 
-namespace ParameterTable
+namespace
 {
 using namespace ParameterTextConversions;
 
 using P = CorvaneAudioProcessor;
 namespace ID = ParameterIDs;
+} // namespace
 
 // clang-format off
 // The host lists the parameters in this order.
-const Row rows[] {
+const ParameterTable::Row ParameterTable::rows[] {
     { ID::lcut,           "HPF",        20.0f,   7500.0f,  0.001f,    0.5f,  "",  frequencyToText,        frequencyFromText,        &P::lcut },
     { ID::hcut,           "LPF",        40.0f,   24000.0f, 0.001f,    0.5f,  "",  frequencyToText,        frequencyFromText,        &P::hcut },
     { ID::lcutstpslr,     "HPF Stp",    0.0f,    10.0f,    1.0f,      1.0f,  "",  hpfStepToText,          frequencyFromText,        &P::lcutstpslr },
@@ -69,7 +70,7 @@ const Row rows[] {
 };
 // clang-format on
 
-float asReported (const juce::String& parameterID, float value)
+float ParameterTable::asReported (const juce::String& parameterID, float value)
 {
     for (const auto& row : rows)
         if (row.id == parameterID)
@@ -77,7 +78,6 @@ float asReported (const juce::String& parameterID, float value)
 
     return value;
 }
-} // namespace ParameterTable
 
 //==============================================================================
 juce::AudioProcessorValueTreeState::ParameterLayout CorvaneAudioProcessor::createParameterLayout()

@@ -17,7 +17,7 @@ public:
         : CorvaneAudioProcessor (folders)
         , record (recordToUse)
     {
-        wrapperNameSeen = wrapperTypeName;
+        wrapperNameSeen = getWrapperName();
         record.log.push_back ("processor created");
     }
 

@@ -1,5 +1,6 @@
 // Block processing: the on/off crossfade, the routing switches and blocks of every shape and rate.
 #include "ChainTestSupport.h"
+#include "ProcessorTestAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -105,7 +106,7 @@ TEST (BypassCrossfade, SwitchingOnFadesFromDryToWet)
 
     twins.switching.set ("onoff", 1.0f);
     twins.reference.set ("onoff", 1.0f);
-    twins.reference.processor.previousActiveState = 1.0f; // the reference runs its chain without a fade
+    ProcessorTestAccess::previousActiveState (twins.reference.processor) = 1.0f; // the reference runs its chain without a fade
 
     auto faded = block (input, 2), wet = block (input, 2);
     twins.switching.process (faded, blockSize);
@@ -134,13 +135,13 @@ TEST (BypassCrossfade, AnEmptyBlockDoesNotTakeTheCrossfade)
     juce::AudioBuffer<float> empty (4, 0);
     juce::MidiBuffer midi;
     t.processor.processBlock (empty, midi);
-    EXPECT_EQ (t.processor.previousActiveState.load(), 1.0f);
+    EXPECT_EQ (ProcessorTestAccess::previousActiveState (t.processor).load(), 1.0f);
 
     const auto input = makeNoise (4, blockSize, 0.1f, 3);
     auto out = input;
     t.process (out, blockSize);
     EXPECT_NE (out.getSample (0, 0), input.getSample (0, 0)); // the fade starts fully wet
-    EXPECT_EQ (t.processor.previousActiveState.load(), 0.0f);
+    EXPECT_EQ (ProcessorTestAccess::previousActiveState (t.processor).load(), 0.0f);
 }
 
 TEST (BypassCrossfade, HalfwayOnOffValuePassesTheInput)

@@ -39,13 +39,13 @@ TEST (RampLengths, FollowTheFollowerRoutingSpeedAndMu)
     {
         ChainTestProcessor t (44100.0, 512);
         auto& p = t.processor;
-        p.env1onoff = c.env1onoff;
-        p.envsw = c.envsw;
-        p.envsp1 = c.envsp1;
-        p.env2onoff = c.env2onoff;
-        p.envsw2 = c.envsw2;
-        p.envsp2 = c.envsp2;
-        p.mubtn = c.mubtn;
+        ProcessorTestAccess::mirror (p, "env1onoff") = c.env1onoff;
+        ProcessorTestAccess::mirror (p, "envsw") = c.envsw;
+        ProcessorTestAccess::mirror (p, "envsp1") = c.envsp1;
+        ProcessorTestAccess::mirror (p, "env2onoff") = c.env2onoff;
+        ProcessorTestAccess::mirror (p, "envsw2") = c.envsw2;
+        ProcessorTestAccess::mirror (p, "envsp2") = c.envsp2;
+        ProcessorTestAccess::mirror (p, "mubtn") = c.mubtn;
         p.updateRampLengths (44100);
 
         SCOPED_TRACE (juce::String (&c - cases));

@@ -1,4 +1,5 @@
 #include "core/CorvaneAudioProcessor.h"
+#include "ProcessorTestAccess.h"
 #include "ScratchFolder.h"
 #include "common/ParameterCases.h"
 #include "core/ParameterIDs.h"
@@ -48,7 +49,7 @@ TEST_F (ProcessorTest, AnswersTheHostsQuestions)
     EXPECT_FALSE (processor.producesMidi());
     EXPECT_FALSE (processor.isMidiEffect());
     EXPECT_TRUE (processor.hasEditor());
-    EXPECT_EQ (processor.operatingSystemName, juce::SystemStats::getOperatingSystemName());
+    EXPECT_EQ (processor.getOperatingSystemName(), juce::SystemStats::getOperatingSystemName());
 }
 
 TEST_F (ProcessorTest, LayoutMatchesTheParameterTable)
@@ -95,34 +96,34 @@ TEST_F (ProcessorTest, MirrorsHoldTheRawDefaultsUntilAChangeArrives)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.id);
-        EXPECT_EQ (processor.findMirror (c.id)->load(), c.mirror);
+        EXPECT_EQ (ProcessorTestAccess::findMirror (processor, c.id)->load(), c.mirror);
         EXPECT_EQ (plainValue (c.id), c.parameter);
     }
 
-    EXPECT_EQ (&processor.activeState, processor.findMirror ("onoff"));
-    EXPECT_EQ (&processor.presetIndex, processor.findMirror ("patch"));
-    EXPECT_EQ (processor.findMirror ("guisw"), nullptr);
-    EXPECT_EQ (processor.previousActiveState.load(), 1.0f);
+    EXPECT_EQ (&ProcessorTestAccess::activeState (processor), ProcessorTestAccess::findMirror (processor, "onoff"));
+    EXPECT_EQ (&ProcessorTestAccess::presetIndex (processor), ProcessorTestAccess::findMirror (processor, "patch"));
+    EXPECT_EQ (ProcessorTestAccess::findMirror (processor, "guisw"), nullptr);
+    EXPECT_EQ (ProcessorTestAccess::previousActiveState (processor).load(), 1.0f);
 }
 
 TEST_F (ProcessorTest, ParameterChangesReachTheMirrorsAndAreCounted)
 {
     // "mix" counts once for the delivery and once more in its handler; "moutvol" only once.
     processor.getValueTreeState().getParameter ("mix")->setValueNotifyingHost (0.25f);
-    EXPECT_FLOAT_EQ (processor.mix.load(), 0.25f);
-    EXPECT_EQ (processor.parameterChangeCount.load(), 2);
+    EXPECT_FLOAT_EQ (ProcessorTestAccess::mirror (processor, "mix").load(), 0.25f);
+    EXPECT_EQ (ProcessorTestAccess::parameterChangeCount (processor).load(), 2);
     processor.getValueTreeState().getParameter ("moutvol")->setValueNotifyingHost (0.25f);
-    EXPECT_EQ (processor.parameterChangeCount.load(), 3);
+    EXPECT_EQ (ProcessorTestAccess::parameterChangeCount (processor).load(), 3);
 
     // The "hcut" mirror never exceeds the editor's chosen maximum.
-    processor.setLpfMaxFrequency (20000.0f);
+    processor.setLpfMaximum (20000.0f);
     processor.getValueTreeState().getParameter ("hcut")->setValueNotifyingHost (1.0f);
-    EXPECT_EQ (processor.hcut.load(), 20000.0f);
+    EXPECT_EQ (ProcessorTestAccess::mirror (processor, "hcut").load(), 20000.0f);
 
     for (int i = 0; i < 300; ++i)
         processor.parameterChanged ("guisw", 0.0f);
 
-    EXPECT_EQ (processor.parameterChangeCount.load(), 250);
+    EXPECT_EQ (ProcessorTestAccess::parameterChangeCount (processor).load(), 250);
 }
 
 TEST_F (ProcessorTest, BusLayouts)
@@ -171,9 +172,9 @@ TEST_F (ProcessorTest, WrapperTypeNames)
     };
 
     for (const auto& [type, name] : cases)
-        EXPECT_EQ (CorvaneAudioProcessor::getWrapperTypeName (type), name);
+        EXPECT_EQ (ProcessorTestAccess::getWrapperTypeName (type), name);
 
-    EXPECT_EQ (processor.wrapperTypeName, "Undefined");
+    EXPECT_EQ (processor.getWrapperName(), "Undefined");
 }
 
 TEST_F (ProcessorTest, StateRoundTripKeepsParametersSectionsAndUnknownChildren)
@@ -194,7 +195,7 @@ TEST_F (ProcessorTest, StateRoundTripKeepsParametersSectionsAndUnknownChildren)
     other.setStateInformation (saved.getData(), (int) saved.getSize());
 
     EXPECT_EQ (other.getValueTreeState().getRawParameterValue ("np1")->load(), savedNp1);
-    EXPECT_EQ (other.np1.load(), savedNp1);
+    EXPECT_EQ (ProcessorTestAccess::mirror (other, "np1").load(), savedNp1);
     EXPECT_EQ (other.getValueTreeState().state.getChildWithName ("PRESETNAME").getProperty ("id").toString(), "My Preset");
     EXPECT_EQ (other.getValueTreeState().state.getChildWithName ("SOMETHINGELSE").getProperty ("x").toString(), "kept");
 
@@ -205,14 +206,14 @@ TEST_F (ProcessorTest, StateRoundTripKeepsParametersSectionsAndUnknownChildren)
 
 TEST_F (ProcessorTest, RestoreAcceptsTheRootTagInAnyCaseAndClearsUndo)
 {
-    processor.undoManager.beginNewTransaction();
-    processor.getValueTreeState().state.setProperty ("touched", 1, &processor.undoManager);
-    ASSERT_TRUE (processor.undoManager.canUndo());
+    processor.getValueTreeState().undoManager->beginNewTransaction();
+    processor.getValueTreeState().state.setProperty ("touched", 1, processor.getValueTreeState().undoManager);
+    ASSERT_TRUE (processor.getValueTreeState().undoManager->canUndo());
 
     restoreText ("<?xml version=\"1.0\"?> <CORVANE><PARAM id=\"moutvol\" value=\"-6.0\"/></CORVANE>");
 
     EXPECT_EQ (plainValue ("moutvol"), -6.0f);
-    EXPECT_FALSE (processor.undoManager.canUndo());
+    EXPECT_FALSE (processor.getValueTreeState().undoManager->canUndo());
 }
 
 TEST_F (ProcessorTest, UnreadableOrForeignStatesChangeNothing)
@@ -238,8 +239,8 @@ TEST_F (ProcessorTest, NonFiniteValuesLeaveTheirParameterAsItWas)
     EXPECT_EQ (plainValue ("moutvol"), moutvol);
     EXPECT_EQ (plainValue ("drive"), 0.0f);
     EXPECT_EQ (plainValue ("mix"), 0.5f);
-    EXPECT_TRUE (std::isfinite (processor.moutvol.load()));
-    EXPECT_TRUE (std::isfinite (processor.drive.load()));
+    EXPECT_TRUE (std::isfinite (ProcessorTestAccess::mirror (processor, "moutvol").load()));
+    EXPECT_TRUE (std::isfinite (ProcessorTestAccess::mirror (processor, "drive").load()));
 }
 
 TEST_F (ProcessorTest, SectionNamedLikeAParameterDoesNotTakeItOver)
@@ -247,7 +248,7 @@ TEST_F (ProcessorTest, SectionNamedLikeAParameterDoesNotTakeItOver)
     restoreText ("<Corvane><PARAM id=\"mix\" value=\"0.25\"/><PRESETNAME id=\"mix\" value=\"0\"/></Corvane>");
 
     EXPECT_EQ (plainValue ("mix"), 0.25f);
-    EXPECT_EQ (processor.mix.load(), 0.25f);
+    EXPECT_EQ (ProcessorTestAccess::mirror (processor, "mix").load(), 0.25f);
 
     const auto preset = processor.getValueTreeState().state.getChildWithName ("PRESETNAME");
     EXPECT_EQ (preset.getProperty ("id").toString(), "mix");

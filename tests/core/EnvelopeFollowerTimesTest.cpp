@@ -35,10 +35,10 @@ TEST (EnvelopeFollowerTimes, UntouchedFollowersTakeTheTimesTheParametersReport)
     }
 
     // The mirrors keep their raw construction values.
-    EXPECT_EQ (prepared.processor.attack.load(), 0.0f);
-    EXPECT_EQ (prepared.processor.release.load(), 2000.0f);
-    EXPECT_EQ (prepared.processor.attack2.load(), 0.0f);
-    EXPECT_EQ (prepared.processor.release2.load(), 1.0f);
+    EXPECT_EQ (ProcessorTestAccess::mirror (prepared.processor, "attack").load(), 0.0f);
+    EXPECT_EQ (ProcessorTestAccess::mirror (prepared.processor, "release").load(), 2000.0f);
+    EXPECT_EQ (ProcessorTestAccess::mirror (prepared.processor, "attack2").load(), 0.0f);
+    EXPECT_EQ (ProcessorTestAccess::mirror (prepared.processor, "release2").load(), 1.0f);
 }
 
 TEST (EnvelopeFollowerTimes, DeliveredValuesOutsideTheRangeReachTheDetectorLimited)
@@ -49,5 +49,5 @@ TEST (EnvelopeFollowerTimes, DeliveredValuesOutsideTheRangeReachTheDetectorLimit
     t.set ("attack2", 0.0f);
     t.set ("release2", 1.0f);
     expectReportedTimes (t.processor);
-    EXPECT_EQ (t.processor.release2.load(), 1.0f);
+    EXPECT_EQ (ProcessorTestAccess::mirror (t.processor, "release2").load(), 1.0f);
 }

@@ -2,6 +2,7 @@
 #include "ChainTestSupport.h"
 #include "ProcessorTestAccess.h"
 
+#include "ProcessorTestAccess.h"
 #include "core/ParameterIDs.h"
 
 #include <gtest/gtest.h>
@@ -55,7 +56,7 @@ struct HandlerCase
 const HandlerCase handlerCases[] {
     { "lcut", 300.0f, nullptr, [] (P& p)
       {
-          EXPECT_EQ (p.lcut.load(), 300.0f);
+          EXPECT_EQ (A::mirror (p, "lcut").load(), 300.0f);
           EXPECT_EQ (A::highPass (p).getFrequencySmoother().getTargetValue(), 300.0f);
           EXPECT_TRUE (A::highPass (p).getFrequencySmoother().isSmoothing()); // glides
           EXPECT_EQ (A::highPass (p).getBaseFrequency(), 300.0f);
@@ -70,16 +71,16 @@ const HandlerCase handlerCases[] {
       } },
     { "hcut", 5000.0f, nullptr, [] (P& p)
       {
-          EXPECT_EQ (p.hcut.load(), 5000.0f);
+          EXPECT_EQ (A::mirror (p, "hcut").load(), 5000.0f);
           EXPECT_EQ (A::lowPass (p).getFrequencySmoother().getTargetValue(), 5000.0f);
           EXPECT_TRUE (A::lowPass (p).getFrequencySmoother().isSmoothing());
           EXPECT_EQ (A::lowPass (p).getBaseFrequency(), 5000.0f);
       } },
     { "hcut", 24000.0f, [] (ChainTestProcessor& t)
-      { t.processor.setLpfMaxFrequency (20000.0f); },
+      { t.processor.setLpfMaximum (20000.0f); },
       [] (P& p)
       {
-          EXPECT_EQ (p.hcut.load(), 20000.0f);
+          EXPECT_EQ (A::mirror (p, "hcut").load(), 20000.0f);
           EXPECT_EQ (A::lowPass (p).getFrequencySmoother().getTargetValue(), 20000.0f);
           EXPECT_EQ (A::lowPass (p).getBaseFrequency(), 20000.0f);
       } },
@@ -94,32 +95,32 @@ const HandlerCase handlerCases[] {
       { t.set ("stepped", 1.0f); },
       [] (P& p)
       {
-          EXPECT_EQ (p.np1.load(), 700.0f);
+          EXPECT_EQ (A::mirror (p, "np1").load(), 700.0f);
           EXPECT_EQ (A::band1 (p).getFrequencySmoother().getTargetValue(), 700.0f);
           EXPECT_TRUE (A::band1 (p).getFrequencySmoother().isSmoothing()); // glides whatever "stepped" is
           EXPECT_EQ (A::band1 (p).getBaseFrequency(), 700.0f);
       } },
     { "np2", 900.0f, nullptr, [] (P& p)
       {
-          EXPECT_EQ (p.np2.load(), 900.0f);
+          EXPECT_EQ (A::mirror (p, "np2").load(), 900.0f);
           EXPECT_EQ (A::band2 (p).getFrequencySmoother().getTargetValue(), 900.0f);
           EXPECT_EQ (A::band2 (p).getBaseFrequency(), 900.0f);
       } },
     { "lcutstpslr", 4.0f, nullptr, [] (P& p)
-      { EXPECT_EQ (p.lcutstpslr.load(), 4.0f); } },
+      { EXPECT_EQ (A::mirror (p, "lcutstpslr").load(), 4.0f); } },
     { "hcutstpslr", 7.0f, nullptr, [] (P& p)
-      { EXPECT_EQ (p.hcutstpslr.load(), 7.0f); } },
+      { EXPECT_EQ (A::mirror (p, "hcutstpslr").load(), 7.0f); } },
     { "onoff", 0.0f, [] (ChainTestProcessor& t)
       { t.set ("x2", 1.0f); t.set ("oversampletype", 0.0f); },
       [] (P& p)
       {
-          EXPECT_EQ (p.activeState.load(), 0.0f);
-          EXPECT_EQ (p.previousActiveState.load(), 1.0f); // the crossfade comes with the next block
+          EXPECT_EQ (A::activeState (p).load(), 0.0f);
+          EXPECT_EQ (A::previousActiveState (p).load(), 1.0f); // the crossfade comes with the next block
           EXPECT_EQ (p.getLatencySamples(), 40);
       } },
     { "rio1", 1.0f, nullptr, [] (P& p)
       {
-          EXPECT_EQ (p.rio1.load(), 1.0f);
+          EXPECT_EQ (A::mirror (p, "rio1").load(), 1.0f);
           EXPECT_FALSE (stageBypassed (p, Stage::notchPeak1));
       } },
     { "rio1", 0.0f, [] (ChainTestProcessor& t)
@@ -130,7 +131,7 @@ const HandlerCase handlerCases[] {
       } },
     { "rio2", 1.0f, nullptr, [] (P& p)
       {
-          EXPECT_EQ (p.rio2.load(), 1.0f);
+          EXPECT_EQ (A::mirror (p, "rio2").load(), 1.0f);
           EXPECT_FALSE (stageBypassed (p, Stage::notchPeak2));
           EXPECT_TRUE (stageBypassed (p, Stage::notchPeak1));
       } },
@@ -138,7 +139,7 @@ const HandlerCase handlerCases[] {
       { t.set ("np1", 3000.0f); },
       [] (P& p)
       {
-          EXPECT_EQ (p.range1.load(), 2.0f);
+          EXPECT_EQ (A::mirror (p, "range1").load(), 2.0f);
           EXPECT_EQ (A::band1 (p).getBaseFrequency(), 3000.0f);
           EXPECT_EQ (A::band1 (p).getFrequencySmoother().getTargetValue(), 3000.0f);
       } },
@@ -146,40 +147,40 @@ const HandlerCase handlerCases[] {
       { t.set ("np2", 250.0f); },
       [] (P& p)
       {
-          EXPECT_EQ (p.range2.load(), 1.0f);
+          EXPECT_EQ (A::mirror (p, "range2").load(), 1.0f);
           EXPECT_EQ (A::band2 (p).getBaseFrequency(), 250.0f);
       } },
     { "np1st", 5.0f, nullptr, [] (P& p)
       {
-          EXPECT_EQ (p.np1st.load(), 5.0f);
+          EXPECT_EQ (A::mirror (p, "np1st").load(), 5.0f);
           EXPECT_EQ (A::band1 (p).getCurveType(), 5);
           EXPECT_FLOAT_EQ (A::band1 (p).getQ(), 8.5f); // the curve table has its own tests below
       } },
     { "np2st", 0.0f, nullptr, [] (P& p)
       {
-          EXPECT_EQ (p.np2st.load(), 0.0f);
+          EXPECT_EQ (A::mirror (p, "np2st").load(), 0.0f);
           EXPECT_EQ (A::band2 (p).getCurveType(), 0);
           EXPECT_FLOAT_EQ (A::band2 (p).getQ(), 2.871f);
       } },
     { "patch", 3.0f, nullptr, [] (P& p)
-      { EXPECT_EQ (p.presetIndex.load(), 3.0f); } },
+      { EXPECT_EQ (A::presetIndex (p).load(), 3.0f); } },
     { "mix", 0.25f, nullptr, [] (P& p)
       {
-          EXPECT_EQ (p.mix.load(), 0.25f);
-          EXPECT_FLOAT_EQ (ProcessorTestAccess::outputSection (p).getWetMixProportion(), 0.75f);
+          EXPECT_EQ (A::mirror (p, "mix").load(), 0.25f);
+          EXPECT_FLOAT_EQ (A::outputSection (p).getWetMixProportion(), 0.75f);
       } },
     { "mix", 1.0f, nullptr, [] (P& p)
-      { EXPECT_FLOAT_EQ (ProcessorTestAccess::outputSection (p).getWetMixProportion(), 0.0f); } },
+      { EXPECT_FLOAT_EQ (A::outputSection (p).getWetMixProportion(), 0.0f); } },
     { "lcutres", 9.5f, nullptr, [] (P& p)
       {
-          EXPECT_EQ (p.lcutres.load(), 9.5f);
+          EXPECT_EQ (A::mirror (p, "lcutres").load(), 9.5f);
           EXPECT_FLOAT_EQ (A::highPass (p).getPairFilter (0).getResonance(), 9.5f);
           EXPECT_FLOAT_EQ (A::highPass (p).getPairFilter (1).getResonance(), 9.5f);
           EXPECT_NEAR (A::filterSaturation (p).getResonanceDrive(), 0.255f, 1e-6f);
           EXPECT_FLOAT_EQ (A::highPass (p).getResonancePeak().getQ(), 3.0f);
       } },
     { "lcutres", 8.9f, nullptr, [] (P& p)
-      { EXPECT_TRUE (ProcessorTestAccess::filterSaturation (p).isResonanceShaperBypassed()); } },
+      { EXPECT_TRUE (A::filterSaturation (p).isResonanceShaperBypassed()); } },
     { "lcutres", 0.707f, nullptr, [] (P& p)
       {
           // ((0.707 - 0.3) / 9.7)^1.6 * 14.7 + 0.3: a broad dip of -8.1 dB
@@ -195,7 +196,7 @@ const HandlerCase handlerCases[] {
       { t.set ("lcutres", 10.0f); },
       [] (P& p)
       {
-          EXPECT_EQ (p.hcutres.load(), 9.0f);
+          EXPECT_EQ (A::mirror (p, "hcutres").load(), 9.0f);
           EXPECT_FLOAT_EQ (A::lowPass (p).getPairFilter (0).getResonance(), 9.0f);
           EXPECT_FLOAT_EQ (A::lowPass (p).getPairFilter (1).getResonance(), 9.0f);
           EXPECT_NEAR (A::filterSaturation (p).getResonanceDrive(), 0.01f, 1e-6f); // the later change wins
@@ -205,43 +206,43 @@ const HandlerCase handlerCases[] {
       { A::lowPass (t.processor).setFrequency (30000.0f); },
       [] (P& p)
       {
-          EXPECT_EQ (A::lowPass (p).getBaseFrequency(), p.getLpfMaxFrequency());
+          EXPECT_EQ (A::lowPass (p).getBaseFrequency(), p.getLpfMaximum());
           // The peak itself is tuned no higher than the prepared rate allows.
-          EXPECT_EQ (A::lowPass (p).getResonancePeak().getFrequency(), juce::jmin (p.getLpfMaxFrequency(), (float) (p.sampleRateHz / (double) 2.205f)));
+          EXPECT_EQ (A::lowPass (p).getResonancePeak().getFrequency(), juce::jmin (p.getLpfMaximum(), (float) (A::sampleRateHz (p) / (double) 2.205f)));
       } },
     { "moutvol", -6.0f, nullptr, [] (P& p)
       {
-          EXPECT_EQ (p.moutvol.load(), -6.0f);
-          EXPECT_NEAR (ProcessorTestAccess::outputSection (p).getOutputGain(), 0.501187f, 1e-6f);
+          EXPECT_EQ (A::mirror (p, "moutvol").load(), -6.0f);
+          EXPECT_NEAR (A::outputSection (p).getOutputGain(), 0.501187f, 1e-6f);
       } },
     { "x2", 1.0f, [] (ChainTestProcessor& t)
       { t.set ("oversampletype", 0.0f); },
       [] (P& p)
       {
-          EXPECT_EQ (p.x2.load(), 1.0f);
+          EXPECT_EQ (A::mirror (p, "x2").load(), 1.0f);
           EXPECT_EQ (p.getLatencySamples(), 40);
-          EXPECT_EQ (ProcessorTestAccess::stageA (p).getDryDelay().getDelaySamples(), 20);
-          EXPECT_FALSE (ProcessorTestAccess::stageB (p).getDryDelay().isBypassed());
+          EXPECT_EQ (A::stageA (p).getDryDelay().getDelaySamples(), 20);
+          EXPECT_FALSE (A::stageB (p).getDryDelay().isBypassed());
       } },
     { "x2", 0.0f, [] (ChainTestProcessor& t)
       { t.set ("x2", 1.0f); },
       [] (P& p)
       {
           EXPECT_EQ (p.getLatencySamples(), 0);
-          EXPECT_TRUE (ProcessorTestAccess::stageA (p).getDryDelay().isBypassed());
-          EXPECT_TRUE (ProcessorTestAccess::stageB (p).getDryDelay().isBypassed());
+          EXPECT_TRUE (A::stageA (p).getDryDelay().isBypassed());
+          EXPECT_TRUE (A::stageB (p).getDryDelay().isBypassed());
       } },
     { "oversampletype", 0.0f, [] (ChainTestProcessor& t)
       { t.set ("x2", 1.0f); },
       [] (P& p)
       {
-          EXPECT_EQ (p.oversampletype.load(), 0.0f);
+          EXPECT_EQ (A::mirror (p, "oversampletype").load(), 0.0f);
           EXPECT_EQ (p.getLatencySamples(), 40);
       } },
     { "drive", 0.5f, nullptr, [] (P& p)
       {
-          EXPECT_EQ (p.drive.load(), 0.5f);
-          const auto& driveSection = ProcessorTestAccess::driveSection (p);
+          EXPECT_EQ (A::mirror (p, "drive").load(), 0.5f);
+          const auto& driveSection = A::driveSection (p);
           const float factors[] { 0.999f, 0.899f, 0.799f, 0.699f, 0.599f, 0.499f };
           for (size_t i = 0; i < 6; ++i)
               EXPECT_FLOAT_EQ (driveSection.getShaperDrive (i), 0.5f * factors[i] + 0.001f) << i;
@@ -253,12 +254,12 @@ const HandlerCase handlerCases[] {
       } },
     { "drive", 1.0f, nullptr, [] (P& p)
       {
-          EXPECT_NEAR (ProcessorTestAccess::driveSection (p).getHarmonicDriveA(), 0.279613f, 1e-6f);
-          EXPECT_NEAR (ProcessorTestAccess::driveSection (p).getHarmonicDriveB(), 0.104613f, 1e-6f);
+          EXPECT_NEAR (A::driveSection (p).getHarmonicDriveA(), 0.279613f, 1e-6f);
+          EXPECT_NEAR (A::driveSection (p).getHarmonicDriveB(), 0.104613f, 1e-6f);
       } },
     { "drive", 0.0f, nullptr, [] (P& p)
       {
-          const auto& driveSection = ProcessorTestAccess::driveSection (p);
+          const auto& driveSection = A::driveSection (p);
           for (size_t i = 0; i < DriveSection::numShapers; ++i)
           {
               EXPECT_FLOAT_EQ (driveSection.getShaperDrive (i), 0.001f);
@@ -267,52 +268,52 @@ const HandlerCase handlerCases[] {
       } },
     { "attack", 1900.0f, nullptr, [] (P& p)
       {
-          EXPECT_EQ (p.attack.load(), 1900.0f);
-          EXPECT_DOUBLE_EQ (ProcessorTestAccess::follower1 (p).getDynamics().getAttack(), 100.0);
+          EXPECT_EQ (A::mirror (p, "attack").load(), 1900.0f);
+          EXPECT_DOUBLE_EQ (A::follower1 (p).getDynamics().getAttack(), 100.0);
       } },
     { "attack", 0.25f, nullptr, [] (P& p)
-      { EXPECT_DOUBLE_EQ (ProcessorTestAccess::follower1 (p).getDynamics().getAttack(), 1999.75); } },
+      { EXPECT_DOUBLE_EQ (A::follower1 (p).getDynamics().getAttack(), 1999.75); } },
     { "release", 500.0f, nullptr, [] (P& p)
       {
-          EXPECT_EQ (p.release.load(), 500.0f);
-          EXPECT_DOUBLE_EQ (ProcessorTestAccess::follower1 (p).getDynamics().getRelease(), 500.0);
+          EXPECT_EQ (A::mirror (p, "release").load(), 500.0f);
+          EXPECT_DOUBLE_EQ (A::follower1 (p).getDynamics().getRelease(), 500.0);
       } },
     { "amount", 0.3f, nullptr, [] (P& p)
       {
-          EXPECT_EQ (p.amount.load(), 0.3f);
-          EXPECT_EQ (ProcessorTestAccess::follower1 (p).getDirection(), 1);
-          EXPECT_DOUBLE_EQ (ProcessorTestAccess::follower1 (p).getDynamics().getThreshold(), -50.0);
-          EXPECT_NEAR (ProcessorTestAccess::follower1 (p).getDynamics().getLinearThreshold(), 0.0031623, 1e-6);
+          EXPECT_EQ (A::mirror (p, "amount").load(), 0.3f);
+          EXPECT_EQ (A::follower1 (p).getDirection(), 1);
+          EXPECT_DOUBLE_EQ (A::follower1 (p).getDynamics().getThreshold(), -50.0);
+          EXPECT_NEAR (A::follower1 (p).getDynamics().getLinearThreshold(), 0.0031623, 1e-6);
       } },
     { "amount", 0.0f, [] (ChainTestProcessor& t)
       { t.set ("amount", 0.3f); },
       [] (P& p)
-      { EXPECT_EQ (ProcessorTestAccess::follower1 (p).getDirection(), -1); } },
+      { EXPECT_EQ (A::follower1 (p).getDirection(), -1); } },
     { "amount", -0.4f, nullptr, [] (P& p)
-      { EXPECT_EQ (ProcessorTestAccess::follower1 (p).getDirection(), -1); } },
+      { EXPECT_EQ (A::follower1 (p).getDirection(), -1); } },
     { "attack2", 2900.0f, nullptr, [] (P& p)
       {
-          EXPECT_EQ (p.attack2.load(), 2900.0f);
-          EXPECT_DOUBLE_EQ (ProcessorTestAccess::follower2 (p).getDynamics().getAttack(), 100.0);
+          EXPECT_EQ (A::mirror (p, "attack2").load(), 2900.0f);
+          EXPECT_DOUBLE_EQ (A::follower2 (p).getDynamics().getAttack(), 100.0);
       } },
     { "release2", 42.0f, nullptr, [] (P& p)
-      { EXPECT_DOUBLE_EQ (ProcessorTestAccess::follower2 (p).getDynamics().getRelease(), 42.0); } },
+      { EXPECT_DOUBLE_EQ (A::follower2 (p).getDynamics().getRelease(), 42.0); } },
     { "amount2", 0.5f, nullptr, [] (P& p)
       {
-          EXPECT_EQ (ProcessorTestAccess::follower2 (p).getDirection(), 1);
-          EXPECT_DOUBLE_EQ (ProcessorTestAccess::follower2 (p).getDynamics().getThreshold(), -50.0);
+          EXPECT_EQ (A::follower2 (p).getDirection(), 1);
+          EXPECT_DOUBLE_EQ (A::follower2 (p).getDynamics().getThreshold(), -50.0);
       } },
     { "amount2", -0.5f, nullptr, [] (P& p)
-      { EXPECT_EQ (ProcessorTestAccess::follower2 (p).getDirection(), -1); } },
+      { EXPECT_EQ (A::follower2 (p).getDirection(), -1); } },
     { "envtunelowcut", 6.0f, nullptr, [] (P& p)
-      { EXPECT_EQ (p.envtunelowcut.load(), 6.0f); } },
+      { EXPECT_EQ (A::mirror (p, "envtunelowcut").load(), 6.0f); } },
     { "envtunehighcut", -12.0f, nullptr, [] (P& p)
-      { EXPECT_EQ (p.envtunehighcut.load(), -12.0f); } },
+      { EXPECT_EQ (A::mirror (p, "envtunehighcut").load(), -12.0f); } },
     { "envsw", 0.0f, [] (ChainTestProcessor& t)
       { t.set ("env1onoff", 1.0f); t.set ("lcut", 400.0f); t.set ("np1", 800.0f); },
       [] (P& p)
       {
-          EXPECT_EQ (p.envsw.load(), 0.0f);
+          EXPECT_EQ (A::mirror (p, "envsw").load(), 0.0f);
           EXPECT_EQ (A::highPass (p).getFrequencySmoother().getCurrentValue(), 400.0f);
           EXPECT_FALSE (A::highPass (p).getFrequencySmoother().isSmoothing());
           EXPECT_EQ (A::band1 (p).getFrequencySmoother().getCurrentValue(), 800.0f);
@@ -322,7 +323,7 @@ const HandlerCase handlerCases[] {
       { t.set ("env2onoff", 1.0f); t.set ("np2", 800.0f); t.set ("hcut", 9000.0f); },
       [] (P& p)
       {
-          EXPECT_EQ (p.envsw2.load(), 0.0f);
+          EXPECT_EQ (A::mirror (p, "envsw2").load(), 0.0f);
           EXPECT_EQ (A::band2 (p).getFrequencySmoother().getCurrentValue(), 800.0f);
           EXPECT_EQ (A::lowPass (p).getFrequencySmoother().getCurrentValue(), 9000.0f);
           EXPECT_EQ (countRampSteps (A::band2 (p).getFrequencySmoother()), 24);
@@ -332,7 +333,7 @@ const HandlerCase handlerCases[] {
       { t.set ("lcslope", 2.0f); },
       [] (P& p)
       {
-          EXPECT_EQ (p.lconoff.load(), 0.0f);
+          EXPECT_EQ (A::mirror (p, "lconoff").load(), 0.0f);
           EXPECT_TRUE (stageBypassed (p, Stage::highPassA));
           EXPECT_TRUE (stageBypassed (p, Stage::highPassB));
       } },
@@ -340,7 +341,7 @@ const HandlerCase handlerCases[] {
       { t.set ("hcslope", 2.0f); },
       [] (P& p)
       {
-          EXPECT_EQ (p.hconoff.load(), 0.0f);
+          EXPECT_EQ (A::mirror (p, "hconoff").load(), 0.0f);
           EXPECT_TRUE (stageBypassed (p, Stage::lowPassA));
           EXPECT_TRUE (stageBypassed (p, Stage::lowPassB));
       } },
@@ -348,30 +349,30 @@ const HandlerCase handlerCases[] {
       { t.set ("env1onoff", 1.0f); t.set ("envsw", 0.0f); },
       [] (P& p)
       {
-          EXPECT_EQ (p.envsp1.load(), 0.0011f);
+          EXPECT_EQ (A::mirror (p, "envsp1").load(), 0.0011f);
           EXPECT_EQ (countRampSteps (A::highPass (p).getFrequencySmoother()), 43); // (0.002 - 0.0011) * 48000
       } },
     { "envsp2", 0.0011f, [] (ChainTestProcessor& t)
       { t.set ("env2onoff", 1.0f); },
       [] (P& p)
       {
-          EXPECT_EQ (p.envsp2.load(), 0.0011f);
+          EXPECT_EQ (A::mirror (p, "envsp2").load(), 0.0011f);
           EXPECT_EQ (countRampSteps (A::lowPass (p).getFrequencySmoother()), 33); // (0.002 - 0.0002 - 0.0011) * 48000
       } },
     { "dphase", 1.0f, nullptr, [] (P& p)
       {
-          EXPECT_EQ (p.dphase.load(), 1.0f);
-          EXPECT_TRUE (ProcessorTestAccess::outputSection (p).isDryPolarityInverted());
+          EXPECT_EQ (A::mirror (p, "dphase").load(), 1.0f);
+          EXPECT_TRUE (A::outputSection (p).isDryPolarityInverted());
       } },
     { "dphase", 0.0f, [] (ChainTestProcessor& t)
       { t.set ("dphase", 1.0f); },
       [] (P& p)
-      { EXPECT_FALSE (ProcessorTestAccess::outputSection (p).isDryPolarityInverted()); } },
+      { EXPECT_FALSE (A::outputSection (p).isDryPolarityInverted()); } },
     { "wphase", 1.0f, nullptr, [] (P& p)
-      { EXPECT_EQ (p.wphase.load(), 1.0f); } },
+      { EXPECT_EQ (A::mirror (p, "wphase").load(), 1.0f); } },
     { "lcslope", 2.0f, nullptr, [] (P& p)
       {
-          EXPECT_EQ (p.lcslope.load(), 2.0f);
+          EXPECT_EQ (A::mirror (p, "lcslope").load(), 2.0f);
           EXPECT_FALSE (stageBypassed (p, Stage::highPassA));
           EXPECT_FALSE (stageBypassed (p, Stage::highPassB));
           EXPECT_TRUE (stageBypassed (p, Stage::lowPassA));
@@ -390,55 +391,55 @@ const HandlerCase handlerCases[] {
       } },
     { "hcslope", 2.0f, nullptr, [] (P& p)
       {
-          EXPECT_EQ (p.hcslope.load(), 2.0f);
+          EXPECT_EQ (A::mirror (p, "hcslope").load(), 2.0f);
           EXPECT_FALSE (stageBypassed (p, Stage::lowPassA));
           EXPECT_FALSE (stageBypassed (p, Stage::lowPassB));
           EXPECT_TRUE (stageBypassed (p, Stage::highPassA));
       } },
     { "drvpos", 1.0f, nullptr, [] (P& p)
       {
-          EXPECT_EQ (p.drvpos.load(), 1.0f);
-          EXPECT_TRUE (ProcessorTestAccess::driveSection (p).isAfterDelay());
+          EXPECT_EQ (A::mirror (p, "drvpos").load(), 1.0f);
+          EXPECT_TRUE (A::driveSection (p).isAfterDelay());
       } },
     { "range1sw", 1.0f, nullptr, [] (P& p)
-      { EXPECT_EQ (p.range1sw.load(), 1.0f); } },
+      { EXPECT_EQ (A::mirror (p, "range1sw").load(), 1.0f); } },
     { "range2sw", 1.0f, nullptr, [] (P& p)
-      { EXPECT_EQ (p.range2sw.load(), 1.0f); } },
+      { EXPECT_EQ (A::mirror (p, "range2sw").load(), 1.0f); } },
     { "overdrv", 1.0f, nullptr, [] (P& p)
       {
-          EXPECT_EQ (p.overdrv.load(), 1.0f);
-          EXPECT_TRUE (ProcessorTestAccess::driveSection (p).areCircuitsOn());
+          EXPECT_EQ (A::mirror (p, "overdrv").load(), 1.0f);
+          EXPECT_TRUE (A::driveSection (p).areCircuitsOn());
       } },
     { "wetdly", 10.0f, nullptr, [] (P& p)
       {
-          EXPECT_EQ (p.wetdly.load(), 10.0f);
+          EXPECT_EQ (A::mirror (p, "wetdly").load(), 10.0f);
           // The delay glides there over 48000 pops, one per sample and channel.
-          auto& outputSection = ProcessorTestAccess::outputSection (p);
+          auto& outputSection = A::outputSection (p);
           juce::AudioBuffer<float> samples (1, 48000);
           samples.clear();
           outputSection.processDelay (samples);
           EXPECT_EQ (outputSection.getDelayInUse(), 480);
       } },
     { "sidechain", 1.0f, nullptr, [] (P& p)
-      { EXPECT_EQ (p.sidechain.load(), 1.0f); } },
+      { EXPECT_EQ (A::mirror (p, "sidechain").load(), 1.0f); } },
     { "stepped", 1.0f, [] (ChainTestProcessor& t)
       { t.set ("lcut", 900.0f); },
       [] (P& p)
       {
-          EXPECT_EQ (p.stepped.load(), 1.0f);
+          EXPECT_EQ (A::mirror (p, "stepped").load(), 1.0f);
           EXPECT_EQ (A::highPass (p).getFrequencySmoother().getCurrentValue(), 900.0f); // "lcut" again, now jumping
       } },
     { "env1onoff", 1.0f, [] (ChainTestProcessor& t)
       { t.set ("envsw", 0.0f); },
       [] (P& p)
       {
-          EXPECT_EQ (p.env1onoff.load(), 1.0f);
+          EXPECT_EQ (A::mirror (p, "env1onoff").load(), 1.0f);
           EXPECT_EQ (countRampSteps (A::highPass (p).getFrequencySmoother()), 24);
           EXPECT_EQ (countRampSteps (A::band1 (p).getFrequencySmoother()), 4);
       } },
     { "env2onoff", 1.0f, nullptr, [] (P& p)
       {
-          EXPECT_EQ (p.env2onoff.load(), 1.0f);
+          EXPECT_EQ (A::mirror (p, "env2onoff").load(), 1.0f);
           EXPECT_EQ (countRampSteps (A::lowPass (p).getFrequencySmoother()), 14); // (0.002 - 0.0002 - 0.0015) * 48000
           EXPECT_EQ (countRampSteps (A::band2 (p).getFrequencySmoother()), 4);
       } },
@@ -446,25 +447,25 @@ const HandlerCase handlerCases[] {
       { t.set ("np1st", 0.0f); },
       [] (P& p)
       {
-          EXPECT_EQ (p.peaktype1.load(), 0.0f);
+          EXPECT_EQ (A::mirror (p, "peaktype1").load(), 0.0f);
           EXPECT_FLOAT_EQ (A::band1 (p).getQ(), 8.0f); // "np1st" again: a notch takes its "BP" Q
       } },
     { "peaktype2", 0.0f, [] (ChainTestProcessor& t)
       { t.set ("np2st", 1.0f); },
       [] (P& p)
       {
-          EXPECT_EQ (p.peaktype2.load(), 0.0f);
+          EXPECT_EQ (A::mirror (p, "peaktype2").load(), 0.0f);
           EXPECT_FLOAT_EQ (A::band2 (p).getQ(), 4.36f);
       } },
     { "mubtn", 1.0f, [] (ChainTestProcessor& t)
       { t.set ("env1onoff", 1.0f); t.set ("envsw", 0.0f); },
       [] (P& p)
       {
-          EXPECT_EQ (p.mubtn.load(), 1.0f);
+          EXPECT_EQ (A::mirror (p, "mubtn").load(), 1.0f);
           EXPECT_EQ (countRampSteps (A::highPass (p).getFrequencySmoother()), 38); // (0.0023 - 0.0015) * 48000
       } },
     { "delaypos", 1.0f, nullptr, [] (P& p)
-      { EXPECT_EQ (p.delaypos.load(), 1.0f); } },
+      { EXPECT_EQ (A::mirror (p, "delaypos").load(), 1.0f); } },
 };
 
 class ParameterHandlerTest : public ::testing::TestWithParam<HandlerCase>
@@ -544,16 +545,16 @@ TEST (ParameterHandlers, CountsEveryDeliveryAndReDelivery)
     for (const auto& c : countCases)
     {
         SCOPED_TRACE (c.id);
-        t.processor.parameterChangeCount = 0;
+        A::parameterChangeCount (t.processor) = 0;
         t.set (c.id, c.value);
-        EXPECT_EQ (t.processor.parameterChangeCount.load(), c.increments);
+        EXPECT_EQ (A::parameterChangeCount (t.processor).load(), c.increments);
     }
 }
 
 TEST (ParameterHandlers, CountStopsAt250ButDoubleCountersShowOneMore)
 {
     ChainTestProcessor t;
-    auto& count = t.processor.parameterChangeCount;
+    auto& count = A::parameterChangeCount (t.processor);
 
     const struct
     {
@@ -585,8 +586,8 @@ TEST (ParameterHandlers, TheParameterTreeDeliversChangesToTheHandlers)
     ChainTestProcessor t;
     auto& tree = t.processor.getValueTreeState();
     tree.getParameter ("hcut")->setValueNotifyingHost (tree.getParameter ("hcut")->convertTo0to1 (3000.0f));
-    EXPECT_NEAR (t.processor.hcut.load(), 3000.0f, 0.01f);
-    EXPECT_EQ (A::lowPass (t.processor).getBaseFrequency(), t.processor.hcut.load());
+    EXPECT_NEAR (A::mirror (t.processor, "hcut").load(), 3000.0f, 0.01f);
+    EXPECT_EQ (A::lowPass (t.processor).getBaseFrequency(), A::mirror (t.processor, "hcut").load());
 }
 
 //==============================================================================
@@ -693,10 +694,10 @@ TEST (NotchPeakCurves, CurveOutsideTheTableOrUnknownSlopeKeepsTheStage)
 
     t.set ("np1st", 6.0f);
     EXPECT_EQ (A::band1 (t.processor).getCurveType(), 4);
-    EXPECT_EQ (t.processor.np1st.load(), 6.0f);
+    EXPECT_EQ (A::mirror (t.processor, "np1st").load(), 6.0f);
     EXPECT_EQ (stageCoefficients (t.processor, 1), before);
 
-    t.processor.lcslope = 3.0f;
+    A::mirror (t.processor, "lcslope") = 3.0f;
     t.set ("np1st", 0.0f);
     EXPECT_EQ (A::band1 (t.processor).getCurveType(), 0); // the curve is noted, the stage and Q stay
     EXPECT_FLOAT_EQ (A::band1 (t.processor).getQ(), 3.3f); // Peak-2 at "12dB", as before

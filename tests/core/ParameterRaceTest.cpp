@@ -1,6 +1,7 @@
 // Automation on one thread while another processes blocks, as a host does it. Meant to be run under
 // ThreadSanitizer too (the suite is named ParameterRace so that a filter can pick it out).
 #include "ChainTestSupport.h"
+#include "ProcessorTestAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +49,7 @@ TEST (ParameterRace, AutomatingAllParametersWhileProcessingIsSafe)
         while (! automationDone.load())
         {
             sum += processor.getHpfDisplayPosition() + processor.getLpfDisplayPosition() + processor.getNp1DisplayPosition()
-                   + processor.getNp2DisplayPosition() + processor.getDriveDisplayValue() + (float) processor.parameterChangeCount.load();
+                   + processor.getNp2DisplayPosition() + processor.getDriveDisplayValue() + (float) ProcessorTestAccess::parameterChangeCount (processor).load();
             std::this_thread::yield();
         }
         juce::ignoreUnused (sum); });

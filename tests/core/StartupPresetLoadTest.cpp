@@ -1,3 +1,4 @@
+#include "ProcessorTestAccess.h"
 #include "ScratchFolder.h"
 #include "common/ParameterCases.h"
 #include "common/TestSignals.h"
@@ -86,9 +87,9 @@ protected:
     static void expectBothSlotsHoldTheLiveState (CorvaneAudioProcessor& processor)
     {
         const auto live = currentState (processor);
-        EXPECT_EQ (processor.stateSlotA, live);
-        EXPECT_EQ (processor.stateSlotB, live);
-        EXPECT_EQ (processor.stateSlotAActive, 1);
+        EXPECT_EQ (ProcessorTestAccess::abSlotA (processor), live);
+        EXPECT_EQ (ProcessorTestAccess::abSlotB (processor), live);
+        EXPECT_EQ (ProcessorTestAccess::abSlotAActive (processor), 1);
     }
 
     ScratchFolder scratch;
@@ -105,12 +106,12 @@ TEST_F (StartupPresetLoadTest, OrdersRenumbersAndRenamesThePresetsThenLoadsDefau
 
     const auto processor = createProcessor();
 
-    EXPECT_EQ (namesOf (processor->presetFiles),
+    EXPECT_EQ (namesOf (ProcessorTestAccess::presetFiles (*processor)),
                juce::StringArray ("Default.CorvanePreset", "A.CorvanePreset", "b.CorvanePreset", "c.CorvanePreset"));
 
-    for (int i = 0; i < processor->presetFiles.size(); ++i)
+    for (int i = 0; i < ProcessorTestAccess::presetFiles (*processor).size(); ++i)
     {
-        const auto& file = processor->presetFiles.getReference (i);
+        const auto& file = ProcessorTestAccess::presetFiles (*processor).getReference (i);
         SCOPED_TRACE (file.getFileName());
         const auto xml = parseBlock (readAll (file));
         ASSERT_NE (xml, nullptr);
@@ -130,8 +131,8 @@ TEST_F (StartupPresetLoadTest, OrdersRenumbersAndRenamesThePresetsThenLoadsDefau
     EXPECT_FLOAT_EQ (plainValue (*processor, "mix"), 0.5f);
     EXPECT_FLOAT_EQ (plainValue (*processor, "x2"), 1.0f);
     EXPECT_FLOAT_EQ (plainValue (*processor, "patch"), 0.0f);
-    EXPECT_FLOAT_EQ (processor->moutvol.load(), -6.0f);
-    EXPECT_FLOAT_EQ (processor->x2.load(), 1.0f);
+    EXPECT_FLOAT_EQ (ProcessorTestAccess::mirror (*processor, "moutvol").load(), -6.0f);
+    EXPECT_FLOAT_EQ (ProcessorTestAccess::mirror (*processor, "x2").load(), 1.0f);
     EXPECT_EQ (processor->getValueTreeState().state.getChildWithName ("PRESETNAME").getProperty ("id").toString(), "Default");
 
     expectBothSlotsHoldTheLiveState (*processor);
@@ -147,7 +148,7 @@ TEST_F (StartupPresetLoadTest, WithoutDefaultTheFirstListedFileIsLoadedAndTheRes
         writePreset (name, makePreset (param ("moutvol", juce::String (moutvol, 1))));
 
     const auto processor = createProcessor();
-    const auto names = namesOf (processor->presetFiles);
+    const auto names = namesOf (ProcessorTestAccess::presetFiles (*processor));
     ASSERT_EQ (names.size(), 3);
 
     auto rest = names;
@@ -185,10 +186,10 @@ TEST_F (StartupPresetLoadTest, WithoutPresetsTheDefaultsStayAndBothSlotsMatch)
 
         const auto processor = createProcessor();
 
-        EXPECT_TRUE (processor->presetFiles.isEmpty());
+        EXPECT_TRUE (ProcessorTestAccess::presetFiles (*processor).isEmpty());
         EXPECT_EQ (presetFolder.isDirectory(), c.createFolder);
         expectDefaults (*processor);
-        EXPECT_GT (processor->stateSlotA.getSize(), 9u);
+        EXPECT_GT (ProcessorTestAccess::abSlotA (*processor).getSize(), 9u);
         expectBothSlotsHoldTheLiveState (*processor);
     }
 }
@@ -197,15 +198,15 @@ TEST_F (StartupPresetLoadTest, TheSettingsFileIsReadOrCreatedInTheSettingsFolder
 {
     const auto processor = createProcessor();
 
-    ASSERT_NE (processor->systemConfig, nullptr);
+    ASSERT_NE (ProcessorTestAccess::systemConfig (*processor), nullptr);
     EXPECT_TRUE (scratch.getProcessorFolders().settingsFolder.getChildFile (".config").existsAsFile());
-    EXPECT_EQ (processor->systemConfig->getWindowWidth(), -99);
-    EXPECT_EQ (processor->systemConfig->getWindowHeight(), -99);
+    EXPECT_EQ (processor->getSettings().getWindowWidth(), -99);
+    EXPECT_EQ (processor->getSettings().getWindowHeight(), -99);
 
-    processor->systemConfig->saveWindowSize (1000, 700);
+    processor->getSettings().saveWindowSize (1000, 700);
     const auto next = createProcessor();
-    EXPECT_EQ (next->systemConfig->getWindowWidth(), 1000);
-    EXPECT_EQ (next->systemConfig->getWindowHeight(), 700);
+    EXPECT_EQ (next->getSettings().getWindowWidth(), 1000);
+    EXPECT_EQ (next->getSettings().getWindowHeight(), 700);
 }
 
 TEST_F (StartupPresetLoadTest, NonFiniteValuesInTheDefaultPresetLeaveThoseParametersAtTheirDefaults)
@@ -220,7 +221,7 @@ TEST_F (StartupPresetLoadTest, NonFiniteValuesInTheDefaultPresetLeaveThoseParame
     EXPECT_FLOAT_EQ (plainValue (*processor, "mix"), 0.5f);
 
     for (const auto* id : { "lcut", "hcut", "moutvol" })
-        EXPECT_TRUE (std::isfinite (processor->findMirror (id)->load())) << id;
+        EXPECT_TRUE (std::isfinite (ProcessorTestAccess::findMirror (*processor, id)->load())) << id;
 
     expectBothSlotsHoldTheLiveState (*processor);
 }
@@ -258,7 +259,7 @@ TEST_F (StartupPresetLoadTest, ADefaultPresetThatIsNotAStateIsIgnoredAndKept)
 
         const auto processor = createProcessor();
 
-        ASSERT_EQ (namesOf (processor->presetFiles), juce::StringArray ("Default.CorvanePreset", "A.CorvanePreset"));
+        ASSERT_EQ (namesOf (ProcessorTestAccess::presetFiles (*processor)), juce::StringArray ("Default.CorvanePreset", "A.CorvanePreset"));
         expectDefaults (*processor);
         expectBothSlotsHoldTheLiveState (*processor);
 

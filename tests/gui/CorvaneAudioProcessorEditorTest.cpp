@@ -2,6 +2,7 @@
 #include "common/MessagePump.h"
 #include "common/ScopedHome.h"
 #include "core/CorvaneAudioProcessor.h"
+#include "core/ProcessorTestAccess.h"
 #include "core/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -54,9 +55,9 @@ protected:
     // Both slots get the current state, with A active, as after a preset load.
     void fillBothSlots() const
     {
-        processor->getStateInformation (processor->stateSlotA);
-        processor->getStateInformation (processor->stateSlotB);
-        processor->stateSlotAActive = 1;
+        processor->getStateInformation (ProcessorTestAccess::abSlotA (*processor));
+        processor->getStateInformation (ProcessorTestAccess::abSlotB (*processor));
+        ProcessorTestAccess::abSlotAActive (*processor) = 1;
     }
 
     void processBlocks (int count) const
@@ -186,8 +187,8 @@ TEST_F (EditorTest, SampleRateWatchSetsTheLowPassMaximumAndTheOversamplingSwitch
         processor->setRateAndBufferSizeDetails (c.rate, 512);
         e.timerCallback (CorvaneAudioProcessorEditor::sampleRateTimer);
 
-        EXPECT_EQ (processor->editorSampleRate, (int) c.rate);
-        EXPECT_EQ (processor->getLpfMaxFrequency(), (float) c.lowPassMaximum) << c.rate;
+        EXPECT_EQ (processor->getEditorSampleRate(), (int) c.rate);
+        EXPECT_EQ (processor->getLpfMaximum(), (float) c.lowPassMaximum) << c.rate;
         EXPECT_EQ (e.getPanel().getSlider ("hcut").getMaximum(), (double) c.lowPassMaximum) << c.rate;
         EXPECT_EQ (e.getPanel().getSlider ("hcut").getDoubleClickReturnValue(), (double) c.lowPassMaximum) << c.rate;
         EXPECT_EQ (x2.isVisible(), c.switchVisibleAndOn) << c.rate;
@@ -197,9 +198,9 @@ TEST_F (EditorTest, SampleRateWatchSetsTheLowPassMaximumAndTheOversamplingSwitch
         EXPECT_EQ (e.getOversamplingTypeSlider().isVisible(), c.switchVisibleAndOn) << c.rate;
 
         // An unchanged rate does nothing more: the knob keeps a maximum set meanwhile.
-        processor->setLpfMaxFrequency (1.0f);
+        processor->setLpfMaximum (1.0f);
         e.timerCallback (CorvaneAudioProcessorEditor::sampleRateTimer);
-        EXPECT_EQ (processor->getLpfMaxFrequency(), 1.0f);
+        EXPECT_EQ (processor->getLpfMaximum(), 1.0f);
 
         editor.reset();
         processor = makeProcessor();
@@ -319,7 +320,7 @@ TEST_F (EditorTest, SizeIsStoredInTheStateOnlyAfterTheGateAndReachesTheHostWitho
     e.setSize (1100, 738);
     ASSERT_TRUE (store.isTimerRunning (WindowSizeStore::storeTimer));
 
-    const auto changesBefore = processor->parameterChangeCount.load();
+    const auto changesBefore = ProcessorTestAccess::parameterChangeCount (*processor).load();
     store.timerCallback (WindowSizeStore::storeTimer);
     processor->removeListener (&host);
 
@@ -332,7 +333,7 @@ TEST_F (EditorTest, SizeIsStoredInTheStateOnlyAfterTheGateAndReachesTheHostWitho
     EXPECT_EQ (host.parameterChanges, 0);
     EXPECT_DOUBLE_EQ (lcut.getValue(), lcutBefore);
     EXPECT_FLOAT_EQ (getPlain ("lcut"), (float) lcutBefore);
-    EXPECT_EQ (processor->parameterChangeCount.load(), changesBefore) << "a resize is no edit";
+    EXPECT_EQ (ProcessorTestAccess::parameterChangeCount (*processor).load(), changesBefore) << "a resize is no edit";
 
     // The next editor of this instance opens at the stored size.
     editor.reset();
@@ -351,7 +352,7 @@ TEST_F (EditorTest, AbSwitchMovesWholeStatesOnTheMessageThreadWhileTheOutputWait
     // Opening the window dipped once and moved nothing.
     processBlocks (20);
     pumpMessages (50);
-    EXPECT_EQ (processor->stateSlotAActive, 1);
+    EXPECT_EQ (ProcessorTestAccess::abSlotAActive (*processor), 1);
 
     setPlain ("mix", 0.3f);
     setPlain ("drive", 0.8f);
@@ -373,19 +374,19 @@ TEST_F (EditorTest, AbSwitchMovesWholeStatesOnTheMessageThreadWhileTheOutputWait
         GainDipRamp& ramp;
         int changes = 0;
         bool onMessageThread = true, atTheDip = true;
-    } watch (processor->abSwitchRamp);
+    } watch (ProcessorTestAccess::abSwitchRamp (*processor));
 
     processor->getValueTreeState().addParameterListener ("mix", &watch);
 
     // To B: the dip runs down over the blocks, then waits at its bottom for the message thread.
     ab.setToggleState (false, juce::sendNotificationSync);
     processBlocks (10);
-    EXPECT_TRUE (processor->abSwitchRamp.isHoldingAtDip());
+    EXPECT_TRUE (ProcessorTestAccess::abSwitchRamp (*processor).isHoldingAtDip());
     EXPECT_EQ (getPlain ("mix"), 0.3f) << "nothing moved on the audio side";
     EXPECT_EQ (watch.changes, 0);
 
     ASSERT_TRUE (pumpUntil ([this]
-                            { return processor->stateSlotAActive == 0; }));
+                            { return ProcessorTestAccess::abSlotAActive (*processor) == 0; }));
     EXPECT_EQ (getPlain ("mix"), 0.0f) << "slot B holds the start-up state";
     EXPECT_EQ (getPlain ("drive"), 0.0f);
     EXPECT_EQ (watch.changes, 1);
@@ -394,8 +395,8 @@ TEST_F (EditorTest, AbSwitchMovesWholeStatesOnTheMessageThreadWhileTheOutputWait
 
     // The swap released the dip: the gain comes back.
     processBlocks (10);
-    EXPECT_FALSE (processor->abSwitchRamp.isHoldingAtDip());
-    EXPECT_TRUE (processor->abSwitchRamp.isIdle());
+    EXPECT_FALSE (ProcessorTestAccess::abSwitchRamp (*processor).isHoldingAtDip());
+    EXPECT_TRUE (ProcessorTestAccess::abSwitchRamp (*processor).isIdle());
 
     // Back to A: A's edits come back and B keeps what was left in it.
     setPlain ("mix", 0.6f);
@@ -403,11 +404,11 @@ TEST_F (EditorTest, AbSwitchMovesWholeStatesOnTheMessageThreadWhileTheOutputWait
     ab.setToggleState (true, juce::sendNotificationSync);
     processBlocks (10);
     ASSERT_TRUE (pumpUntil ([this]
-                            { return processor->stateSlotAActive == 1; }));
+                            { return ProcessorTestAccess::abSlotAActive (*processor) == 1; }));
     EXPECT_FLOAT_EQ (getPlain ("mix"), 0.3f);
     EXPECT_FLOAT_EQ (getPlain ("drive"), 0.8f);
 
-    const auto xml = juce::AudioProcessor::getXmlFromBinary (processor->stateSlotB.getData(), (int) processor->stateSlotB.getSize());
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (ProcessorTestAccess::abSlotB (*processor).getData(), (int) ProcessorTestAccess::abSlotB (*processor).getSize());
     ASSERT_NE (xml, nullptr);
     bool found = false;
 
@@ -503,7 +504,7 @@ TEST_F (EditorTest, AbSwitchWhileBypassedStillSwaps)
     processBlocks (10);
 
     ASSERT_TRUE (pumpUntil ([this]
-                            { return processor->stateSlotAActive == 0; }));
+                            { return ProcessorTestAccess::abSlotAActive (*processor) == 0; }));
     EXPECT_EQ (getPlain ("mix"), 0.0f);
     EXPECT_EQ (getPlain ("onoff"), 0.0f);
 }
@@ -518,13 +519,13 @@ TEST_F (EditorTest, AbSwitchWithoutAudioHappensAnyway)
     e.getTopRowButton ("ab").setToggleState (false, juce::sendNotificationSync);
 
     ASSERT_TRUE (pumpUntil ([this]
-                            { return processor->stateSlotAActive == 0; }));
+                            { return ProcessorTestAccess::abSlotAActive (*processor) == 0; }));
     EXPECT_EQ (getPlain ("mix"), 0.0f);
 
     // The withdrawn dip never comes later.
     processor->prepareToPlay (48000.0, 512);
     processBlocks (30);
-    EXPECT_TRUE (processor->abSwitchRamp.isIdle());
+    EXPECT_TRUE (ProcessorTestAccess::abSwitchRamp (*processor).isIdle());
 }
 
 TEST_F (EditorTest, TwoClicksWithinOneDipMoveNothing)
@@ -536,7 +537,7 @@ TEST_F (EditorTest, TwoClicksWithinOneDipMoveNothing)
     pumpMessages (50);
 
     setPlain ("mix", 0.4f);
-    const auto slotBBefore = processor->stateSlotB;
+    const auto slotBBefore = ProcessorTestAccess::abSlotB (*processor);
     auto& ab = e.getTopRowButton ("ab");
     ab.setToggleState (false, juce::sendNotificationSync);
     ab.setToggleState (true, juce::sendNotificationSync);
@@ -544,9 +545,9 @@ TEST_F (EditorTest, TwoClicksWithinOneDipMoveNothing)
     pumpMessages (100);
     processBlocks (20);
 
-    EXPECT_EQ (processor->stateSlotAActive, 1);
+    EXPECT_EQ (ProcessorTestAccess::abSlotAActive (*processor), 1);
     EXPECT_FLOAT_EQ (getPlain ("mix"), 0.4f);
-    EXPECT_EQ (processor->stateSlotB, slotBBefore);
+    EXPECT_EQ (ProcessorTestAccess::abSlotB (*processor), slotBBefore);
 }
 
 TEST_F (EditorTest, AbSwitchWithAudioOnItsOwnThread)
@@ -575,7 +576,7 @@ TEST_F (EditorTest, AbSwitchWithAudioOnItsOwnThread)
         const auto toA = ! ab.getToggleState();
         ab.setToggleState (toA, juce::sendNotificationSync);
         EXPECT_TRUE (pumpUntil ([this, toA]
-                                { return processor->stateSlotAActive == (toA ? 1 : 0); }))
+                                { return ProcessorTestAccess::abSlotAActive (*processor) == (toA ? 1 : 0); }))
             << "click " << click;
     }
 
@@ -583,7 +584,7 @@ TEST_F (EditorTest, AbSwitchWithAudioOnItsOwnThread)
     audio.join();
 
     // Six clicks end on A, with its edit.
-    EXPECT_EQ (processor->stateSlotAActive, 1);
+    EXPECT_EQ (ProcessorTestAccess::abSlotAActive (*processor), 1);
     EXPECT_FLOAT_EQ (getPlain ("mix"), 0.25f);
 }
 
@@ -598,12 +599,12 @@ TEST_F (EditorTest, CopyButtonPointsFromTheActiveSlotAndCopiesIntoTheOther)
 
     juce::MemoryBlock current;
     processor->getStateInformation (current);
-    EXPECT_EQ (processor->stateSlotB, current);
-    EXPECT_NE (processor->stateSlotA, current);
+    EXPECT_EQ (ProcessorTestAccess::abSlotB (*processor), current);
+    EXPECT_NE (ProcessorTestAccess::abSlotA (*processor), current);
 
     e.getTopRowButton ("ab").setToggleState (false, juce::sendNotificationSync);
     ASSERT_TRUE (pumpUntil ([this]
-                            { return processor->stateSlotAActive == 0; }));
+                            { return ProcessorTestAccess::abSlotAActive (*processor) == 0; }));
     // The editor follows the active slot on its next timer tick, which a loaded machine can delay.
     pumpUntil ([&e]
                { return e.getAbCopyButtonLookAndFeel().variant == 1; });
@@ -689,11 +690,11 @@ TEST_F (EditorTest, SetDefaultSizeRoundTripsThroughTheSettingsFile)
     e.menuItemChosen (CorvaneAudioProcessorEditor::setDefaultSizeItem);
 
     // This instance keeps what it read; the next one starts at the stored size.
-    EXPECT_EQ (processor->systemConfig->getWindowWidth(), -99);
+    EXPECT_EQ (processor->getSettings().getWindowWidth(), -99);
     editor.reset();
     processor = makeProcessor();
-    EXPECT_EQ (processor->systemConfig->getWindowWidth(), 1000);
-    EXPECT_EQ (processor->systemConfig->getWindowHeight(), 671);
+    EXPECT_EQ (processor->getSettings().getWindowWidth(), 1000);
+    EXPECT_EQ (processor->getSettings().getWindowHeight(), 671);
 
     auto& next = openEditor();
     EXPECT_EQ (next.getWidth(), 1000);
@@ -826,7 +827,7 @@ TEST_F (EditorTest, PresetLoadedInTheBarFillsBothSlotsWithAActive)
     e.getTopRowButton ("ab").setToggleState (false, juce::sendNotificationSync);
     processBlocks (10);
     ASSERT_TRUE (pumpUntil ([this]
-                            { return processor->stateSlotAActive == 0; }));
+                            { return ProcessorTestAccess::abSlotAActive (*processor) == 0; }));
 
     setPlain ("mix", 0.9f);
     e.getPresetBar().presetLoaded = 1;
@@ -835,8 +836,8 @@ TEST_F (EditorTest, PresetLoadedInTheBarFillsBothSlotsWithAActive)
     juce::MemoryBlock current;
     processor->getStateInformation (current);
     EXPECT_EQ (e.getPresetBar().presetLoaded, 0);
-    EXPECT_EQ (processor->stateSlotAActive, 1);
+    EXPECT_EQ (ProcessorTestAccess::abSlotAActive (*processor), 1);
     EXPECT_TRUE (e.getTopRowButton ("ab").getToggleState());
-    EXPECT_EQ (processor->stateSlotA, processor->stateSlotB);
+    EXPECT_EQ (ProcessorTestAccess::abSlotA (*processor), ProcessorTestAccess::abSlotB (*processor));
     EXPECT_EQ (e.getPresetBar().getStateValue ("ver", "VERSION").toString(), "1.1.0");
 }

@@ -1,6 +1,7 @@
 #include "gui/ModernGui.h"
 #include "PanelTestSupport.h"
 #include "core/ChainTestSupport.h"
+#include "core/ProcessorTestAccess.h"
 #include "gui/GuiImages.h"
 #include "gui/PanelLayout.h"
 
@@ -300,8 +301,8 @@ TEST_P (RangeDecadeTest, RangeSwitchMovesTheBandKnobIntoItsDecade)
     EXPECT_EQ (knob.getMinimum(), c.low);
     EXPECT_EQ (knob.getMaximum(), c.high);
     EXPECT_NEAR (knob.getValue(), c.knobValue, 0.01);
-    EXPECT_NEAR (processor.np1.load(), c.processorFrequency, 0.01f);
-    EXPECT_NEAR (processor.getNp1BaseFrequency(), c.processorFrequency, 0.01f);
+    EXPECT_NEAR (ProcessorTestAccess::mirror (processor, "np1").load(), c.processorFrequency, 0.01f);
+    EXPECT_NEAR (processor.getBandFrequency (0), c.processorFrequency, 0.01f);
 
     pumpMessages (50);
     EXPECT_NEAR (parameterValue ("np1"), c.parameterValue, 0.01f);
@@ -334,11 +335,11 @@ TEST_F (ModernGuiTest, RangeSelectorMovesTheKnobWhileTheSwitchIsOn)
 
     // Opening with the switch on shows the current decade (range 0) and moves no frequency.
     EXPECT_EQ (knob.getMaximum(), 200.0);
-    EXPECT_EQ (processor.np2.load(), 1500.0f);
+    EXPECT_EQ (ProcessorTestAccess::mirror (processor, "np2").load(), 1500.0f);
 
     gui.getSlider ("range2").setValue (2.0, juce::sendNotificationSync);
     EXPECT_EQ (knob.getMinimum(), 2000.0);
-    EXPECT_NEAR (processor.np2.load(), 15000.0f, 0.01f);
+    EXPECT_NEAR (ProcessorTestAccess::mirror (processor, "np2").load(), 15000.0f, 0.01f);
 }
 
 TEST_F (ModernGuiTest, OnlyTheUsersGesturesMoveTheBandFrequencyIntoADecade)
@@ -356,7 +357,7 @@ TEST_F (ModernGuiTest, OnlyTheUsersGesturesMoveTheBandFrequencyIntoADecade)
     pumpMessages (50);
     EXPECT_EQ (knob.getMaximum(), 200.0);
     EXPECT_FLOAT_EQ (parameterValue ("np1"), 1500.0f);
-    EXPECT_FLOAT_EQ (processor.np1.load(), 1500.0f);
+    EXPECT_FLOAT_EQ (ProcessorTestAccess::mirror (processor, "np1").load(), 1500.0f);
 
     // The host switches the range off: the whole range, and the knob back on the frequency it kept.
     setParameter ("range1sw", 0.0f);
@@ -368,7 +369,7 @@ TEST_F (ModernGuiTest, OnlyTheUsersGesturesMoveTheBandFrequencyIntoADecade)
     gui.getLabelButton ("rng1Range2").triggerClick();
     pumpMessages (50);
     EXPECT_EQ (knob.getMinimum(), 2000.0);
-    EXPECT_NEAR (processor.np1.load(), 15000.0f, 0.01f);
+    EXPECT_NEAR (ProcessorTestAccess::mirror (processor, "np1").load(), 15000.0f, 0.01f);
     EXPECT_NEAR (parameterValue ("np1"), 15000.0f, 0.01f);
 }
 
@@ -411,7 +412,7 @@ TEST_P (LpfRangeBySampleRateTest, KnobRangeAndDoubleClickValue)
     EXPECT_EQ (knob.getMinimum(), 20.0);
     EXPECT_EQ (knob.getMaximum(), (double) GetParam().maximum);
     EXPECT_EQ (knob.getDoubleClickReturnValue(), (double) GetParam().maximum);
-    EXPECT_EQ (processor.getLpfMaxFrequency(), (float) GetParam().maximum);
+    EXPECT_EQ (processor.getLpfMaximum(), (float) GetParam().maximum);
 
     // The top step of the low-pass selector is the maximum.
     panel->getSlider ("hcutstpslr").setValue (11.0, juce::sendNotificationSync);

@@ -1,6 +1,7 @@
 #include "gui/VersionWindowGui.h"
 #include "common/MessagePump.h"
 #include "core/CorvaneAudioProcessor.h"
+#include "core/ProcessorTestAccess.h"
 #include "core/ScratchFolder.h"
 #include "gui/GuiImages.h"
 
@@ -62,7 +63,7 @@ TEST_F (AboutWindowTest, ShowsProductDateMakerAndFormatInFourParagraphs)
     EXPECT_TRUE (window->getAboutText().endsWith ("VST3 plug-in on Linux"));
 
     // A short system name is shown whole.
-    processor->operatingSystemName = "BeOS";
+    ProcessorTestAccess::operatingSystemName (*processor) = "BeOS";
     EXPECT_TRUE (window->getAboutText().endsWith ("VST3 plug-in on BeOS"));
 }
 

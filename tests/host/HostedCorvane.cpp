@@ -1,6 +1,7 @@
 #include "HostedCorvane.h"
 
 #include "common/ParameterCases.h"
+#include "hosting/HostedParameters.h"
 
 HostedCorvane::HostedCorvane (double sampleRate, int blockSize)
     : preparedBlockSize (blockSize)
@@ -38,15 +39,7 @@ juce::OwnedArray<juce::PluginDescription> HostedCorvane::scan()
 
 juce::AudioProcessorParameter* HostedCorvane::findParameter (const juce::String& parameterID) const
 {
-    // The wrapper publishes each parameter under a numeric id derived from its string identifier.
-    const auto vstID = juce::String ((juce::uint32) (parameterID.hashCode() & 0x7fffffff));
-
-    for (auto* parameter : instance->getParameters())
-        if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameter))
-            if (hosted->getParameterID() == vstID)
-                return parameter;
-
-    return nullptr;
+    return HostedParameters::find (*instance, parameterID);
 }
 
 void HostedCorvane::setPlainValue (const juce::String& parameterID, float plainValue) const

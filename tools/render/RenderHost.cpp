@@ -1,5 +1,7 @@
 #include "RenderHost.h"
 
+#include "hosting/HostedParameters.h"
+
 #include <algorithm>
 
 namespace
@@ -225,15 +227,7 @@ juce::Result RenderHost::render (juce::PositionableAudioSource& source,
 
 juce::AudioProcessorParameter* RenderHost::findParameter (const juce::String& id) const
 {
-    // The VST3 wrapper publishes each parameter under a number derived from its string ID.
-    const auto vstId = juce::String ((juce::uint32) (id.hashCode() & 0x7fffffff));
-
-    for (auto* parameter : instance->getParameters())
-        if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameter))
-            if (hosted->getParameterID() == vstId)
-                return parameter;
-
-    return nullptr;
+    return HostedParameters::find (*instance, id);
 }
 
 juce::MemoryBlock RenderHost::getComponentState() const

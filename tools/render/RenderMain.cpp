@@ -15,7 +15,7 @@ constexpr double progressBarMinimumSeconds = 10.0;
 constexpr int exitRenderFailed = 1;
 constexpr int exitBadCommandLine = 2;
 
-int fail (const juce::String& message, int exitCode = exitRenderFailed)
+int reportFailure (const juce::String& message, int exitCode = exitRenderFailed)
 {
     std::cerr << "corvane_render: error: " << message << std::endl;
     return exitCode;
@@ -32,14 +32,14 @@ int run (const RenderOptions& options)
     RenderHost host;
 
     if (auto result = host.loadPlugin (options.pluginBundle); result.failed())
-        return fail (result.getErrorMessage());
+        return reportFailure (result.getErrorMessage());
 
     if (options.stateFile != juce::File())
         if (auto result = host.restoreState (options.stateFile); result.failed())
-            return fail (result.getErrorMessage());
+            return reportFailure (result.getErrorMessage());
 
     if (auto result = host.applyParameterSettings (options.parameterSettings); result.failed())
-        return fail (result.getErrorMessage());
+        return reportFailure (result.getErrorMessage());
 
     for (const auto& setting : options.parameterSettings)
         inform (options, setting.id + " = " + host.getParameterText (setting.id));
@@ -64,14 +64,14 @@ int run (const RenderOptions& options)
         const auto path = options.inputFile.getFullPathName();
 
         if (! options.inputFile.existsAsFile())
-            return fail ("input file not found: " + path);
+            return reportFailure ("input file not found: " + path);
 
         juce::AudioFormatManager formats;
         formats.registerBasicFormats();
         std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (options.inputFile));
 
         if (reader == nullptr || reader->numChannels == 0 || reader->sampleRate <= 0.0)
-            return fail ("cannot read input file (not a readable WAV file): " + path);
+            return reportFailure ("cannot read input file (not a readable WAV file): " + path);
 
         numChannels = (int) reader->numChannels;
         sampleRate = reader->sampleRate;
@@ -88,13 +88,13 @@ int run (const RenderOptions& options)
     }
 
     if (auto result = host.prepare (numChannels, sampleRate, options.blockSize); result.failed())
-        return fail (result.getErrorMessage());
+        return reportFailure (result.getErrorMessage());
 
     // Written to a temporary file first, so a failed render leaves an existing output alone.
     const auto outputPath = options.outputFile.getFullPathName();
 
     if (! options.outputFile.getParentDirectory().isDirectory())
-        return fail ("the output folder does not exist: " + options.outputFile.getParentDirectory().getFullPathName());
+        return reportFailure ("the output folder does not exist: " + options.outputFile.getParentDirectory().getFullPathName());
 
     juce::TemporaryFile temporary (options.outputFile);
     std::unique_ptr<juce::AudioFormatWriter> writer;
@@ -103,13 +103,13 @@ int run (const RenderOptions& options)
         auto stream = temporary.getFile().createOutputStream();
 
         if (stream == nullptr || stream->failedToOpen())
-            return fail ("cannot write output file: " + outputPath);
+            return reportFailure ("cannot write output file: " + outputPath);
 
         juce::WavAudioFormat wav;
         writer.reset (wav.createWriterFor (stream.get(), sampleRate, (unsigned int) numChannels, 32, {}, 0));
 
         if (writer == nullptr)
-            return fail ("cannot write output file: " + outputPath);
+            return reportFailure ("cannot write output file: " + outputPath);
 
         stream.release(); // now owned by the writer
     }
@@ -123,10 +123,10 @@ int run (const RenderOptions& options)
     writer.reset();
 
     if (result.failed())
-        return fail (result.getErrorMessage() + ": " + outputPath);
+        return reportFailure (result.getErrorMessage() + ": " + outputPath);
 
     if (! temporary.overwriteTargetFileWithTemporary())
-        return fail ("cannot write output file: " + outputPath);
+        return reportFailure ("cannot write output file: " + outputPath);
 
     inform (options, "wrote " + outputPath + " (" + juce::String (numChannels) + " ch, " + juce::String (sampleRate, 0) + " Hz, " + juce::String ((double) (inputLength + tailLength) / sampleRate, 2) + " s" + (options.inputFile == juce::File() ? ", generated test signal)" : ")"));
     return 0;
@@ -141,7 +141,7 @@ int main (int argc, char* argv[])
     RenderOptions options;
 
     if (auto result = options.parse (juce::StringArray (argv + 1, argc - 1)); result.failed())
-        return fail (result.getErrorMessage(), exitBadCommandLine);
+        return reportFailure (result.getErrorMessage(), exitBadCommandLine);
 
     if (options.helpRequested)
     {
