@@ -124,6 +124,10 @@ public:
     int getParameterChangeCount() const noexcept override;
     void resetParameterChangeCount() noexcept override;
 
+    SystemConfig& getSettings() noexcept override;
+    const juce::String& getWrapperName() const noexcept override;
+    const juce::String& getOperatingSystemName() const noexcept override;
+
     // Read by the editor's LED rings and range switches on the message thread; they only read
     // (processor/Displays.cpp, as are the band frequency and the low-pass maximum above).
     float getHpfDisplayPosition() const override;

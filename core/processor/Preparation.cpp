@@ -65,7 +65,6 @@ void CorvaneAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBloc
     stageB.prepare (spec, outputChannels);
     updateOversampling();
 
-
     for (const auto* id : { &ParameterIDs::hcut, &ParameterIDs::lcut, &ParameterIDs::np1, &ParameterIDs::np2, &ParameterIDs::envsw, &ParameterIDs::envsw2, &ParameterIDs::amount, &ParameterIDs::amount2, &ParameterIDs::np1st, &ParameterIDs::np2st, &ParameterIDs::lcslope, &ParameterIDs::hcslope })
         redeliver (*id);
 

@@ -39,14 +39,14 @@ TEST (RampLengths, FollowTheFollowerRoutingSpeedAndMu)
     {
         ChainTestProcessor t (44100.0, 512);
         auto& p = t.processor;
-        ProcessorTestAccess::mirror (p, "env1onoff") = c.env1onoff;
-        ProcessorTestAccess::mirror (p, "envsw") = c.envsw;
-        ProcessorTestAccess::mirror (p, "envsp1") = c.envsp1;
-        ProcessorTestAccess::mirror (p, "env2onoff") = c.env2onoff;
-        ProcessorTestAccess::mirror (p, "envsw2") = c.envsw2;
-        ProcessorTestAccess::mirror (p, "envsp2") = c.envsp2;
-        ProcessorTestAccess::mirror (p, "mubtn") = c.mubtn;
-        p.updateRampLengths (44100);
+        A::mirror (p, "env1onoff") = c.env1onoff;
+        A::mirror (p, "envsw") = c.envsw;
+        A::mirror (p, "envsp1") = c.envsp1;
+        A::mirror (p, "env2onoff") = c.env2onoff;
+        A::mirror (p, "envsw2") = c.envsw2;
+        A::mirror (p, "envsp2") = c.envsp2;
+        A::mirror (p, "mubtn") = c.mubtn;
+        A::updateRampLengths (p, 44100);
 
         SCOPED_TRACE (juce::String (&c - cases));
         EXPECT_EQ (countRampSteps (A::highPass (p).getFrequencySmoother()), c.hpf);
@@ -66,7 +66,7 @@ TEST (RampLengths, ResetTheSmoothersToTheirParameters)
     t.set ("np2", 900.0f);
     ASSERT_TRUE (A::highPass (p).getFrequencySmoother().isSmoothing());
 
-    p.updateRampLengths (44100);
+    A::updateRampLengths (p, 44100);
 
     for (auto [smoother, value] : { std::pair (&A::highPass (p).getFrequencySmoother(), 500.0f), std::pair (&A::lowPass (p).getFrequencySmoother(), 3000.0f), std::pair (&A::band1 (p).getFrequencySmoother(), 700.0f), std::pair (&A::band2 (p).getFrequencySmoother(), 900.0f) })
     {

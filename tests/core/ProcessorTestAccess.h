@@ -22,6 +22,9 @@ struct ProcessorTestAccess
     static EnvelopeFollower& follower2 (CorvaneAudioProcessor& p) { return p.follower2; }
     static OutputSection& outputSection (CorvaneAudioProcessor& p) { return p.outputSection; }
 
+    /** Sets the four frequency smoothers' ramps for the follower settings and snaps them to their parameters. */
+    static void updateRampLengths (CorvaneAudioProcessor& p, int sampleRate) { p.updateRampLengths (sampleRate); }
+
     //==============================================================================
     // Parameter mirrors and the change count.
 
