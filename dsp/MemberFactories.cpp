@@ -15,19 +15,7 @@ std::unique_ptr<SmoothedGain> createSmoothedGain()
     return std::make_unique<SmoothedGain>();
 }
 
-std::unique_ptr<DynamicsCompressor<double>> createDynamicsCompressor()
-{
-    auto compressor = std::make_unique<DynamicsCompressor<double>>();
-    compressor->update();
-    return compressor;
-}
-
 std::unique_ptr<Oversampler2x> createOversampler2x()
 {
     return std::make_unique<Oversampler2x>();
-}
-
-std::unique_ptr<PeakFilter> createPeakFilter()
-{
-    return std::make_unique<PeakFilter>();
 }

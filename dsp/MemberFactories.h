@@ -1,15 +1,13 @@
 #pragma once
 
 #include "dsp/DryWetStage.h"
-#include "dsp/DynamicsCompressor.h"
 #include "dsp/M_417.h"
 #include "dsp/Oversampler2x.h"
-#include "dsp/PeakFilter.h"
 #include "dsp/SmoothedGain.h"
 
 #include <memory>
 
-/** Factories for the DSP objects that the processor and the circuits own through unique pointers;
+/** Factories for the DSP objects that the sections and the circuits own through unique pointers;
     each object starts with its own defaults.
 */
 std::unique_ptr<DryWetStage> createDryWetStage();
@@ -19,9 +17,4 @@ std::unique_ptr<M_417> createM_417 (stk::DSPContext& context);
 
 std::unique_ptr<SmoothedGain> createSmoothedGain();
 
-/** Default settings with their derived values computed. */
-std::unique_ptr<DynamicsCompressor<double>> createDynamicsCompressor();
-
 std::unique_ptr<Oversampler2x> createOversampler2x();
-
-std::unique_ptr<PeakFilter> createPeakFilter();

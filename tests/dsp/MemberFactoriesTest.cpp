@@ -1,5 +1,7 @@
 #include "dsp/MemberFactories.h"
 #include "dsp/DSPContext.h"
+#include "dsp/DynamicsCompressor.h"
+#include "dsp/PeakFilter.h"
 
 #include <gtest/gtest.h>
 
@@ -13,11 +15,11 @@ TEST (MemberFactories, CreateObjectsWithTheirDefaults)
     const auto& clients = context.getClients();
     EXPECT_NE (std::find (clients.begin(), clients.end(), shaper.get()), clients.end());
 
-    const auto peak = createPeakFilter();
-    EXPECT_FLOAT_EQ (peak->getFrequency(), 100.0f);
-    EXPECT_FLOAT_EQ (peak->getQ(), 1.0f);
-    EXPECT_FLOAT_EQ (peak->getGainFactor(), 1.0f);
-    EXPECT_FALSE (peak->isBypassed());
+    const PeakFilter peak;
+    EXPECT_FLOAT_EQ (peak.getFrequency(), 100.0f);
+    EXPECT_FLOAT_EQ (peak.getQ(), 1.0f);
+    EXPECT_FLOAT_EQ (peak.getGainFactor(), 1.0f);
+    EXPECT_FALSE (peak.isBypassed());
 
     EXPECT_EQ (createSmoothedGain()->getGain(), 0.0f);
     EXPECT_EQ (createOversampler2x()->getFactor(), 2);
@@ -25,7 +27,8 @@ TEST (MemberFactories, CreateObjectsWithTheirDefaults)
     const auto stage = createDryWetStage();
     EXPECT_EQ (stage->getWetBuffer().getNumSamples(), 4096);
 
-    const auto compressor = createDynamicsCompressor();
-    EXPECT_DOUBLE_EQ (compressor->getLinearThreshold(), 1.0); // 0 dB, derived by update
-    EXPECT_DOUBLE_EQ (compressor->getInverseRatio(), 1.0);
+    DynamicsCompressor<double> compressor;
+    compressor.update();
+    EXPECT_DOUBLE_EQ (compressor.getLinearThreshold(), 1.0); // 0 dB, derived by update
+    EXPECT_DOUBLE_EQ (compressor.getInverseRatio(), 1.0);
 }
