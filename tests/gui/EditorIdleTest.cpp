@@ -55,17 +55,19 @@ protected:
         waitUntilQuiet();
     }
 
-    /** Delivers messages until a third of a second passes without a paint, then clears the count. */
+    /** Delivers messages until three thirds of a second in a row pass without a paint, then clears the
+        count. One quiet third is not enough on a loaded machine running the sanitised build: a message
+        thread starved for that long paints nothing either, and its late paint then lands in the count. */
     void waitUntilQuiet()
     {
-        for (int slice = 0; slice < 100; ++slice)
+        for (int slice = 0, quietSlices = 0; slice < 100 && quietSlices < 3; ++slice)
         {
             editor.paints = 0;
             pumpMessages (300);
-
-            if (editor.paints == 0)
-                return;
+            quietSlices = editor.paints == 0 ? quietSlices + 1 : 0;
         }
+
+        editor.paints = 0;
     }
 
     ~EditorIdle() override
