@@ -178,7 +178,7 @@ private:
 
     // Preparation (processor/Preparation.cpp).
     void applyInitialSignalSettings();
-    void prepareBlockBuffers (int numChannels, int numSamples);
+    void prepareBlockBuffers (int numChannels, int sidechainChannels, int numSamples);
 
     // Envelope followers: their input, times and the targets they set (processor/EnvelopeFollowers.cpp).
     void applyFollowerTimes();

@@ -34,6 +34,15 @@ void CorvaneAudioProcessor::updateEnvelopeTargets (int numSamples)
     const auto following1 = follower1.getDirection() != 0 && ! released1;
     const auto following2 = follower2.getDirection() != 0 && ! released2;
 
+    // A band glides up from its base by the follower's level; a follower that is off leaves it at the base.
+    const auto moveBand = [] (BandFilter& band, bool following, float amountValue, float level, bool on)
+    {
+        const float base = band.getBaseFrequency();
+        auto f = following ? amountValue * 10000.0f * level + base : base;
+        f = band.limitToRange (f);
+        band.glideTo (on ? f : base);
+    };
+
     if (envsw.load() == 0.0f)
     {
         const auto a = amount.load();
@@ -60,18 +69,12 @@ void CorvaneAudioProcessor::updateEnvelopeTargets (int numSamples)
     }
     else
     {
-        const float base = band1.getBaseFrequency();
-        auto f = following1 ? amount.load() * 10000.0f * e1 + base : base;
-        f = band1.limitToRange (f);
-        band1.glideTo (env1onoff.load() == 0.0f ? base : f);
+        moveBand (band1, following1, amount.load(), e1, env1onoff.load() != 0.0f);
     }
 
     if (envsw2.load() == 0.0f)
     {
-        const float base = band2.getBaseFrequency();
-        auto f = following2 ? amount2.load() * 10000.0f * e2 + base : base;
-        f = band2.limitToRange (f);
-        band2.glideTo (env2onoff.load() == 0.0f ? base : f);
+        moveBand (band2, following2, amount2.load(), e2, env2onoff.load() != 0.0f);
     }
     else
     {

@@ -74,14 +74,12 @@ void CorvaneAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBloc
     abSwitchRamp.setHoldAtDip (true);
 
     const auto bufferChannels = juce::jmax (1, inputChannels, outputChannels);
-    prepareBlockBuffers (bufferChannels, blockSize);
+    prepareBlockBuffers (bufferChannels, sidechainChannels, blockSize);
     filterSaturation.prepare (bufferChannels, blockSize);
 }
 
-void CorvaneAudioProcessor::prepareBlockBuffers (int numChannels, int numSamples)
+void CorvaneAudioProcessor::prepareBlockBuffers (int numChannels, int sidechainChannels, int numSamples)
 {
-    const auto sidechainChannels = getBusCount (true) > 1 ? juce::jmax (0, getChannelCountOfBus (true, 1)) : 0;
-
     for (auto* buffer : { &workBuffer, &fadeBuffer, &dryInputBuffer })
         buffer->setSize (numChannels, numSamples, false, true, true);
 
