@@ -72,7 +72,14 @@ TEST (HostedSignalChain, ReportsTheLatencyOfTheOversamplingPath)
         plugin.setPlainValue ("x2", c.x2);
         plugin.setPlainValue ("oversampletype", c.type);
         processSilence (plugin, 512);
+
+        // The new latency reaches the host through the message loop; a loaded machine may take a few
+        // rounds of it longer than usual.
         dispatchPendingMessages();
+
+        for (int attempt = 0; attempt < 20 && plugin->getLatencySamples() != c.latency; ++attempt)
+            dispatchPendingMessages();
+
         EXPECT_EQ (plugin->getLatencySamples(), c.latency);
     }
 }
