@@ -73,9 +73,6 @@ public:
         when cancelled). By default the framework's asynchronous file chooser; tests answer it themselves. */
     std::function<void (const juce::File&, std::function<void (const juce::File&)>)> chooseFileToSave;
 
-    /** The name Save As offers: the selected preset's, or "Default" when nothing is selected. */
-    juce::String getSuggestedPresetName() const;
-
     /** Shows a message box and passes on the index of the button pressed. By default the framework's
         asynchronous alert window; tests read the texts instead. */
     std::function<void (const juce::MessageBoxOptions&, std::function<void (int)>)> showMessageBox;
@@ -86,6 +83,7 @@ public:
 
 private:
     juce::String getListedPresetName (int index) const;
+    juce::String getSuggestedPresetName() const; // what Save As offers: the selected preset's name, else "Default"
     int findCurrentPresetIndex() const;
     void setPresetIndex (int index);
     void writeStateAs (const juce::File& file);
