@@ -41,9 +41,9 @@ PresetManagerGui::PresetManagerGui (EditorInterface& p)
     presetCombo.setJustificationType (juce::Justification::centredLeft);
     addAndMakeVisible (presetCombo);
 
-    chooseFileToSave = [this] (std::function<void (const juce::File&)> onChosen)
+    chooseFileToSave = [this] (const juce::File& startingFile, std::function<void (const juce::File&)> onChosen)
     {
-        fileChooser = std::make_unique<juce::FileChooser> ("Save current state", presetFolder, "*" + presetFileExtension);
+        fileChooser = std::make_unique<juce::FileChooser> ("Save current state", startingFile, "*" + presetFileExtension);
         fileChooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
                                       | juce::FileBrowserComponent::warnAboutOverwriting,
                                   [onChosen = std::move (onChosen)] (const juce::FileChooser& chooser)
@@ -143,6 +143,14 @@ void PresetManagerGui::addPresetItems (const juce::StringArray& paths)
         if (name.isNotEmpty())
             presetCombo.addItem (name, k + 1);
     }
+}
+
+juce::String PresetManagerGui::getSuggestedPresetName() const
+{
+    // With nothing selected the list shows "Default", and saving under that name makes the default preset.
+    const auto index = presetCombo.getSelectedId() - 1;
+    const auto name = juce::isPositiveAndBelow (index, presetPaths.size()) ? getListedPresetName (index) : juce::String();
+    return name.isNotEmpty() ? name : juce::String ("Default");
 }
 
 int PresetManagerGui::findCurrentPresetIndex() const
@@ -303,7 +311,10 @@ void PresetManagerGui::saveStateAs()
 
     const juce::Component::SafePointer<PresetManagerGui> safeThis (this);
 
-    chooseFileToSave ([safeThis] (const juce::File& chosen)
+    // The chooser splits its starting file into the folder it shows and the name it types in (Linux's
+    // zenity even types a folder's own name), so it gets a file in the preset folder: the current preset's.
+    chooseFileToSave (presetFolder.getChildFile (getSuggestedPresetName() + presetFileExtension),
+                      [safeThis] (const juce::File& chosen)
                       {
                           if (safeThis == nullptr || chosen == juce::File())
                               return;

@@ -69,9 +69,9 @@ public:
         index does not, so lists longer than that still load and save the right file. */
     int getSelectedPresetIndex() const noexcept { return selectedPresetIndex; }
 
-    /** Asks the user for the file to save into and passes it on (a default File when cancelled). By
-        default the framework's asynchronous file chooser; tests answer it themselves. */
-    std::function<void (std::function<void (const juce::File&)>)> chooseFileToSave;
+    /** Asks the user for the file to save into, starting at the given file, and passes it on (a default File
+        when cancelled). By default the framework's asynchronous file chooser; tests answer it themselves. */
+    std::function<void (const juce::File&, std::function<void (const juce::File&)>)> chooseFileToSave;
 
     /** Shows a message box and passes on the index of the button pressed. By default the framework's
         asynchronous alert window; tests read the texts instead. */
@@ -83,6 +83,7 @@ public:
 
 private:
     juce::String getListedPresetName (int index) const;
+    juce::String getSuggestedPresetName() const; // what Save As offers: the selected preset's name, else "Default"
     int findCurrentPresetIndex() const;
     void setPresetIndex (int index);
     void writeStateAs (const juce::File& file);

@@ -746,15 +746,12 @@ TEST_F (EditorTest, MissingGuideOrAFolderOfItsNameGivesTheWarning)
     EXPECT_TRUE (launched.isEmpty()) << "nothing is started for a missing guide";
 }
 
-TEST_F (EditorTest, ExistingGuideIsOpenedByTheDesktopWithItsPathAsTheOnlyArgument)
+TEST_F (EditorTest, EachInstalledGuideIsOpenedByTheDesktopWithItsPathAsTheOnlyArgument)
 {
     auto& e = openEditor();
     // A folder name a shell would act on: it must reach the opener unchanged.
     const auto documents = scratch.getRoot().getChildFile ("Docs; touch pwned $(id) `x` 'q'");
     e.locateUserGuides (documents);
-    const auto guide = e.getEnglishUserGuide();
-    ASSERT_TRUE (guide.create());
-    ASSERT_TRUE (guide.setExecutePermission (true));
 
     juce::Array<juce::StringArray> launches;
     e.setProcessLauncher ([&launches] (const juce::StringArray& arguments)
@@ -765,11 +762,43 @@ TEST_F (EditorTest, ExistingGuideIsOpenedByTheDesktopWithItsPathAsTheOnlyArgumen
     e.setDialogLauncher ([&warnings] (juce::DialogWindow::LaunchOptions&)
                          { ++warnings; });
 
-    e.menuItemChosen (CorvaneAudioProcessorEditor::englishGuideItem);
+    struct Language
+    {
+        int menuItem;
+        const char* fileName;
+        juce::File guide;
+    };
 
-    ASSERT_EQ (launches.size(), 1);
-    EXPECT_EQ (launches[0], juce::StringArray ("xdg-open", guide.getFullPathName()));
-    EXPECT_TRUE (guide.getFullPathName().startsWith ("/")) << "never taken for an option";
+    const Language languages[] = {
+        { CorvaneAudioProcessorEditor::englishGuideItem, "Corvane User Manual.pdf", e.getEnglishUserGuide() },
+        { CorvaneAudioProcessorEditor::germanGuideItem, "Corvane User Manual Deutsch.pdf", e.getGermanUserGuide() },
+    };
+
+    for (const auto& language : languages)
+    {
+        SCOPED_TRACE (language.fileName);
+        const auto installed = documents.getChildFile ("Vandrell/Corvane/User Guide").getChildFile (language.fileName);
+        ASSERT_EQ (language.guide, installed);
+
+#ifdef CORVANE_GUIDE_FOLDER
+        // Installed as the build script installs it: the built guide copied into the documents folder.
+        ASSERT_TRUE (installed.getParentDirectory().createDirectory());
+        ASSERT_TRUE (juce::File (CORVANE_GUIDE_FOLDER).getChildFile (language.fileName).copyFileTo (installed));
+        EXPECT_TRUE (installed.loadFileAsString().startsWith ("%PDF-"));
+#else
+        ASSERT_TRUE (installed.create());
+#endif
+        // Opened, never run, whatever its permission bits.
+        ASSERT_TRUE (installed.setExecutePermission (true));
+
+        launches.clear();
+        e.menuItemChosen (language.menuItem);
+
+        ASSERT_EQ (launches.size(), 1);
+        EXPECT_EQ (launches[0], juce::StringArray ("xdg-open", installed.getFullPathName()));
+        EXPECT_TRUE (installed.getFullPathName().startsWith ("/")) << "never taken for an option";
+    }
+
     EXPECT_EQ (warnings, 0);
     EXPECT_FALSE (scratch.getRoot().getChildFile ("pwned").exists());
 }
