@@ -142,7 +142,7 @@ CorvaneAudioProcessorEditor::~CorvaneAudioProcessorEditor()
 //==============================================================================
 void CorvaneAudioProcessorEditor::paint (juce::Graphics& g)
 {
-    // A window that comes back into sight is exposed and painted: its poll resumes here.
+    // A window shown again is usually painted before its poll's next look would find it.
     windowPoll.windowPainted();
 
     const auto bounds = getLocalBounds().toFloat();
@@ -346,7 +346,10 @@ void CorvaneAudioProcessorEditor::buttonClicked (juce::Button* button)
     {
         repaint (abCopyButton.getBounds());
         audioProcessor.requestAbSwitch (abButton.getToggleState());
-        requestDelayedRepaint();
+
+        // The constructor runs this click too, before there is a window to repaint.
+        if (getPeer() != nullptr)
+            requestDelayedRepaint();
     }
     else if (button == &abCopyButton)
     {

@@ -23,8 +23,8 @@
     design frame and scales with the window, which keeps its aspect ratio and remembers its size.
 
     Constructing it starts nothing: the window's one poll (the rings, the modified marker, the sample-rate
-    watch and the A/B and preset follow-ups) starts with its first paint and stops while it is out of
-    sight. */
+    watch and the A/B and preset follow-ups) starts with its first paint and, while the window is out of
+    sight, only looks twice a second whether it has come back. */
 class CorvaneAudioProcessorEditor : public juce::AudioProcessorEditor
     , public juce::Button::Listener
     , public juce::Timer

@@ -6,10 +6,10 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** The ring of LEDs around a knob showing a live value of the processor (a filter frequency as a position in
-    its range, or the drive amount) as one of 80 frames of a film strip. Its window's poll reads the value
-    (poll), and the ring repaints only when the frame it would draw differs from the one on screen, and only
-    while it can be seen: a window out of sight is drawn afresh by its own exposure once it shows again. The corrections of each ring type pull the value towards the middle of the strip, so
-    a ring never reaches its first or last frame; the low-pass ring reads its strip in reverse. */
+    its range, or the drive amount) as one of 80 frames of a film strip. The window's poll makes it read the
+    value (poll); it repaints only when the frame it would draw differs from the one on screen, and only while
+    it can be seen. The corrections of each ring type pull the value towards the middle of the strip, so a
+    ring never reaches its first or last frame; the low-pass ring reads its strip in reverse. */
 class LedCircleComponent : public juce::Component
 {
 public:

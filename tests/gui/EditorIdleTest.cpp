@@ -218,3 +218,22 @@ TEST_F (EditorIdle, AHiddenWindowsPollStopsAndResumesWhenShownWithWhatChangedMea
     EXPECT_TRUE (pumpUntil ([&marker]
                             { return marker.getModifiedFlag() == 1; }));
 }
+
+TEST (EditorNeverShown, RunsNoTimer)
+{
+    ScratchFolder scratch { "corvane-editor-never-shown" };
+    ScopedHome home { scratch.getRoot().getChildFile ("home") };
+    CorvaneAudioProcessor processor { scratch.getProcessorFolders() };
+
+    // A host asks for the view several times to learn whether there is one, and never shows it.
+    for (int i = 0; i < 4; ++i)
+    {
+        CorvaneAudioProcessorEditor editor (processor);
+        pumpMessages (50);
+
+        EXPECT_EQ (countRunningTimers (editor), 0);
+        EXPECT_FALSE (editor.getWindowPoll().isPolling());
+        EXPECT_FALSE (editor.getSizeStore().isTimerRunning (WindowSizeStore::gateTimer));
+        EXPECT_FALSE (editor.getPresetBar().isTimerRunning());
+    }
+}
