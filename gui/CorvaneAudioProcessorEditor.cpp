@@ -115,7 +115,10 @@ CorvaneAudioProcessorEditor::CorvaneAudioProcessorEditor (EditorInterface& p)
     buttonClicked (&abButton);
     followActiveAbSlot();
 
-    startTimer (sampleRateTimer, 30);
+    windowPoll.onTick = [this]
+    { pollDisplays(); };
+    windowPoll.onSeenChanged = [this] (bool isSeen)
+    { setWindowSeen (isSeen); };
 }
 
 CorvaneAudioProcessorEditor::~CorvaneAudioProcessorEditor()
@@ -139,6 +142,9 @@ CorvaneAudioProcessorEditor::~CorvaneAudioProcessorEditor()
 //==============================================================================
 void CorvaneAudioProcessorEditor::paint (juce::Graphics& g)
 {
+    // A window shown again is usually painted before its poll's next look would find it.
+    windowPoll.windowPainted();
+
     const auto bounds = getLocalBounds().toFloat();
 
     if (aboutWindow.aboutShown != 0)
@@ -340,7 +346,10 @@ void CorvaneAudioProcessorEditor::buttonClicked (juce::Button* button)
     {
         repaint (abCopyButton.getBounds());
         audioProcessor.requestAbSwitch (abButton.getToggleState());
-        startTimer (delayedRepaintTimer, 200);
+
+        // The constructor runs this click too, before there is a window to repaint.
+        if (getPeer() != nullptr)
+            requestDelayedRepaint();
     }
     else if (button == &abCopyButton)
     {
@@ -364,24 +373,30 @@ void CorvaneAudioProcessorEditor::buttonClicked (juce::Button* button)
     }
 }
 
-void CorvaneAudioProcessorEditor::timerCallback (int timerID)
+void CorvaneAudioProcessorEditor::timerCallback()
 {
-    switch (timerID)
-    {
-        case sampleRateTimer:
-            watchSampleRate();
-            followActiveAbSlot();
-            followPresetBar();
-            break;
+    stopTimer();
+    repaint();
+}
 
-        case delayedRepaintTimer:
-            stopTimer (delayedRepaintTimer);
-            repaint();
-            break;
+void CorvaneAudioProcessorEditor::pollDisplays()
+{
+    watchSampleRate();
+    followActiveAbSlot();
+    followPresetBar();
+    panel.pollRings();
+}
 
-        default:
-            break;
-    }
+void CorvaneAudioProcessorEditor::setWindowSeen (bool isSeen)
+{
+    if (! isSeen || everSeen)
+        return;
+
+    // The first sight of the window is its opening: sizes set from now on are the user's, and the
+    // parameter changes that the restored state sets off are not edits.
+    everSeen = true;
+    sizeStore.windowOpened();
+    presetBar.startQuietSecond();
 }
 
 void CorvaneAudioProcessorEditor::watchSampleRate()
@@ -483,7 +498,7 @@ void CorvaneAudioProcessorEditor::storeVersion()
 
 void CorvaneAudioProcessorEditor::requestDelayedRepaint()
 {
-    startTimer (delayedRepaintTimer, 200);
+    startTimer (delayedRepaintMs);
 }
 
 //==============================================================================

@@ -32,7 +32,6 @@ LedCircleComponent::LedCircleComponent (EditorInterface& p)
     : processor (p)
 {
     loadStrip (GuiImages::ledRingStrip1.load());
-    startTimer (0, pollPeriodMs);
 }
 
 void LedCircleComponent::setStripType (int type)
@@ -69,11 +68,8 @@ void LedCircleComponent::loadStrip (const juce::Image& strip)
 }
 
 //==============================================================================
-void LedCircleComponent::timerCallback (int timerID)
+void LedCircleComponent::poll()
 {
-    if (timerID != 0)
-        return;
-
     if (juce::isPositiveAndBelow (stripType, numRingTypes))
         ledPosition = (processor.*ringTypes[stripType].read)();
 

@@ -56,7 +56,6 @@ PresetManagerGui::PresetManagerGui (EditorInterface& p)
     };
 
     refreshPresetList();
-    startTimer (1000);
 }
 
 PresetManagerGui::~PresetManagerGui()
@@ -253,7 +252,7 @@ void PresetManagerGui::comboBoxChanged (juce::ComboBox* box)
         processor.setStateInformation (data.getData(), (int) data.getSize());
         setModifiedFlag (0);
         corvaneProcessor.resetParameterChangeCount();
-        justLoaded = 1;
+        startQuietSecond();
         presetLoaded = 1;
     }
 
@@ -397,7 +396,7 @@ void PresetManagerGui::writeStateAs (const juce::File& file)
     presetCombo.setSelectedId (index + 1, juce::sendNotificationAsync);
     setModifiedFlag (0);
     corvaneProcessor.resetParameterChangeCount();
-    justLoaded = 1;
+    startQuietSecond();
 }
 
 void PresetManagerGui::reportSaveFailure()
@@ -466,9 +465,16 @@ void PresetManagerGui::resized()
     }
 }
 
+void PresetManagerGui::startQuietSecond()
+{
+    justLoaded = 1;
+    startTimer (1000);
+}
+
 void PresetManagerGui::timerCallback()
 {
-    // Parameter changes that a load sets off arrive during the first second; they are not edits.
+    stopTimer();
+
     if (justLoaded != 0)
     {
         corvaneProcessor.resetParameterChangeCount();

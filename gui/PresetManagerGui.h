@@ -26,6 +26,12 @@ public:
     void resized() override;
     void buttonClicked (juce::Button* button) override;
     void comboBoxChanged (juce::ComboBox* box) override;
+
+    /** Parameter changes in the next second are not edits: those that a load or the window's opening sets
+        off arrive in it. */
+    void startQuietSecond();
+
+    /** Ends the quiet second. */
     void timerCallback() override;
 
     /** Fill of the list and its rows; also puts the list on its own look. */

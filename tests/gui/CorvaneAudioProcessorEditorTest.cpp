@@ -182,10 +182,10 @@ TEST_F (EditorTest, SampleRateWatchSetsTheLowPassMaximumAndTheOversamplingSwitch
 
         // The watch acts on changes only: start from another rate.
         processor->setRateAndBufferSizeDetails (c.rate == 96000.0 ? 48000.0 : 96000.0, 512);
-        e.timerCallback (CorvaneAudioProcessorEditor::sampleRateTimer);
+        e.pollDisplays();
 
         processor->setRateAndBufferSizeDetails (c.rate, 512);
-        e.timerCallback (CorvaneAudioProcessorEditor::sampleRateTimer);
+        e.pollDisplays();
 
         EXPECT_EQ (processor->getEditorSampleRate(), (int) c.rate);
         EXPECT_EQ (processor->getLpfMaximum(), (float) c.lowPassMaximum) << c.rate;
@@ -199,7 +199,7 @@ TEST_F (EditorTest, SampleRateWatchSetsTheLowPassMaximumAndTheOversamplingSwitch
 
         // An unchanged rate does nothing more: the knob keeps a maximum set meanwhile.
         processor->setLpfMaximum (1.0f);
-        e.timerCallback (CorvaneAudioProcessorEditor::sampleRateTimer);
+        e.pollDisplays();
         EXPECT_EQ (processor->getLpfMaximum(), 1.0f);
 
         editor.reset();
@@ -214,7 +214,7 @@ TEST_F (EditorTest, OversamplingTypeRememberedAboveNinetySixKilohertzComesBackAt
     setPlain ("oversampletype", 2.0f);
 
     processor->setRateAndBufferSizeDetails (96001.0, 512);
-    e.timerCallback (CorvaneAudioProcessorEditor::sampleRateTimer);
+    e.pollDisplays();
 
     // At the high rate the type may be moved (only two are selectable there).
     type.setValue (1.0, juce::sendNotificationSync);
@@ -222,7 +222,7 @@ TEST_F (EditorTest, OversamplingTypeRememberedAboveNinetySixKilohertzComesBackAt
 
     // Exactly 96000 Hz is not above: the remembered type comes back.
     processor->setRateAndBufferSizeDetails (96000.0, 512);
-    e.timerCallback (CorvaneAudioProcessorEditor::sampleRateTimer);
+    e.pollDisplays();
     EXPECT_EQ (type.getValue(), 2.0);
     EXPECT_EQ (getPlain ("oversampletype"), 2.0f);
 }
@@ -605,9 +605,8 @@ TEST_F (EditorTest, CopyButtonPointsFromTheActiveSlotAndCopiesIntoTheOther)
     e.getTopRowButton ("ab").setToggleState (false, juce::sendNotificationSync);
     ASSERT_TRUE (pumpUntil ([this]
                             { return ProcessorTestAccess::abSlotAActive (*processor) == 0; }));
-    // The editor follows the active slot on its next timer tick, which a loaded machine can delay.
-    pumpUntil ([&e]
-               { return e.getAbCopyButtonLookAndFeel().variant == 1; });
+    // The window's poll follows the active slot (this window is never shown, so the test ticks it).
+    e.pollDisplays();
     EXPECT_EQ (e.getAbCopyButtonLookAndFeel().variant, 1) << "B active: copy towards A";
 }
 
@@ -860,7 +859,7 @@ TEST_F (EditorTest, PresetLoadedInTheBarFillsBothSlotsWithAActive)
 
     setPlain ("mix", 0.9f);
     e.getPresetBar().presetLoaded = 1;
-    e.timerCallback (CorvaneAudioProcessorEditor::sampleRateTimer);
+    e.pollDisplays();
 
     juce::MemoryBlock current;
     processor->getStateInformation (current);
