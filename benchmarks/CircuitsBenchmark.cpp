@@ -2,7 +2,7 @@
 // the processor's fixed settings. The counter "core_percent" is the share of one core that real-time
 // processing needs.
 
-#include "dsp/CircuitTestSignals.h"
+#include "dsp/circuits/CircuitTestSignals.h"
 
 #include <benchmark/benchmark.h>
 

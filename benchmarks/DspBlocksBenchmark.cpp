@@ -1,11 +1,11 @@
 // Per-sample cost of the drive module and the dynamics blocks at 48 kHz stereo, 512-sample blocks.
 // The counter "per_sample" is the time per sample of one channel.
 
-#include "dsp/AutoTimingDetector.h"
-#include "dsp/DSPContext.h"
-#include "dsp/DynamicsCompressor.h"
-#include "dsp/M_417.h"
-#include "dsp/TwoStageLimiter.h"
+#include "dsp/blocks/context/DSPContext.h"
+#include "dsp/blocks/dynamics/AutoTimingDetector.h"
+#include "dsp/blocks/dynamics/DynamicsCompressor.h"
+#include "dsp/blocks/dynamics/TwoStageLimiter.h"
+#include "dsp/blocks/shaping/M_417.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_dsp/juce_dsp.h>

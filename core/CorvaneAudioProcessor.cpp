@@ -17,7 +17,7 @@
 #include "StateBlock.h"
 #include "processor/ParameterTable.h"
 
-#include "dsp/Crossfade.h"
+#include "dsp/blocks/gain/Crossfade.h"
 
 namespace
 {

@@ -4,15 +4,15 @@
 #include "core/PresetFileManager.h"
 #include "core/SystemConfig.h"
 
-#include "dsp/BandFilter.h"
-#include "dsp/CutoffFilter.h"
-#include "dsp/DSPContext.h"
-#include "dsp/DriveSection.h"
-#include "dsp/EnvelopeFollower.h"
-#include "dsp/FilterSaturation.h"
-#include "dsp/GainDipRamp.h"
-#include "dsp/OutputSection.h"
-#include "dsp/ShaperStage.h"
+#include "dsp/blocks/context/DSPContext.h"
+#include "dsp/blocks/gain/GainDipRamp.h"
+#include "dsp/sections/BandFilter.h"
+#include "dsp/sections/CutoffFilter.h"
+#include "dsp/sections/DriveSection.h"
+#include "dsp/sections/EnvelopeFollower.h"
+#include "dsp/sections/FilterSaturation.h"
+#include "dsp/sections/OutputSection.h"
+#include "dsp/sections/ShaperStage.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "dsp/blocks/context/DSPClient.h"
+
+/** The base of the processing modules that live in a DSPContext. */
+class AbsModule : public stk::DSPClient
+{
+public:
+    using stk::DSPClient::DSPClient;
+    ~AbsModule() override;
+
+    /** Returns the module to its starting state as far as the module defines one. */
+    virtual void reset() = 0;
+
+    /** The modules process samples in place and keep no input buffers, so there is nothing to
+        clear; owners call it uniformly when they set their modules up.
+    */
+    void clearInputs() noexcept {}
+};

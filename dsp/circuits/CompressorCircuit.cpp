@@ -1,0 +1,593 @@
+#include "dsp/circuits/CompressorCircuit.h"
+
+#include "dsp/blocks/gain/DryMix.h"
+#include "dsp/circuits/MemberFactories.h"
+
+#include <cmath>
+
+namespace
+{
+using FilterType = juce::dsp::StateVariableTPTFilterType;
+
+constexpr std::size_t slot (std::string_view key) noexcept
+{
+    return findCircuitKey (CompressorCircuitKeys, key);
+}
+
+struct FilterSetting
+{
+    FilterType type;
+    std::size_t cutoffSlot;
+};
+
+// In the order of CompressorCircuit::Filter.
+constexpr std::array<FilterSetting, CompressorCircuit::numFilters> filterSettings { {
+    { FilterType::highpass, slot ("hpass") },
+    { FilterType::highpass, slot ("schshelffreq") },
+    { FilterType::lowpass, slot ("sclshelffreq") },
+    { FilterType::highpass, slot ("inhshfrq") },
+    { FilterType::lowpass, slot ("inlpshfreq") },
+    { FilterType::bandpass, slot ("inbandonefreq") },
+    { FilterType::bandpass, slot ("inbandtwofreq") },
+    { FilterType::bandpass, slot ("scbandonefreq") },
+    { FilterType::bandpass, slot ("scbandtwofreq") },
+} };
+
+// Each insertion adds a filtered copy of its signal: the shelf branch or, when selected, the band branch.
+struct Insertion
+{
+    CompressorCircuit::Filter shelfFilter;
+    std::size_t shelfGainSlot;
+    CompressorCircuit::Filter bandFilter;
+    std::size_t bandGainSlot;
+    std::size_t bandSelectSlot;
+    std::size_t enableSlot;
+};
+
+using F = CompressorCircuit::Filter;
+
+// Insertions 0 and 1 work on the signal, 2 and 3 on the detector copy.
+constexpr std::array<Insertion, 4> insertions { {
+    { F::inputLowShelf, slot ("inlpshgain"), F::inputBand1, slot ("inbandonegain"), slot ("inbandsw1"), slot ("inlpbpbtn") },
+    { F::inputHighShelf, slot ("inhpshgain"), F::inputBand2, slot ("inbandTwogain"), slot ("inbandsw2"), slot ("inhpbpbtn") },
+    { F::detectorLowShelf, slot ("sclshelfgain"), F::detectorBand1, slot ("scbandonegain"), slot ("scbandsw1"), slot ("sclpbpbtn") },
+    { F::detectorHighShelf, slot ("schshelfgain"), F::detectorBand2, slot ("scbandTwogain"), slot ("scbandsw2"), slot ("schpbpbtn") },
+} };
+
+constexpr bool allSlotsKnown() noexcept
+{
+    for (const auto& setting : filterSettings)
+        if (setting.cutoffSlot >= CompressorCircuitKeys.size())
+            return false;
+
+    for (const auto& insertion : insertions)
+        for (auto s : { insertion.shelfGainSlot, insertion.bandGainSlot, insertion.bandSelectSlot, insertion.enableSlot })
+            if (s >= CompressorCircuitKeys.size())
+                return false;
+
+    return true;
+}
+
+static_assert (allSlotsKnown(), "a table names a key the compressor circuit does not have");
+
+constexpr float limiterSecondStageRatio = 1000.0f;
+
+// Branch gain of the equaliser: -100 dB and below silence the branch.
+float branchGain (float decibels) noexcept
+{
+    return decibels > -100.0f ? std::pow (10.0f, 0.05f * decibels) : 0.0f;
+}
+
+// 0.1 x 6^(d - 0.5) - 0.0408248: practically 0 at d = 0.
+float skewDrive (float d) noexcept
+{
+    return 0.1f * std::pow (6.0f, d - 0.5f) - 0.0408248f;
+}
+
+// Channel by channel, and within a channel sample by sample: the modules keep state across calls.
+void runModule (M_417& module, juce::AudioBuffer<float>& buffer) noexcept
+{
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        module.process (buffer.getWritePointer (ch), buffer.getNumSamples());
+}
+
+void runFilter (StateVariableFilter& filter, juce::AudioBuffer<float>& buffer) noexcept
+{
+    juce::dsp::AudioBlock<float> block (buffer);
+    filter.process (juce::dsp::ProcessContextReplacing<float> (block));
+}
+} // namespace
+
+CompressorCircuit::CompressorCircuit (int sampleRate, int inputChannels, int outputChannels)
+    : outputGain (createSmoothedGain())
+    , masterGain (createSmoothedGain())
+    , inputGain (createSmoothedGain())
+    , mixer (createDryWetStage())
+    , limiter (std::make_unique<TwoStageLimiter>())
+    , random (juce::Random::getSystemRandom().nextInt64())
+    , compressor (std::make_unique<DynamicsCompressor<float>>())
+    , numOutputChannels (outputChannels)
+    , numInputChannels (inputChannels)
+    , sampleRateHz (sampleRate)
+{
+    for (std::size_t i = 0; i < numKeys; ++i)
+        slots[i].store (CompressorCircuitKeys[i].defaultValue);
+
+    for (std::size_t i = 0; i < modules.size(); ++i)
+    {
+        modules[i] = createM_417 (context);
+        const auto which = (Module) i;
+        modules[i]->setSineCurve (which == Module::gainReductionSine || which == Module::inputStageSine
+                                  || which == Module::toneStageSine || which == Module::outputStageSine);
+        modules[i]->clearInputs();
+        modules[i]->reset();
+    }
+
+    limiter->reset();
+    limiter->setThreshold (-0.5f);
+    limiter->update (limiterSecondStageRatio);
+    limiter->setRelease (10.0f);
+    limiter->update (limiterSecondStageRatio);
+
+    for (std::size_t i = 0; i < numFilters; ++i)
+    {
+        filters[i].setType (filterSettings[i].type);
+        filters[i].setCutoffFrequency (100.0f);
+    }
+}
+
+CompressorCircuit::~CompressorCircuit() = default;
+
+void CompressorCircuit::prepare (double sampleRate, int newBlockSize, int inputChannels, int outputChannels)
+{
+    numInputChannels = inputChannels;
+    numOutputChannels = outputChannels;
+    blockSize = juce::jmax (1, newBlockSize);
+    sampleRateHz = (int) sampleRate;
+
+    const auto channels = (juce::uint32) juce::jmax (1, numInputChannels);
+    const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) blockSize, channels };
+
+    lookahead.prepare (spec);
+    dryDelay.setDelaySeconds (LookaheadStage::lookaheadSeconds);
+    dryDelay.prepare (spec);
+    lookahead.enableLookahead();
+
+    outputGain->setGainImmediately (read<slotOf ("outvol")>());
+    masterGain->setGainImmediately (read<slotOf ("masvol")>());
+    inputGain->setGainImmediately (read<slotOf ("invol")>());
+
+    module (Module::gainReductionSine).setDrive (0.01f);
+    module (Module::gainReductionClip).setDrive (0.01f);
+    module (Module::toneStageSine).setDrive (0.1f);
+    module (Module::toneStageClip).setDrive (0.08f);
+
+    const auto inputStageDrive = (read<slotOf ("invol")>() - 1.0f) / (std::pow (10.0f, 0.6f) - 1.0f);
+    const auto outputStageDrive = (read<slotOf ("outvol")>() - 1.0f) / (std::pow (10.0f, 0.6f) - 1.0f);
+    module (Module::inputStageSine).setDrive (inputStageDrive);
+    module (Module::inputStageClip).setDrive (inputStageDrive);
+    module (Module::outputStageSine).setDrive (outputStageDrive);
+    module (Module::outputStageClip).setDrive (outputStageDrive);
+
+    // Set before preparing, so the mix starts at its proportion instead of ramping there.
+    setDryMix (*mixer, read<slotOf ("mix")>());
+    mixer->prepare (sampleRate, blockSize, numInputChannels);
+
+    limiter->prepare (spec);
+
+    compressor->prepare (spec);
+    updateCompressorSettings();
+    compressor->getDetector().setAutoAttack (true);
+    compressor->getDetector().setAutoRelease (true);
+
+    const juce::dsp::ProcessSpec filterSpec { (double) sampleRateHz, (juce::uint32) blockSize, channels };
+
+    for (auto& f : filters)
+    {
+        f.reset();
+        f.prepare (filterSpec);
+
+        // A cutoff kept from a higher rate may lie above the new Nyquist frequency.
+        f.setCutoffFrequency (limitCutoff (f.getCutoffFrequency()));
+    }
+
+    filter (Filter::inputLowShelf).setCutoffFrequency (limitCutoff (read<slotOf ("inlpshfreq")>()));
+
+    for (auto* buffer : { &detectorBuffer, &listenBuffer, &mainBuffer })
+        buffer->setSize ((int) channels, blockSize);
+
+    for (auto& buffer : branchBuffers)
+        buffer.setSize ((int) channels, blockSize);
+
+    runningBranches.fill (Branch::none);
+    prepared = true;
+    applyPendingCutoffs();
+}
+
+void CompressorCircuit::updateCompressorSettings() noexcept
+{
+    compressor->setThreshold (read<slotOf ("trshld")>());
+    compressor->update();
+    compressor->setRatio (read<slotOf ("ratio")>());
+    compressor->update();
+    compressor->setAttack (read<slotOf ("attck")>() * 1000.0f);
+    compressor->update();
+    compressor->setRelease (read<slotOf ("rls")>() * 1000.0f);
+    compressor->update();
+}
+
+void CompressorCircuit::setParameter (const juce::String& key, float value)
+{
+    const auto slot = findCircuitKey (CompressorCircuitKeys, key);
+
+    if (slot >= numKeys)
+        return;
+
+    slots[slot].exchange (value);
+
+    switch (slot)
+    {
+        case slotOf ("hpass"):
+            requestCutoff (Filter::detectorHighPass);
+            break;
+        case slotOf ("schshelffreq"):
+            requestCutoff (Filter::detectorHighShelf);
+            break;
+        case slotOf ("sclshelffreq"):
+            requestCutoff (Filter::detectorLowShelf);
+            break;
+        case slotOf ("inhshfrq"):
+            requestCutoff (Filter::inputHighShelf);
+            break;
+        case slotOf ("inlpshfreq"):
+            requestCutoff (Filter::inputLowShelf);
+            break;
+        case slotOf ("inbandonefreq"):
+            requestCutoff (Filter::inputBand1);
+            break;
+        case slotOf ("inbandtwofreq"):
+            requestCutoff (Filter::inputBand2);
+            break;
+        case slotOf ("scbandonefreq"):
+            requestCutoff (Filter::detectorBand1);
+            break;
+        case slotOf ("scbandtwofreq"):
+            requestCutoff (Filter::detectorBand2);
+            break;
+
+        case slotOf ("outvol"):
+            outputGain->setGain (value);
+
+            if (value > 1.0f)
+                setInputStageDrives (value);
+
+            break;
+
+        case slotOf ("invol"):
+            inputGain->setGain (value);
+            setOutputStageDrives (value);
+            break;
+
+        case slotOf ("masvol"):
+            masterGain->setGain (value);
+            break;
+        case slotOf ("mix"):
+            setDryMix (*mixer, value);
+            break;
+
+        case slotOf ("trshld"):
+            compressor->setThreshold (value);
+            compressor->update();
+            break;
+
+        case slotOf ("ratio"):
+            compressor->setRatio (value);
+            compressor->update();
+            break;
+
+        // The auto-timing flags themselves are taken from the keys by the audio thread every block.
+        case slotOf ("attck"):
+        case slotOf ("autoat"):
+            compressor->setAttack (read<slotOf ("attck")>() * 1000.0f);
+            compressor->update();
+            break;
+
+        case slotOf ("rls"):
+        case slotOf ("autorl"):
+            compressor->setRelease (read<slotOf ("rls")>() * 1000.0f);
+            compressor->update();
+            break;
+
+        case slotOf ("clprs"):
+            limiter->setRelease (value);
+            limiter->update (limiterSecondStageRatio);
+            break;
+
+        case slotOf ("clipper"):
+            limiter->setThreshold (value);
+            limiter->update (limiterSecondStageRatio);
+            break;
+
+        default:
+            break;
+    }
+}
+
+void CompressorCircuit::storeParameter (const juce::String& key, float value) noexcept
+{
+    const auto slot = findCircuitKey (CompressorCircuitKeys, key);
+
+    if (slot < numKeys)
+        slots[slot].exchange (value);
+}
+
+std::optional<float> CompressorCircuit::getParameter (const juce::String& key) const noexcept
+{
+    const auto slot = findCircuitKey (CompressorCircuitKeys, key);
+
+    if (slot >= numKeys)
+        return std::nullopt;
+
+    return slots[slot].load();
+}
+
+void CompressorCircuit::reapplyFilterCutoffs() noexcept
+{
+    pendingCutoffs.fetch_or ((1u << numFilters) - 1u);
+}
+
+void CompressorCircuit::applyReleaseDrift (float driftFactor) noexcept
+{
+    compressor->setRelease (read<slotOf ("rls")>() * 1000.0f * driftFactor);
+    compressor->update();
+}
+
+int CompressorCircuit::getLatencySamples() const noexcept
+{
+    return read<slotOf ("lahead")>() > 0.5f ? (int) (LookaheadStage::lookaheadSeconds * (double) sampleRateHz) : 0;
+}
+
+void CompressorCircuit::requestCutoff (Filter which) noexcept
+{
+    pendingCutoffs.fetch_or (1u << (unsigned) which);
+}
+
+void CompressorCircuit::applyPendingCutoffs() noexcept
+{
+    const auto pending = pendingCutoffs.exchange (0);
+
+    for (std::size_t i = 0; i < numFilters; ++i)
+        if ((pending & (1u << i)) != 0)
+            filters[i].setCutoffFrequency (limitCutoff (slots[filterSettings[i].cutoffSlot].load()));
+}
+
+float CompressorCircuit::limitCutoff (float frequency) const noexcept
+{
+    // Above Nyquist the filter's warped frequency turns negative and the filter unstable.
+    return juce::jlimit (0.0f, 0.49f * (float) sampleRateHz, frequency);
+}
+
+void CompressorCircuit::setInputStageDrives (float outputVolume) noexcept
+{
+    auto d = (outputVolume - 1.0f) * 0.6f / (std::pow (10.0f, 1.2f) - 1.0f);
+
+    if (d < 0.001f)
+        d = 0.0f;
+
+    module (Module::inputStageSine).setDrive (d);
+    module (Module::inputStageClip).setDrive (skewDrive (d));
+}
+
+void CompressorCircuit::setOutputStageDrives (float inputVolume) noexcept
+{
+    auto d = (inputVolume - 1.0f) * 0.6f / (std::pow (10.0f, 0.6f) - 1.0f);
+
+    if (d < 0.001f)
+        d = 0.0f;
+
+    module (Module::outputStageSine).setDrive (d);
+    module (Module::outputStageClip).setDrive (skewDrive (d));
+}
+
+void CompressorCircuit::process (juce::AudioBuffer<float>& buffer) noexcept
+{
+    juce::ScopedNoDenormals noDenormals;
+    applyPendingCutoffs();
+
+    const auto numChannels = juce::jmin (buffer.getNumChannels(), numInputChannels);
+    const auto numSamples = buffer.getNumSamples();
+
+    if (! prepared || numChannels <= 0)
+        return;
+
+    // Blocks longer than prepared run in pieces, so the work buffers never grow on this thread.
+    for (int start = 0; start < numSamples; start += blockSize)
+    {
+        juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), numChannels, start, juce::jmin (blockSize, numSamples - start));
+        renderBlock (block);
+    }
+}
+
+void CompressorCircuit::renderBlock (juce::AudioBuffer<float>& block) noexcept
+{
+    detectorBuffer.makeCopyOf (block, true);
+    mainBuffer.makeCopyOf (block, true);
+
+    processInputStage();
+    runInsertion (0, mainBuffer);
+    runInsertion (1, mainBuffer);
+
+    if (read<slotOf ("hpass")>() >= 10.0f)
+        runFilter (filter (Filter::detectorHighPass), detectorBuffer);
+
+    runInsertion (2, detectorBuffer);
+    runInsertion (3, detectorBuffer);
+
+    // Unlinked, both channels are detected from channel 1.
+    if (read<slotOf ("link")>() == 0.0f && numInputChannels > 1 && detectorBuffer.getNumChannels() >= 2)
+        detectorBuffer.copyFrom (0, 0, detectorBuffer, 1, 0, detectorBuffer.getNumSamples());
+
+    // The detector signal is only heard while "scbtn" asks for it.
+    const auto listenToDetector = read<slotOf ("scbtn")>() != 0.0f;
+
+    if (listenToDetector)
+        listenBuffer.makeCopyOf (detectorBuffer, true);
+
+    processDynamics();
+
+    if (read<slotOf ("lahead")>() > 0.5f)
+    {
+        lookahead.process (mainBuffer);
+        dryDelay.process (block);
+    }
+
+    processToneStage();
+    applyDrift();
+    processOutputStage();
+
+    DynamicsCompressor<float>::processInSeries (limiter->getFirstStage(), limiter->getSecondStage(), juce::dsp::AudioBlock<float> (mainBuffer));
+
+    mixer->getWetBuffer().makeCopyOf (listenToDetector ? listenBuffer : mainBuffer, true);
+    mixer->mixWet (block);
+    masterGain->applyTo (block);
+}
+
+void CompressorCircuit::processInputStage() noexcept
+{
+    inputGain->applyTo (mainBuffer);
+
+    const auto inputClass = (int) read<slotOf ("inclass")>();
+
+    if (inputClass == 1)
+        runModule (module (Module::inputStageSine), mainBuffer);
+    else if (inputClass == 2)
+        runModule (module (Module::inputStageClip), mainBuffer);
+}
+
+void CompressorCircuit::runInsertion (std::size_t index, juce::AudioBuffer<float>& signal) noexcept
+{
+    const auto& insertion = insertions[index];
+    auto& runningBranch = runningBranches[index];
+
+    if (slots[insertion.enableSlot].load() == 0.0f)
+    {
+        runningBranch = Branch::none;
+        return;
+    }
+
+    // Only the branch that is heard runs; one that comes in starts from a cleared filter.
+    const auto band = slots[insertion.bandSelectSlot].load() != 0.0f;
+    const auto branch = band ? Branch::band : Branch::shelf;
+    auto& branchFilter = filter (band ? insertion.bandFilter : insertion.shelfFilter);
+
+    if (runningBranch != branch)
+    {
+        branchFilter.reset();
+        runningBranch = branch;
+    }
+
+    auto& copy = branchBuffers[2 * index + (band ? 1 : 0)];
+    copy.makeCopyOf (signal, true);
+    runFilter (branchFilter, copy);
+    copy.applyGain (branchGain (slots[band ? insertion.bandGainSlot : insertion.shelfGainSlot].load()));
+
+    for (int ch = 0; ch < signal.getNumChannels(); ++ch)
+        signal.addFrom (ch, 0, copy, ch, 0, signal.getNumSamples());
+}
+
+void CompressorCircuit::processDynamics() noexcept
+{
+    auto& detector = compressor->getDetector();
+    const auto autoAttack = read<slotOf ("autoat")>() != 0.0f;
+    const auto autoRelease = read<slotOf ("autorl")>() != 0.0f;
+    const auto knee = read<slotOf ("knee")>();
+    const auto range = read<slotOf ("gainrl")>();
+    const auto adaptiveReleaseOff = (int) read<slotOf ("autorl")>();
+    const auto gainReductionSaturation = read<slotOf ("modvin")>() > 0.5f;
+    auto& clip = module (Module::gainReductionClip);
+    auto& sine = module (Module::gainReductionSine);
+    const auto numSamples = mainBuffer.getNumSamples();
+
+    for (int c = 0; c < mainBuffer.getNumChannels(); ++c)
+    {
+        detector.setAutoAttack (autoAttack);
+        detector.setAutoRelease (autoRelease);
+        const auto* key = detectorBuffer.getReadPointer (c);
+
+        if (autoAttack || autoRelease)
+        {
+            auto& timing = detector.getTiming();
+            timing.processBlock (key, numSamples);
+            const auto attack = detector.getAttackSmoother().process (timing.getAttackTime());
+            const auto release = detector.getReleaseSmoother().process (timing.getReleaseTime());
+
+            if (autoAttack)
+                detector.setAttackTime ((float) (attack * 1000.0 * 1.8));
+
+            if (autoRelease)
+                detector.setReleaseTime ((float) (release * 1000.0 * 0.9));
+        }
+
+        auto* samples = mainBuffer.getWritePointer (c);
+
+        if (! gainReductionSaturation)
+        {
+            compressor->processWithKnee (c, key, samples, nullptr, numSamples, knee, range, &limitFlag, adaptiveReleaseOff);
+            continue;
+        }
+
+        // The deeper each sample's gain reduction, the harder its saturation, with a little jitter.
+        constexpr int chunkSize = 256;
+        std::array<float, chunkSize> gains;
+
+        for (int start = 0; start < numSamples; start += chunkSize)
+        {
+            const auto n = juce::jmin (chunkSize, numSamples - start);
+            compressor->processWithKnee (c, key + start, samples + start, gains.data(), n, knee, range, &limitFlag, adaptiveReleaseOff);
+
+            for (int j = 0; j < n; ++j)
+            {
+                const auto gain = gains[(size_t) j];
+                const auto reduction = gain > 0.0f ? -juce::jmax (20.0f * std::log10 (gain), -100.0f) : 100.0f;
+                const auto jitter = (2.0f * random.nextFloat() - 1.0f) * 0.01f;
+                clip.setDrive (juce::jmin (30.0f, 0.75f * reduction) * (1.0f + jitter) / 100.0f);
+                sine.setDrive (juce::jmin (50.0f, 1.25f * reduction) * (1.0f + jitter) / 100.0f);
+                clip.processSample (samples[start + j]);
+                sine.processSample (samples[start + j]);
+            }
+        }
+    }
+}
+
+void CompressorCircuit::processToneStage() noexcept
+{
+    const auto vintage = read<slotOf ("modvin")>() != 0.0f;
+    runModule (module (vintage ? Module::toneStageClip : Module::toneStageSine), mainBuffer);
+    mainBuffer.applyGain (juce::Decibels::decibelsToGain (vintage ? -1.0f : -0.2f));
+}
+
+void CompressorCircuit::applyDrift() noexcept
+{
+    const auto r = (float) (random.nextInt (200) - 100) / 100.0f / 100.0f;
+    driftValue = r;
+
+    if (r == lastDriftValue || (double) juce::Time::getMillisecondCounter() - lastDriftTime < (double) ((20.0f * r + 1.0f) * 1500.0f))
+        return;
+
+    limiter->setThreshold ((3.0f * r + 1.0f) * read<slotOf ("clipper")>());
+    limiter->update (limiterSecondStageRatio);
+    lastDriftValue = r;
+    lastDriftTime = (double) juce::Time::getMillisecondCounter();
+}
+
+void CompressorCircuit::processOutputStage() noexcept
+{
+    outputGain->applyTo (mainBuffer);
+
+    const auto outputClass = (int) read<slotOf ("outclass")>();
+
+    if (outputClass == 1)
+        runModule (module (Module::outputStageSine), mainBuffer);
+    else if (outputClass == 2)
+        runModule (module (Module::outputStageClip), mainBuffer);
+}

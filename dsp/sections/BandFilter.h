@@ -1,0 +1,97 @@
+#pragma once
+
+#include "dsp/blocks/filters/FilterStage.h"
+
+#include <atomic>
+
+/** One notch/peak band of the wet path: its frequency smoothed one step per block, its curve, and the
+    cascade stage that filters with it. Curves 0..2 are notches; 3..5 a band-pass, or a bell of gain
+    factor 2 with the "Bell" peak type, with Q halved while "Mu" is on.
+
+    The stage runs in the processor's one pass over all the cascade stages (see getCascadeRun). The
+    setters run under the processor's callback lock, as the audio thread does; the base and display
+    frequencies are atomic because the editor reads them without that lock.
+*/
+class BandFilter
+{
+public:
+    BandFilter();
+
+    /** Sets the stage up for a rate, a block size and the main input's channels, tuned to a frequency
+        that also becomes the base frequency. Until its curve is delivered the band takes a Q of 5. */
+    void prepare (double sampleRate, int samplesPerBlock, int channels, float frequency);
+
+    /** The band's stage with its bypass flag, for the processor's one cascade pass. */
+    FilterStageRun getCascadeRun() noexcept { return { &stage, bypassed.load() }; }
+
+    //==============================================================================
+    /** A new frequency from its parameter: glides there; it becomes the base frequency. */
+    void setFrequency (float frequency) noexcept;
+
+    void setBaseFrequency (float frequency) noexcept { baseFrequency = frequency; }
+
+    /** Puts the smoother at a frequency at once, without a ramp. */
+    void jumpTo (float frequency) noexcept { frequencySmoother.setCurrentAndTargetValue (frequency); }
+
+    /** Gives the smoother a ramp of this many steps and puts it at a frequency. */
+    void resetRamp (int numSteps, float frequency) noexcept;
+
+    void setBypassed (bool shouldBeBypassed) noexcept { bypassed = shouldBeBypassed; }
+
+    /** The peak type as its parameter gives it: 0 "BP", otherwise "Bell". */
+    void setPeakType (float newPeakType) noexcept { peakType = newPeakType; }
+    void setHalvedQ (bool shouldHalveQ) noexcept { halvedQ = shouldHalveQ; }
+
+    /** A curve (0..5) as its parameter gives it; its Q depends on the slope (0..2) of the neighbouring
+        cutoff. A curve or slope outside those ranges changes nothing. */
+    void setCurve (float curve, float cutoffSlope) noexcept;
+
+    //==============================================================================
+    /** One smoother step per block: the stage follows when the frequency has moved. */
+    void advanceFrequency() noexcept;
+
+    /** A target from an envelope follower. */
+    void glideTo (float frequency) noexcept { frequencySmoother.setTargetValue (frequency); }
+
+    float limitToRange (float frequency) const noexcept { return juce::jlimit (minFrequency, maxFrequency, frequency); }
+    float getBaseFrequency() const noexcept { return baseFrequency.load(); }
+
+    /** Where the LED ring stands (0 to 1): at the base frequency, or at the smoothed one while a follower
+        moves the band; over the whole range, or over one decade (0: 20 Hz, 1: 200 Hz, 2: 2 kHz) when the
+        range switch is on. Read on the message thread. */
+    float getDisplayPosition (bool following, bool decadeOn, float decade) const noexcept;
+
+    //==============================================================================
+    // What tests observe.
+    const juce::SmoothedValue<float>& getFrequencySmoother() const noexcept { return frequencySmoother; }
+    const FilterStage& getStage() const noexcept { return stage; }
+    bool isBypassed() const noexcept { return bypassed.load(); }
+    float getQ() const noexcept { return q; }
+    int getCurveType() const noexcept { return curveType.load(); }
+    float getStageFrequency() const noexcept { return stageFrequency.load(); }
+
+private:
+    void tuneStage (float frequency, unsigned int type, float newQ) noexcept;
+    float limitBelowNyquist (float frequency) const noexcept { return limitFrequencyBelowNyquist (frequency, sampleRateHz); }
+
+    static constexpr float minFrequency = 20.0f, maxFrequency = 20000.0f;
+
+    // Smoothed (one step per block), as set by the parameter, as last applied to the stage, and as the
+    // audio thread last left it for the LED ring.
+    juce::SmoothedValue<float> frequencySmoother { 0.0f };
+    std::atomic<float> baseFrequency { 1000.0f };
+    float appliedFrequency = -1.0f;
+    std::atomic<float> displayFrequency { 1000.0f };
+
+    float q = 1.0f, peakType = 1.0f;
+    bool halvedQ = false;
+    std::atomic<int> curveType { 0 };
+
+    int sampleRateHz = 44100;
+    double stageSampleRate = 44100.0;
+    FilterStage stage;
+    std::atomic<float> stageFrequency { 500.0f }; // as last given to the stage, whatever its curve
+    std::atomic<bool> bypassed { false };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BandFilter)
+};

@@ -1,0 +1,152 @@
+#pragma once
+
+#include "dsp/blocks/filters/FilterStage.h"
+#include "dsp/blocks/filters/PeakFilter.h"
+#include "dsp/blocks/filters/StateVariableFilter.h"
+
+#include <array>
+#include <atomic>
+
+/** One cutoff of the wet path, high-pass or low-pass: its frequency smoothed one step per block, the
+    stepped frequencies, and the filters of its three slopes (one state-variable filter, two in series,
+    or the third-order stages with the resonance peak after them).
+
+    The third-order stages run in the processor's one pass over all the cascade stages (see
+    getThirdOrderRuns); process runs the rest. The high-pass and the low-pass are two instances that
+    differ only in their Settings.
+
+    The setters run under the processor's callback lock, as the audio thread does; the display values and
+    the maximum frequency are atomic because the editor reads or moves them without that lock.
+*/
+class CutoffFilter
+{
+public:
+    /** Stepped cutoffs: a frequency below `below` snaps to `frequency`. */
+    struct Step
+    {
+        double below, frequency;
+    };
+
+    /** What makes an instance a high-pass or a low-pass. */
+    struct Settings
+    {
+        StateVariableFilter::Type type;
+        float minFrequency, maxFrequency;
+        float startFrequency; // the frequency set and shown before any is delivered
+        float resonanceRangeStart, resonanceRangeEnd;
+        float followerRampSeconds; // the ramp while an envelope follower moves the cutoff
+        std::array<Step, 10> steps; // a frequency above the last step snaps to the maximum
+
+        // The third-order Butterworth sections: first order, then second order at a given Q.
+        std::array<float, 4> (*firstOrderDesign) (double sampleRate, float frequency);
+        std::array<float, 6> (*secondOrderDesign) (double sampleRate, float frequency, float q);
+    };
+
+    static const Settings highPassSettings, lowPassSettings;
+
+    explicit CutoffFilter (const Settings& settingsToUse);
+
+    /** Sets the filters up for a rate, a block size and the main buses' channels, tuned to a frequency
+        that also becomes the base frequency. */
+    void prepare (double sampleRate, int samplesPerBlock, int inputChannels, int outputChannels, float frequency);
+
+    /** Runs the slope's state-variable filter(s) or, at the steepest slope, the resonance peak; nothing
+        when the cutoff is off. */
+    void process (juce::AudioBuffer<float>& buffer) noexcept;
+
+    /** The two third-order stages with their bypass flag, for the processor's one cascade pass. */
+    std::array<FilterStageRun, 2> getThirdOrderRuns() noexcept;
+
+    //==============================================================================
+    /** A new cutoff from its parameter: glides there, or jumps when stepped; it becomes the base frequency. */
+    void setFrequency (float frequency) noexcept;
+
+    /** Puts the smoother at a frequency at once, without a ramp. */
+    void jumpTo (float frequency) noexcept;
+
+    /** Gives the smoother a ramp of this many steps and puts it at a frequency. */
+    void resetRamp (int numSteps, float frequency) noexcept;
+
+    void setResonance (float resonance) noexcept;
+    void setEnabled (bool shouldBeEnabled) noexcept;
+    void setSlope (float slope) noexcept;
+    void setStepped (bool shouldBeStepped) noexcept { stepped = shouldBeStepped; }
+
+    /** The low-pass maximum follows the sample rate the editor shows. */
+    void setMaxFrequency (float frequency) noexcept { maxFrequency = frequency; }
+
+    /** Tunes the resonance peak to the base frequency. */
+    void retuneResonancePeak() noexcept;
+
+    //==============================================================================
+    /** One smoother step per block: the filters follow when the frequency has moved. */
+    void advanceFrequency() noexcept;
+
+    /** Skips smoother steps, so that a follower's fast moves land sooner. */
+    void skipRampSteps (int numSteps) noexcept { frequencySmoother.skip (numSteps); }
+
+    /** A target from an envelope follower, snapped to a step when stepped. */
+    void followTo (float frequency) noexcept;
+
+    /** Retunes every filter to a cutoff that the component drift moved, held within the range. */
+    void applyDriftedCutoff (float frequency) noexcept;
+
+    float limitToRange (float frequency) const noexcept { return juce::jlimit (minFrequency, maxFrequency.load(), frequency); }
+    double snapToStep (double frequency) const noexcept;
+
+    float getBaseFrequency() const noexcept { return baseFrequency.load(); }
+    float getCurrentFrequency() const noexcept { return frequencySmoother.getCurrentValue(); }
+    float getMaxFrequency() const noexcept { return maxFrequency.load(); }
+    float getFollowerRampSeconds() const noexcept { return settings.followerRampSeconds; }
+    float getResonanceRangeStart() const noexcept { return settings.resonanceRangeStart; }
+    float getResonanceRangeEnd() const noexcept { return settings.resonanceRangeEnd; }
+
+    /** The drive the resonance shaper takes from a resonance: the top step of the range (9 to 10)
+        ramps it from 0.01 to 0.5, below that it is off. */
+    float getResonanceShaperDrive (float resonance) const noexcept;
+
+    /** Where the LED ring stands (0 to 1): at the base frequency, or at the smoothed one, snapped like
+        the filters, while a follower moves the cutoff. Read on the message thread. */
+    float getDisplayPosition (bool following) const noexcept;
+
+    //==============================================================================
+    // What tests observe.
+    const juce::SmoothedValue<float>& getFrequencySmoother() const noexcept { return frequencySmoother; }
+    const StateVariableFilter& getPairFilter (size_t index) const noexcept { return pairFilters[index]; }
+    const PeakFilter& getResonancePeak() const noexcept { return resonancePeak; }
+    const FilterStage& getThirdOrderStage (size_t index) const noexcept { return thirdOrderStages[index]; }
+    bool isThirdOrderBypassed() const noexcept { return thirdOrderBypassed.load(); }
+
+private:
+    void setPairCutoff (float frequency) noexcept;
+    void setThirdOrderCutoff (float frequency) noexcept;
+    void tuneResonancePeak (float frequency) noexcept;
+    void updateThirdOrderBypass() noexcept;
+    float limitBelowNyquist (float frequency) const noexcept { return limitFrequencyBelowNyquist (frequency, sampleRateHz); }
+
+    const Settings settings;
+
+    const float minFrequency;
+    std::atomic<float> maxFrequency;
+
+    // Smoothed (one step per block), as set by the parameter, as last applied to the filters, and as
+    // the audio thread last left it for the LED ring.
+    juce::SmoothedValue<float> frequencySmoother { 0.0f };
+    std::atomic<float> baseFrequency;
+    float appliedFrequency = -1.0f;
+    std::atomic<float> displayFrequency;
+
+    float resonance = 0.707f, slope = 0.0f;
+    bool enabled = true;
+    std::atomic<bool> stepped { false };
+
+    int sampleRateHz = 44100;
+    double cascadeSampleRate = 44100.0;
+
+    std::array<StateVariableFilter, 2> pairFilters;
+    PeakFilter resonancePeak;
+    std::array<FilterStage, 2> thirdOrderStages; // first-order section, then second-order section
+    std::atomic<bool> thirdOrderBypassed { false };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CutoffFilter)
+};

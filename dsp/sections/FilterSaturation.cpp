@@ -1,0 +1,38 @@
+#include "dsp/sections/FilterSaturation.h"
+
+#include "dsp/circuits/MemberFactories.h"
+
+FilterSaturation::FilterSaturation (stk::DSPContext& context)
+    : saturationShaper (createM_417 (context))
+    , resonanceShaper (createM_417 (context))
+{
+    saturationShaper->setSineCurve (false);
+    saturationShaper->setDrive (saturationDrive);
+    resonanceShaper->setSineCurve (false);
+}
+
+void FilterSaturation::prepare (int numChannels, int numSamples)
+{
+    saturationBuffer.setSize (numChannels, numSamples, false, true, true);
+}
+
+void FilterSaturation::process (juce::AudioBuffer<float>& wet) noexcept
+{
+    const auto numChannels = wet.getNumChannels();
+    const auto numSamples = wet.getNumSamples();
+
+    saturationBuffer.makeCopyOf (wet, true);
+
+    for (int channel = 0; channel < numChannels; ++channel)
+    {
+        saturationShaper->process (saturationBuffer.getWritePointer (channel), numSamples);
+        resonanceShaper->process (saturationBuffer.getWritePointer (channel), numSamples);
+    }
+
+    saturationBuffer.applyGain (0.031622775f); // -30 dB
+
+    for (int channel = 0; channel < numChannels; ++channel)
+        wet.addFrom (channel, 0, saturationBuffer, channel, 0, numSamples);
+
+    wet.applyGain (0.92257142f);
+}
