@@ -1,7 +1,6 @@
 #include "dsp/circuits/CompressorCircuit.h"
 
 #include "dsp/blocks/gain/DryMix.h"
-#include "dsp/circuits/MemberFactories.h"
 
 #include <cmath>
 
@@ -99,10 +98,10 @@ void runFilter (StateVariableFilter& filter, juce::AudioBuffer<float>& buffer) n
 } // namespace
 
 CompressorCircuit::CompressorCircuit (int sampleRate, int inputChannels, int outputChannels)
-    : outputGain (createSmoothedGain())
-    , masterGain (createSmoothedGain())
-    , inputGain (createSmoothedGain())
-    , mixer (createDryWetStage())
+    : outputGain (std::make_unique<SmoothedGain>())
+    , masterGain (std::make_unique<SmoothedGain>())
+    , inputGain (std::make_unique<SmoothedGain>())
+    , mixer (std::make_unique<DryWetStage>())
     , limiter (std::make_unique<TwoStageLimiter>())
     , random (juce::Random::getSystemRandom().nextInt64())
     , compressor (std::make_unique<DynamicsCompressor<float>>())
@@ -115,11 +114,10 @@ CompressorCircuit::CompressorCircuit (int sampleRate, int inputChannels, int out
 
     for (std::size_t i = 0; i < modules.size(); ++i)
     {
-        modules[i] = createM_417 (context);
+        modules[i] = std::make_unique<M_417> (context);
         const auto which = (Module) i;
         modules[i]->setSineCurve (which == Module::gainReductionSine || which == Module::inputStageSine
                                   || which == Module::toneStageSine || which == Module::outputStageSine);
-        modules[i]->clearInputs();
         modules[i]->reset();
     }
 

@@ -19,13 +19,11 @@
 #include <optional>
 
 /** The keys of CompressorCircuit in slot order, with the values their slots start with. */
-inline constexpr std::array<CircuitKey, 49> CompressorCircuitKeys { {
+inline constexpr std::array<CircuitKey, 45> CompressorCircuitKeys { {
     { "hpass", 0.5f },
     { "outvol", 1.0011519f }, // 10^0.0005
     { "invol", 1.0f },
     { "mix", 0.0f },
-    { "bypss", 0.0f },
-    { "presetmenuindexstorer", 0.0f },
     { "trshld", 0.0f },
     { "ratio", 1.0f },
     { "attck", 5.0f },
@@ -34,7 +32,6 @@ inline constexpr std::array<CircuitKey, 49> CompressorCircuitKeys { {
     { "knee", 0.0f },
     { "inlpshgain", 0.0f },
     { "scbtn", 0.0f },
-    { "color", 0.0f },
     { "clprs", 1.0f },
     { "modvin", 0.0f },
     { "inlpshfreq", 45.0f },
@@ -47,7 +44,6 @@ inline constexpr std::array<CircuitKey, 49> CompressorCircuitKeys { {
     { "outclass", 0.0f },
     { "lahead", 0.0f },
     { "link", 0.0f },
-    { "guisw", 0.0f },
     { "sclshelffreq", 20000.0f },
     { "schshelffreq", 30.0f },
     { "sclshelfgain", 0.0f },
@@ -140,10 +136,6 @@ public:
     int getNumOutputChannels() const noexcept { return numOutputChannels; }
     int getSampleRate() const noexcept { return sampleRateHz; }
     int getBlockSize() const noexcept { return blockSize; }
-    void setNumInputChannels (int newNumChannels) noexcept { numInputChannels = newNumChannels; }
-    void setNumOutputChannels (int newNumChannels) noexcept { numOutputChannels = newNumChannels; }
-    void setSampleRate (int newSampleRate) noexcept { sampleRateHz = newSampleRate; }
-    void setBlockSize (int newBlockSize) noexcept { blockSize = newBlockSize; }
 
     const M_417& getModule (Module which) const noexcept { return *modules[(size_t) which]; }
     const DynamicsCompressor<float>& getCompressor() const noexcept { return *compressor; }

@@ -1,7 +1,6 @@
 #include "dsp/circuits/SaturationCircuit.h"
 
 #include "dsp/blocks/gain/DryMix.h"
-#include "dsp/circuits/MemberFactories.h"
 
 namespace
 {
@@ -34,12 +33,12 @@ void runFilter (StateVariableFilter& filter, juce::AudioBuffer<float>& buffer) n
 } // namespace
 
 SaturationCircuit::SaturationCircuit (int sampleRate, int, int numOutputChannels)
-    : ownOversampler (createOversampler2x())
-    , classA (createM_417 (context))
-    , classB (createM_417 (context))
+    : ownOversampler (std::make_unique<Oversampler2x>())
+    , classA (std::make_unique<M_417> (context))
+    , classB (std::make_unique<M_417> (context))
     , diFilters (std::make_unique<HighLowPassPair>())
-    , colourModule (createM_417 (context))
-    , mixer (createDryWetStage())
+    , colourModule (std::make_unique<M_417> (context))
+    , mixer (std::make_unique<DryWetStage>())
     , numChannels (numOutputChannels)
     , sampleRateHz (sampleRate)
     , random (juce::Random::getSystemRandom().nextInt64())
@@ -48,7 +47,7 @@ SaturationCircuit::SaturationCircuit (int sampleRate, int, int numOutputChannels
         slots[i].store (SaturationCircuitKeys[i].defaultValue);
 
     for (auto& gain : gains)
-        gain = createSmoothedGain();
+        gain = std::make_unique<SmoothedGain>();
 
     for (auto* filter : { &highShelfFilter, &secondHighPass, &diHighPass })
         filter->setType (juce::dsp::StateVariableTPTFilterType::highpass);

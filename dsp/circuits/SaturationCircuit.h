@@ -18,14 +18,11 @@
 #include <optional>
 
 /** The keys of SaturationCircuit in slot order, with the values their slots start with. */
-inline constexpr std::array<CircuitKey, 35> SaturationCircuitKeys { {
-    { "guisw", 1.0f },
+inline constexpr std::array<CircuitKey, 27> SaturationCircuitKeys { {
     { "dilp", 20000.0f },
     { "dihp", 71.0f },
     { "classAB", 1.5f },
     { "outvol", 0.12912193f }, // 10^-0.889
-    { "lpgain", 0.11220185f }, // 10^-0.95
-    { "lpfreq", 15.0f },
     { "hpgain", 0.25154832f }, // (10^0.3 - 10^-0.95) x 0.74 / 10 + 10^-0.95
     { "hpfreq", 361.0f },
     { "midside", 0.0f },
@@ -45,15 +42,10 @@ inline constexpr std::array<CircuitKey, 35> SaturationCircuitKeys { {
     { "lpbtn", 0.0f },
     { "hpbtn", 1.0f },
     { "insatlog", 1.0f },
-    { "gcc", 0.0f },
-    { "peakrmssw", 0.0f },
     { "trimraw", 1.0f },
     { "outvolms", 1.0f },
-    { "involmsbtn", 0.0f },
-    { "outvolmsbtn", 0.0f },
     { "mixms", 0.0f },
     { "compbtn", 0.0f },
-    { "glreset", 0.0f },
 } };
 
 /** A key-driven saturation block: polarity, trim, two cascaded drive modules (optionally oversampled,
@@ -118,9 +110,6 @@ public:
     int getNumChannels() const noexcept { return numChannels; }
     int getSampleRate() const noexcept { return sampleRateHz; }
     int getBlockSize() const noexcept { return blockSize; }
-    void setNumChannels (int newNumChannels) noexcept { numChannels = newNumChannels; }
-    void setSampleRate (int newSampleRate) noexcept { sampleRateHz = newSampleRate; }
-    void setBlockSize (int newBlockSize) noexcept { blockSize = newBlockSize; }
 
     const M_417& getClassA() const noexcept { return *classA; }
     const M_417& getClassB() const noexcept { return *classB; }

@@ -1,7 +1,5 @@
 #include "dsp/sections/DriveSection.h"
 
-#include "dsp/circuits/MemberFactories.h"
-
 #include <cmath>
 
 DriveSection::DriveSection (stk::DSPContext& context, int numInputChannels, int numOutputChannels)
@@ -11,7 +9,7 @@ DriveSection::DriveSection (stk::DSPContext& context, int numInputChannels, int 
     // in its last bit, so these shapers keep the double-precision cubic the ramps were made with.
     for (auto& shaper : driveShapers)
     {
-        shaper = createM_417 (context);
+        shaper = std::make_unique<M_417> (context);
         shaper->setSineCurve (false);
         shaper->setDoublePrecisionSoftClip (true);
     }
@@ -22,7 +20,7 @@ DriveSection::DriveSection (stk::DSPContext& context, int numInputChannels, int 
     for (size_t i = 0; i < harmonicShapers.size(); ++i)
     {
         const auto sineCurve = i >= 2;
-        harmonicShapers[i] = createM_417 (context);
+        harmonicShapers[i] = std::make_unique<M_417> (context);
         harmonicShapers[i]->setDrive (sineCurve ? 0.0172f : 0.1922f);
         harmonicShapers[i]->setSineCurve (sineCurve);
     }
@@ -57,9 +55,6 @@ void DriveSection::configureSaturationCircuit (size_t index, int sampleRate, int
 {
     auto& circuit = *saturationCircuits[index];
 
-    circuit.setSampleRate (sampleRate);
-    circuit.setNumChannels (outputChannels);
-    circuit.setBlockSize (samplesPerBlock);
     circuit.prepare (sampleRate, samplesPerBlock, inputChannels, outputChannels);
 
     const auto g = [] (float exponent)
@@ -122,10 +117,6 @@ void DriveSection::configureCompressorCircuit (int sampleRate, int samplesPerBlo
 {
     auto& circuit = *compressorCircuit;
 
-    circuit.setSampleRate (sampleRate);
-    circuit.setNumInputChannels (inputChannels);
-    circuit.setNumOutputChannels (outputChannels);
-    circuit.setBlockSize (samplesPerBlock);
     circuit.prepare (sampleRate, samplesPerBlock, inputChannels, outputChannels);
 
     const auto g = [] (float exponent)

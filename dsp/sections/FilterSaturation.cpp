@@ -1,10 +1,8 @@
 #include "dsp/sections/FilterSaturation.h"
 
-#include "dsp/circuits/MemberFactories.h"
-
 FilterSaturation::FilterSaturation (stk::DSPContext& context)
-    : saturationShaper (createM_417 (context))
-    , resonanceShaper (createM_417 (context))
+    : saturationShaper (std::make_unique<M_417> (context))
+    , resonanceShaper (std::make_unique<M_417> (context))
 {
     saturationShaper->setSineCurve (false);
     saturationShaper->setDrive (saturationDrive);

@@ -18,7 +18,6 @@ OutputSection::OutputSection (stk::DSPContext& context)
     crossfeedHighPass.reset();
     crossfeedHighPass.setType (juce::dsp::StateVariableTPTFilterType::highpass);
 
-    crossfeedShaper.clearInputs();
     crossfeedShaper.reset();
     crossfeedShaper.setSineCurve (false);
     crossfeedShaper.setDrive (0.606f);

@@ -1,13 +1,11 @@
 #include "dsp/sections/ShaperStage.h"
 
-#include "dsp/circuits/MemberFactories.h"
-
 ShaperStage::ShaperStage (stk::DSPContext& context, const Shaping& shaping, size_t numOversamplerChannels)
     : drives (shaping.drives)
 {
     for (const auto drive : drives)
     {
-        auto shaper = createM_417 (context);
+        auto shaper = std::make_unique<M_417> (context);
         shaper->setSineCurve (shaping.sineCurve);
         shaper->setDrive (drive);
         shapers.push_back (std::move (shaper));

@@ -11,9 +11,4 @@ public:
 
     /** Returns the module to its starting state as far as the module defines one. */
     virtual void reset() = 0;
-
-    /** The modules process samples in place and keep no input buffers, so there is nothing to
-        clear; owners call it uniformly when they set their modules up.
-    */
-    void clearInputs() noexcept {}
 };

@@ -43,7 +43,7 @@ protected:
 
 TEST_F (CompressorCircuitTest, TableHoldsEveryKeyOnceWithItsDefault)
 {
-    EXPECT_EQ (CompressorCircuitKeys.size(), 49u);
+    EXPECT_EQ (CompressorCircuitKeys.size(), 45u);
 
     std::set<std::string_view> names;
 

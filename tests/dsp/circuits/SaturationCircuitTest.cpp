@@ -51,7 +51,7 @@ protected:
 
 TEST_F (SaturationCircuitTest, TableHoldsEveryKeyOnceWithItsDefault)
 {
-    EXPECT_EQ (SaturationCircuitKeys.size(), 35u);
+    EXPECT_EQ (SaturationCircuitKeys.size(), 27u);
     std::set<std::string_view> names;
 
     for (const auto& key : SaturationCircuitKeys)

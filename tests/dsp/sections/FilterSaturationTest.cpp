@@ -3,7 +3,6 @@
 #include "dsp/sections/FilterSaturation.h"
 #include "common/TestSignals.h"
 #include "dsp/blocks/context/DSPContext.h"
-#include "dsp/circuits/MemberFactories.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +13,7 @@ juce::AudioBuffer<float> expectedOutput (const juce::AudioBuffer<float>& input, 
 {
     stk::DSPContext context;
     context.setSampleRate (48000.0);
-    auto saturation = createM_417 (context), resonance = createM_417 (context);
+    auto saturation = std::make_unique<M_417> (context), resonance = std::make_unique<M_417> (context);
     saturation->setDrive (1.0f);
     resonance->setDrive (resonanceDrive);
 

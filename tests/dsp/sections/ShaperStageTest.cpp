@@ -3,7 +3,6 @@
 #include "dsp/sections/ShaperStage.h"
 #include "common/TestSignals.h"
 #include "dsp/blocks/context/DSPContext.h"
-#include "dsp/circuits/MemberFactories.h"
 
 #include <gtest/gtest.h>
 
@@ -127,7 +126,7 @@ TEST (ShaperStage, AtTheBaseRateTheShapersRunInSeries)
 
     stk::DSPContext context;
     context.setSampleRate (48000.0);
-    auto first = createM_417 (context), second = createM_417 (context);
+    auto first = std::make_unique<M_417> (context), second = std::make_unique<M_417> (context);
     first->setDrive (0.1f);
     second->setDrive (0.022f);
 

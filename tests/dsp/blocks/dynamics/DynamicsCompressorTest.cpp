@@ -79,6 +79,11 @@ TYPED_TEST (DynamicsCompressorTypedTest, ConstructionDefaults)
     EXPECT_NEAR (fresh.getDetector().getAttackCoefficient(), 0.86762126, 1e-7);
     EXPECT_NEAR (fresh.getDetector().getReleaseCoefficient(), 0.99858101, 1e-7);
     EXPECT_EQ (fresh.getDetector().getNumChannels(), 0);
+
+    // The defaults give the same derived values when update derives them (0 dB, ratio 1).
+    fresh.update();
+    EXPECT_EQ (fresh.getLinearThreshold(), TypeParam (1));
+    EXPECT_EQ (fresh.getInverseRatio(), TypeParam (1));
 }
 
 TYPED_TEST (DynamicsCompressorTypedTest, HardKneeStaticCurve)

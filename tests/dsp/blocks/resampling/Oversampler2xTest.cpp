@@ -86,6 +86,7 @@ TEST (FirDecimator, CutoffSitsMidwayBetweenCutoffAndNyquist)
 TEST (Oversampler2x, ZeroOrderHoldRepeatsEverySampleAcrossBlocks)
 {
     Oversampler2x oversampler;
+    EXPECT_EQ (oversampler.getFactor(), 2);
     oversampler.prepare (48000.0f, 4, 1);
 
     juce::AudioBuffer<float> input (1, 4), oversampled;
