@@ -59,10 +59,10 @@ struct FilterSections
 {
     FilterSections()
     {
-        highPass.prepare (sampleRate, blockSize, numChannels, numChannels, 80.0f);
-        lowPass.prepare (sampleRate, blockSize, numChannels, numChannels, 12000.0f);
-        band1.prepare (sampleRate, blockSize, numChannels, 1000.0f);
-        band2.prepare (sampleRate, blockSize, numChannels, 3000.0f);
+        highPass.prepare ({ sampleRate, (juce::uint32) blockSize, (juce::uint32) numChannels }, numChannels, 80.0f);
+        lowPass.prepare ({ sampleRate, (juce::uint32) blockSize, (juce::uint32) numChannels }, numChannels, 12000.0f);
+        band1.prepare ({ sampleRate, (juce::uint32) blockSize, (juce::uint32) numChannels }, 1000.0f);
+        band2.prepare ({ sampleRate, (juce::uint32) blockSize, (juce::uint32) numChannels }, 3000.0f);
     }
 
     void process (juce::AudioBuffer<float>& buffer)

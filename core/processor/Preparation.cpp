@@ -37,11 +37,11 @@ void CorvaneAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBloc
     outputSection.prepare (spec, outputChannels);
     outputSection.setDryMix (mix.load());
 
-    highPass.prepare (sampleRate, blockSize, inputChannels, outputChannels, lcut.load());
-    lowPass.prepare (sampleRate, blockSize, inputChannels, outputChannels, hcut.load());
+    highPass.prepare (spec, outputChannels, lcut.load());
+    lowPass.prepare (spec, outputChannels, hcut.load());
 
-    band1.prepare (sampleRate, blockSize, inputChannels, np1.load());
-    band2.prepare (sampleRate, blockSize, inputChannels, np2.load());
+    band1.prepare (spec, np1.load());
+    band2.prepare (spec, np2.load());
     band1.setBypassed (rio1.load() < 0.5f);
     band2.setBypassed (rio2.load() < 0.5f);
 
@@ -75,7 +75,7 @@ void CorvaneAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBloc
 
     const auto bufferChannels = juce::jmax (1, inputChannels, outputChannels);
     prepareBlockBuffers (bufferChannels, sidechainChannels, blockSize);
-    filterSaturation.prepare (bufferChannels, blockSize);
+    filterSaturation.prepare (spec, outputChannels);
 }
 
 void CorvaneAudioProcessor::prepareBlockBuffers (int numChannels, int sidechainChannels, int numSamples)

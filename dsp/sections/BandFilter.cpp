@@ -31,16 +31,21 @@ BandFilter::BandFilter()
     stage.reset();
 }
 
-void BandFilter::prepare (double sampleRate, int samplesPerBlock, int channels, float frequency)
+void BandFilter::prepare (const juce::dsp::ProcessSpec& spec, float frequency)
 {
     baseFrequency = frequency;
-    sampleRateHz = (int) sampleRate;
-    stageSampleRate = sampleRate;
+    sampleRateHz = (int) spec.sampleRate;
+    stageSampleRate = spec.sampleRate;
 
-    stage.prepare ({ sampleRate, (juce::uint32) juce::jmax (0, samplesPerBlock), (juce::uint32) juce::jmax (0, channels) });
-    stage.reset();
+    stage.prepare (spec);
+    reset();
 
     tuneStage (limitBelowNyquist (frequency), (unsigned int) curveType.load(), preparedQ);
+}
+
+void BandFilter::reset() noexcept
+{
+    stage.reset();
 }
 
 void BandFilter::setFrequency (float frequency) noexcept

@@ -17,9 +17,12 @@ class BandFilter
 public:
     BandFilter();
 
-    /** Sets the stage up for a rate, a block size and the main input's channels, tuned to a frequency
-        that also becomes the base frequency. Until its curve is delivered the band takes a Q of 5. */
-    void prepare (double sampleRate, int samplesPerBlock, int channels, float frequency);
+    /** Sets the stage up for the spec (the main input's channels), tuned to a frequency that also
+        becomes the base frequency. Until its curve is delivered the band takes a Q of 5. */
+    void prepare (const juce::dsp::ProcessSpec& spec, float frequency);
+
+    /** Clears the stage's filter state. */
+    void reset() noexcept;
 
     /** The band's stage with its bypass flag, for the processor's one cascade pass. */
     FilterStageRun getCascadeRun() noexcept { return { &stage, bypassed.load() }; }

@@ -89,36 +89,43 @@ CutoffFilter::CutoffFilter (const Settings& settingsToUse)
         stage.reset();
 }
 
-void CutoffFilter::prepare (double sampleRate, int samplesPerBlock, int inputChannels, int outputChannels, float frequency)
+void CutoffFilter::prepare (const juce::dsp::ProcessSpec& spec, int numOutputChannels, float frequency)
 {
     baseFrequency = frequency;
-    sampleRateHz = (int) sampleRate;
-    cascadeSampleRate = sampleRate;
+    sampleRateHz = (int) spec.sampleRate;
+    cascadeSampleRate = spec.sampleRate;
 
-    const juce::dsp::ProcessSpec pairSpec { (double) sampleRateHz, (juce::uint32) samplesPerBlock, (juce::uint32) juce::jmax (0, outputChannels) };
+    // The slope's filters are tuned for the rate in whole hertz.
+    const juce::dsp::ProcessSpec pairSpec { (double) sampleRateHz, spec.maximumBlockSize, (juce::uint32) juce::jmax (0, numOutputChannels) };
 
     for (auto& filter : pairFilters)
-    {
-        filter.reset();
         filter.prepare (pairSpec);
-    }
 
     setPairCutoff (frequency);
 
-    const juce::dsp::ProcessSpec cascadeSpec { sampleRate, (juce::uint32) juce::jmax (0, samplesPerBlock), (juce::uint32) juce::jmax (0, inputChannels) };
-
     for (auto& stage : thirdOrderStages)
-        stage.prepare (cascadeSpec);
+        stage.prepare (spec);
 
-    for (auto& stage : thirdOrderStages)
-        stage.reset();
+    // Before the stages are tuned: a stage's state keeps the order it was cleared for.
+    reset();
 
     setThirdOrderCutoff (limitBelowNyquist (frequency));
 
     resonancePeak.setFrequency (frequency);
-    resonancePeak.prepare (sampleRateHz, samplesPerBlock, inputChannels);
+    resonancePeak.prepare (sampleRateHz, (int) spec.maximumBlockSize, (int) spec.numChannels);
     resonancePeak.setQ (3.0f);
     tuneResonance (resonancePeak, sampleRateHz, limitBelowNyquist (frequency), resonance, settings.resonanceRangeStart, settings.resonanceRangeEnd);
+}
+
+void CutoffFilter::reset() noexcept
+{
+    for (auto& filter : pairFilters)
+        filter.reset();
+
+    for (auto& stage : thirdOrderStages)
+        stage.reset();
+
+    resonancePeak.reset();
 }
 
 void CutoffFilter::process (juce::AudioBuffer<float>& buffer) noexcept

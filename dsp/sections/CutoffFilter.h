@@ -46,9 +46,12 @@ public:
 
     explicit CutoffFilter (const Settings& settingsToUse);
 
-    /** Sets the filters up for a rate, a block size and the main buses' channels, tuned to a frequency
-        that also becomes the base frequency. */
-    void prepare (double sampleRate, int samplesPerBlock, int inputChannels, int outputChannels, float frequency);
+    /** Sets the filters up for the spec (the main input's channels; the slope's filters run on the
+        output's), tuned to a frequency that also becomes the base frequency. */
+    void prepare (const juce::dsp::ProcessSpec& spec, int numOutputChannels, float frequency);
+
+    /** Clears the filter states of the slope's filters, the third-order stages and the resonance peak. */
+    void reset() noexcept;
 
     /** Runs the slope's state-variable filter(s) or, at the steepest slope, the resonance peak; nothing
         when the cutoff is off. */

@@ -41,7 +41,7 @@ void DriveSection::prepare (const juce::dsp::ProcessSpec& spec, int numOutputCha
     updateDriveSpread (drive);
 
     driveLevelSmoother.reset ((int) std::floor (spec.sampleRate * (double) 0.1f));
-    driveLevelSmoother.setCurrentAndTargetValue (0.0f);
+    reset();
 
     updateHarmonicDrive();
 
@@ -49,6 +49,11 @@ void DriveSection::prepare (const juce::dsp::ProcessSpec& spec, int numOutputCha
 
     for (auto* buffer : { &harmonicBufferA, &harmonicBufferB, &circuitBuffers[0], &circuitBuffers[1], &circuitBuffers[2] })
         buffer->setSize (bufferChannels, blockSize, false, true, true);
+}
+
+void DriveSection::reset() noexcept
+{
+    driveLevelSmoother.setCurrentAndTargetValue (0.0f);
 }
 
 void DriveSection::configureSaturationCircuit (size_t index, int sampleRate, int samplesPerBlock, int inputChannels, int outputChannels, float circuitMix)

@@ -37,6 +37,9 @@ public:
         buffers for blocks of up to the spec's size. */
     void prepare (const juce::dsp::ProcessSpec& spec, int numOutputChannels, float circuitMix);
 
+    /** Starts the level match again from silence. The circuits clear themselves when prepared. */
+    void reset() noexcept;
+
     /** "drive": the shapers' spread, the harmonics' drives and the circuits' drive-dependent settings. */
     void setDrive (float newDrive);
 

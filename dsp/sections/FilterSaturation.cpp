@@ -9,9 +9,17 @@ FilterSaturation::FilterSaturation (stk::DSPContext& context)
     resonanceShaper->setSineCurve (false);
 }
 
-void FilterSaturation::prepare (int numChannels, int numSamples)
+void FilterSaturation::prepare (const juce::dsp::ProcessSpec& spec, int numOutputChannels)
 {
-    saturationBuffer.setSize (numChannels, numSamples, false, true, true);
+    const auto numChannels = juce::jmax (1, (int) spec.numChannels, numOutputChannels);
+    saturationBuffer.setSize (numChannels, (int) spec.maximumBlockSize, false, true, true);
+    reset();
+}
+
+void FilterSaturation::reset() noexcept
+{
+    saturationShaper->reset();
+    resonanceShaper->reset();
 }
 
 void FilterSaturation::process (juce::AudioBuffer<float>& wet) noexcept

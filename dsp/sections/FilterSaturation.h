@@ -3,6 +3,7 @@
 #include "dsp/blocks/shaping/M_417.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_dsp/juce_dsp.h>
 
 #include <memory>
 
@@ -18,8 +19,12 @@ public:
     /** The shapers register with the context, which must outlive the section. */
     explicit FilterSaturation (stk::DSPContext& context);
 
-    /** Sizes the copy for blocks of up to numSamples, so that processing never allocates. */
-    void prepare (int numChannels, int numSamples);
+    /** Sizes the copy for blocks of up to the spec's size on the wider of the main buses, so that
+        processing never allocates. */
+    void prepare (const juce::dsp::ProcessSpec& spec, int numOutputChannels);
+
+    /** Returns both shapers to their starting state as far as they define one. */
+    void reset() noexcept;
 
     /** Sets the resonance shaper's drive; 0.0001 or less bypasses it. */
     void setResonanceDrive (float newDrive) noexcept { resonanceShaper->setDrive (newDrive); }

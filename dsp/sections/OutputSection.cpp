@@ -33,11 +33,9 @@ void OutputSection::prepare (const juce::dsp::ProcessSpec& spec, int numOutputCh
     // The crossfeed filters run on the output's channels, tuned for the rate in whole hertz.
     const juce::dsp::ProcessSpec crossfeedSpec { (double) (int) spec.sampleRate, spec.maximumBlockSize, (juce::uint32) numOutputChannels };
 
-    crossfeedLowPass.reset();
     crossfeedLowPass.prepare (crossfeedSpec);
     crossfeedLowPass.setCutoffFrequency (11190.0f);
 
-    crossfeedHighPass.reset();
     crossfeedHighPass.prepare (crossfeedSpec);
     crossfeedHighPass.setCutoffFrequency (496.0f);
 
@@ -48,6 +46,15 @@ void OutputSection::prepare (const juce::dsp::ProcessSpec& spec, int numOutputCh
 
     for (auto* buffer : { &dryBleedBuffer, &crossfeedBuffer })
         buffer->setSize (bufferChannels, blockSize, false, true, true);
+
+    reset();
+}
+
+void OutputSection::reset() noexcept
+{
+    crossfeedLowPass.reset();
+    crossfeedHighPass.reset();
+    outputLimiter.reset();
 }
 
 void OutputSection::setDryMix (float dry) noexcept

@@ -28,6 +28,9 @@ public:
         blocks of up to the spec's size on the wider of the main buses. */
     void prepare (const juce::dsp::ProcessSpec& spec, int numOutputChannels);
 
+    /** Clears the crossfeed filters and the output limiter. */
+    void reset() noexcept;
+
     //==============================================================================
     /** The share of dry signal in the mix, 0 to 1. */
     void setDryMix (float dry) noexcept;

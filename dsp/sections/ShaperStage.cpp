@@ -59,6 +59,15 @@ void ShaperStage::prepare (const juce::dsp::ProcessSpec& spec, int outputChannel
         longestLatency = juce::jmax (longestLatency, (int) oversampler->getLatencyInSamples());
 
     latencyDelay.prepareWithDelaySamples (spec, longestLatency);
+    reset();
+}
+
+void ShaperStage::reset() noexcept
+{
+    for (auto& oversampler : oversamplers)
+        oversampler->reset();
+
+    latencyDelay.reset();
 }
 
 void ShaperStage::setOversamplingPath (OversamplingPath newPath, const juce::dsp::ProcessSpec& spec)

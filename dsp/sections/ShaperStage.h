@@ -51,6 +51,9 @@ public:
         delay (for the longest latency, so that a later path change never allocates). */
     void prepare (const juce::dsp::ProcessSpec& spec, int outputChannels);
 
+    /** Clears the oversamplers and the dry-path delay. */
+    void reset() noexcept;
+
     /** Takes the path, and delays the dry path by its latency (prepared again with the spec). */
     void setOversamplingPath (OversamplingPath newPath, const juce::dsp::ProcessSpec& spec);
 

@@ -33,6 +33,11 @@ void BlockDelayLine::resizeAndClear()
     // Keeps its allocation when it is large enough: the oversampling switches re-prepare the line
     // while the plug-in runs, and the processor sizes it for the longest latency in advance.
     delayBuffer.setSize ((int) spec.numChannels, size, false, false, true);
+    reset();
+}
+
+void BlockDelayLine::reset() noexcept
+{
     delayBuffer.clear();
     writePosition = 0;
 }

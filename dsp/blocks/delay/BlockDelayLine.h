@@ -22,6 +22,9 @@ public:
 
     void process (juce::AudioBuffer<float>& buffer) noexcept;
 
+    /** Clears the delayed samples. */
+    void reset() noexcept;
+
     int getDelaySamples() const noexcept { return delaySamples; }
     float getDelaySeconds() const noexcept { return delaySeconds; }
     bool isBypassed() const noexcept { return bypass; }

@@ -20,6 +20,9 @@ public:
     /** Redesigns the bell for this rate, keeping the spec and the filter states. */
     void setSampleRate (double sampleRate) noexcept;
 
+    /** Clears the filter state. */
+    void reset() noexcept { stage.reset(); }
+
     void process (juce::AudioBuffer<float>& buffer) noexcept;
 
     void setFrequency (float newFrequency) noexcept { frequency.store (newFrequency); }

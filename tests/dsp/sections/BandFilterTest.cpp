@@ -41,7 +41,7 @@ TEST_P (BandShapes, MagnitudeMatchesShape)
     constexpr float centre = 2000.0f;
 
     BandFilter band;
-    band.prepare (fs, impulseLength, 1, centre);
+    band.prepare ({ fs, (juce::uint32) impulseLength, 1 }, centre);
     band.setPeakType (c.peakType);
     band.setHalvedQ (c.halvedQ);
     band.setCurve (c.curve, 1.0f);
@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P (
 TEST (BandFilter, CurveOrSlopeOutsideTheTableKeepsTheStage)
 {
     BandFilter band;
-    band.prepare (48000.0, 64, 1, 1000.0f);
+    band.prepare ({ 48000.0, 64, 1 }, 1000.0f);
     band.setCurve (4.0f, 0.0f);
     const auto before = coefficientsOf (band.getStage());
 

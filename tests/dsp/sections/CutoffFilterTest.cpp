@@ -37,7 +37,7 @@ TEST_P (ThirdOrderResponse, ThirdOrderButterworthMagnitude)
 {
     const auto c = GetParam();
     CutoffFilter filter { c.highPass ? CutoffFilter::highPassSettings : CutoffFilter::lowPassSettings };
-    filter.prepare (c.sampleRate, impulseLength, 1, 1, c.corner);
+    filter.prepare ({ c.sampleRate, (juce::uint32) impulseLength, 1 }, 1, c.corner);
 
     const auto expected = c.highPass ? butterworthHighPass (3, c.probe, c.corner, c.sampleRate)
                                      : butterworthLowPass (3, c.probe, c.corner, c.sampleRate);
@@ -61,8 +61,8 @@ INSTANTIATE_TEST_SUITE_P (CornersAndStopBands,
 TEST (CutoffFilter, ThirdOrderStagesMatchJuceHighOrderButterworthDesign)
 {
     CutoffFilter highPass { CutoffFilter::highPassSettings }, lowPass { CutoffFilter::lowPassSettings };
-    highPass.prepare (44100.0, 64, 2, 2, 123.0f);
-    lowPass.prepare (44100.0, 64, 2, 2, 8000.0f);
+    highPass.prepare ({ 44100.0, 64, 2 }, 2, 123.0f);
+    lowPass.prepare ({ 44100.0, 64, 2 }, 2, 8000.0f);
 
     using Design = juce::dsp::FilterDesign<float>;
     const auto highPassDesign = Design::designIIRHighpassHighOrderButterworthMethod (123.0f, 44100.0, 3);
@@ -77,7 +77,7 @@ TEST (CutoffFilter, ThirdOrderStagesMatchJuceHighOrderButterworthDesign)
 TEST (CutoffFilter, ChannelsBeyondThePreparedOnesPassUnchanged)
 {
     CutoffFilter lowPass { CutoffFilter::lowPassSettings };
-    lowPass.prepare (44100.0, 16, 1, 1, 100.0f);
+    lowPass.prepare ({ 44100.0, 16, 1 }, 1, 100.0f);
 
     juce::AudioBuffer<float> buffer (2, 16);
     buffer.clear();
@@ -111,7 +111,7 @@ TEST (CutoffFilter, FrequenciesReachingTheFiltersStayBelowNyquist)
 {
     // 8000 / 2.205: the smoother keeps the frequency asked for.
     CutoffFilter lowPass { CutoffFilter::lowPassSettings };
-    lowPass.prepare (8000.0, 64, 2, 2, 3000.0f);
+    lowPass.prepare ({ 8000.0, 64, 2 }, 2, 3000.0f);
     const auto limit = (float) (8000 / (double) 2.205f);
 
     lowPass.resetRamp (0, 9000.0f);
@@ -126,7 +126,7 @@ TEST (CutoffFilter, FrequenciesReachingTheFiltersStayBelowNyquist)
 TEST (CutoffFilter, DriftedCutoffRetunesEveryFilterWithinTheRange)
 {
     CutoffFilter lowPass { CutoffFilter::lowPassSettings };
-    lowPass.prepare (48000.0, 64, 2, 2, 5000.0f);
+    lowPass.prepare ({ 48000.0, 64, 2 }, 2, 5000.0f);
     lowPass.setMaxFrequency (20000.0f);
 
     lowPass.applyDriftedCutoff (30000.0f);
@@ -224,4 +224,43 @@ TEST (StepTables, SteppedLowPassSnapsToItsSteps)
     lowPass.setStepped (true);
     lowPass.setMaxFrequency (20000.0f);
     EXPECT_EQ (lowPass.snapToStep (15000.0), 20000.0);
+}
+
+TEST (CutoffFilter, ResetForgetsTheLastSignalAtEverySlope)
+{
+    for (const auto slope : { 0.0f, 1.0f, 2.0f })
+    {
+        SCOPED_TRACE (slope);
+        CutoffFilter used { CutoffFilter::lowPassSettings }, fresh { CutoffFilter::lowPassSettings };
+
+        for (auto* filter : { &used, &fresh })
+        {
+            filter->prepare ({ 48000.0, 128, 2 }, 2, 1000.0f);
+            filter->setEnabled (true);
+            filter->setSlope (slope);
+            filter->setResonance (4.0f);
+        }
+
+        juce::Random random (3);
+        juce::AudioBuffer<float> earlier (2, 128), input (2, 128);
+
+        for (auto* buffer : { &earlier, &input })
+            for (int channel = 0; channel < 2; ++channel)
+                for (int i = 0; i < 128; ++i)
+                    buffer->setSample (channel, i, random.nextFloat() - 0.5f);
+
+        used.process (earlier);
+        processThirdOrder (used, earlier);
+        used.reset();
+
+        auto afterReset = input, expected = input;
+        used.process (afterReset);
+        processThirdOrder (used, afterReset);
+        fresh.process (expected);
+        processThirdOrder (fresh, expected);
+
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < 128; ++i)
+                ASSERT_EQ (afterReset.getSample (channel, i), expected.getSample (channel, i)) << channel << " " << i;
+    }
 }

@@ -41,7 +41,7 @@ TEST (FilterSaturation, AddsTheShapedCopyAtMinusThirtyDecibels)
         stk::DSPContext context;
         context.setSampleRate (48000.0);
         FilterSaturation saturation (context);
-        saturation.prepare (2, 512);
+        saturation.prepare ({ 48000.0, 512, 2 }, 2);
         saturation.setResonanceDrive (resonanceDrive);
 
         EXPECT_EQ (saturation.getSaturationDrive(), 1.0f);
@@ -64,7 +64,7 @@ TEST (FilterSaturation, SilenceStaysSilent)
 {
     stk::DSPContext context;
     FilterSaturation saturation (context);
-    saturation.prepare (2, 64);
+    saturation.prepare ({ 48000.0, 64, 2 }, 2);
     saturation.setResonanceDrive (0.5f);
 
     juce::AudioBuffer<float> silence (2, 64);

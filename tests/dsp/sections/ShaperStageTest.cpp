@@ -210,3 +210,30 @@ TEST (ShaperStage, DriftScalesEveryShapersOwnDrive)
     EXPECT_EQ (stage.getShaperDrive (0), 0.1f);
     EXPECT_EQ (stage.getShaperDrive (1), 0.022f);
 }
+
+TEST (ShaperStage, ResetForgetsTheOversamplersAndTheDryDelay)
+{
+    PreparedStage used (softClipPair, 48000.0, 256, 2), fresh (softClipPair, 48000.0, 256, 2);
+    used.setPath (Path::juce4x);
+    fresh.setPath (Path::juce4x);
+
+    auto earlier = makeNoise (2, 256, 0.5f, 5);
+    used.stage->process (earlier);
+    used.stage->processDryDelay (earlier);
+    used.stage->reset();
+
+    const auto input = makeNoise (2, 256, 0.5f, 6);
+    auto afterReset = input, expected = input;
+    used.stage->process (afterReset);
+    fresh.stage->process (expected);
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < 256; ++i)
+            ASSERT_EQ (afterReset.getSample (channel, i), expected.getSample (channel, i)) << channel << " " << i;
+
+    auto dryAfterReset = input, dryExpected = input;
+    used.stage->processDryDelay (dryAfterReset);
+    fresh.stage->processDryDelay (dryExpected);
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < 256; ++i)
+            ASSERT_EQ (dryAfterReset.getSample (channel, i), dryExpected.getSample (channel, i)) << channel << " " << i;
+}

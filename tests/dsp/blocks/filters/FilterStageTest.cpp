@@ -276,10 +276,10 @@ struct FilterSections
 {
     void prepare (double sampleRate, int blockSize, int channels)
     {
-        highPass.prepare (sampleRate, blockSize, channels, channels, 1000.0f);
-        lowPass.prepare (sampleRate, blockSize, channels, channels, 5000.0f);
-        band1.prepare (sampleRate, blockSize, channels, 1000.0f);
-        band2.prepare (sampleRate, blockSize, channels, 1000.0f);
+        highPass.prepare ({ sampleRate, (juce::uint32) blockSize, (juce::uint32) channels }, channels, 1000.0f);
+        lowPass.prepare ({ sampleRate, (juce::uint32) blockSize, (juce::uint32) channels }, channels, 5000.0f);
+        band1.prepare ({ sampleRate, (juce::uint32) blockSize, (juce::uint32) channels }, 1000.0f);
+        band2.prepare ({ sampleRate, (juce::uint32) blockSize, (juce::uint32) channels }, 1000.0f);
     }
 
     std::array<FilterStageRun, 6> getRuns()
