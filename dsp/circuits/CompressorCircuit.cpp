@@ -84,7 +84,7 @@ float skewDrive (float d) noexcept
 }
 
 // Channel by channel, and within a channel sample by sample: the modules keep state across calls.
-void runModule (M_417& module, juce::AudioBuffer<float>& buffer) noexcept
+void runModule (DriveShaper& module, juce::AudioBuffer<float>& buffer) noexcept
 {
     for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
         module.process (buffer.getWritePointer (ch), buffer.getNumSamples());
@@ -114,7 +114,7 @@ CompressorCircuit::CompressorCircuit (int sampleRate, int inputChannels, int out
 
     for (std::size_t i = 0; i < modules.size(); ++i)
     {
-        modules[i] = std::make_unique<M_417> (context);
+        modules[i] = std::make_unique<DriveShaper> (context);
         const auto which = (Module) i;
         modules[i]->setSineCurve (which == Module::gainReductionSine || which == Module::inputStageSine
                                   || which == Module::toneStageSine || which == Module::outputStageSine);

@@ -8,7 +8,7 @@
 #include "dsp/blocks/filters/StateVariableFilter.h"
 #include "dsp/blocks/gain/DryWetStage.h"
 #include "dsp/blocks/gain/SmoothedGain.h"
-#include "dsp/blocks/shaping/M_417.h"
+#include "dsp/blocks/shaping/DriveShaper.h"
 #include "dsp/circuits/CircuitKey.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -137,7 +137,7 @@ public:
     int getSampleRate() const noexcept { return sampleRateHz; }
     int getBlockSize() const noexcept { return blockSize; }
 
-    const M_417& getModule (Module which) const noexcept { return *modules[(size_t) which]; }
+    const DriveShaper& getModule (Module which) const noexcept { return *modules[(size_t) which]; }
     const DynamicsCompressor<float>& getCompressor() const noexcept { return *compressor; }
     const TwoStageLimiter& getLimiter() const noexcept { return *limiter; }
     const SmoothedGain& getInputGain() const noexcept { return *inputGain; }
@@ -169,7 +169,7 @@ private:
         return slots[slot].load();
     }
 
-    M_417& module (Module which) noexcept { return *modules[(size_t) which]; }
+    DriveShaper& module (Module which) noexcept { return *modules[(size_t) which]; }
     StateVariableFilter& filter (Filter which) noexcept { return filters[(size_t) which]; }
 
     void requestCutoff (Filter which) noexcept;
@@ -195,7 +195,7 @@ private:
     juce::AudioBuffer<float> detectorBuffer, listenBuffer;
     std::array<std::atomic<float>, numKeys> slots;
     juce::AudioBuffer<float> mainBuffer;
-    std::array<std::unique_ptr<M_417>, 8> modules;
+    std::array<std::unique_ptr<DriveShaper>, 8> modules;
     std::unique_ptr<SmoothedGain> outputGain, masterGain, inputGain;
     std::unique_ptr<DryWetStage> mixer;
     std::unique_ptr<TwoStageLimiter> limiter;

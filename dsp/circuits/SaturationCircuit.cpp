@@ -34,10 +34,10 @@ void runFilter (StateVariableFilter& filter, juce::AudioBuffer<float>& buffer) n
 
 SaturationCircuit::SaturationCircuit (int sampleRate, int, int numOutputChannels)
     : ownOversampler (std::make_unique<Oversampler2x>())
-    , classA (std::make_unique<M_417> (context))
-    , classB (std::make_unique<M_417> (context))
+    , classA (std::make_unique<DriveShaper> (context))
+    , classB (std::make_unique<DriveShaper> (context))
     , diFilters (std::make_unique<HighLowPassPair>())
-    , colourModule (std::make_unique<M_417> (context))
+    , colourModule (std::make_unique<DriveShaper> (context))
     , mixer (std::make_unique<DryWetStage>())
     , numChannels (numOutputChannels)
     , sampleRateHz (sampleRate)

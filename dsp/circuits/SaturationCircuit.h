@@ -7,7 +7,7 @@
 #include "dsp/blocks/gain/DryWetStage.h"
 #include "dsp/blocks/gain/SmoothedGain.h"
 #include "dsp/blocks/resampling/Oversampler2x.h"
-#include "dsp/blocks/shaping/M_417.h"
+#include "dsp/blocks/shaping/DriveShaper.h"
 #include "dsp/circuits/CircuitKey.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -111,9 +111,9 @@ public:
     int getSampleRate() const noexcept { return sampleRateHz; }
     int getBlockSize() const noexcept { return blockSize; }
 
-    const M_417& getClassA() const noexcept { return *classA; }
-    const M_417& getClassB() const noexcept { return *classB; }
-    const M_417& getColourModule() const noexcept { return *colourModule; }
+    const DriveShaper& getClassA() const noexcept { return *classA; }
+    const DriveShaper& getClassB() const noexcept { return *classB; }
+    const DriveShaper& getColourModule() const noexcept { return *colourModule; }
     const SmoothedGain& getGain (Gain which) const noexcept { return *gains[(std::size_t) which]; }
     float getWetMixProportion() const noexcept { return mixer->getWetMixProportion(); }
     float getDriftValue() const noexcept { return driftValue; }
@@ -193,7 +193,7 @@ private:
     juce::uint32 lastDriftTime = 0;
     std::atomic<bool> highPassOff { false };
     stk::DSPContext context;
-    std::unique_ptr<M_417> classA, classB;
+    std::unique_ptr<DriveShaper> classA, classB;
     std::unique_ptr<HighLowPassPair> diFilters;
     std::array<std::unique_ptr<SmoothedGain>, 6> gains;
     juce::AudioBuffer<float> highShelfBuffer;
@@ -203,7 +203,7 @@ private:
     juce::AudioBuffer<float> filteredCopyGains; // the two copies' gains, sample by sample
     StateVariableFilter diHighPass;
     juce::AudioBuffer<float> midBuffer, sideBuffer;
-    std::unique_ptr<M_417> colourModule;
+    std::unique_ptr<DriveShaper> colourModule;
     std::unique_ptr<DryWetStage> mixer;
     juce::AudioBuffer<float> dryBuffer;
 

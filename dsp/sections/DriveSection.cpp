@@ -9,7 +9,7 @@ DriveSection::DriveSection (stk::DSPContext& context, int numInputChannels, int 
     // in its last bit, so these shapers keep the double-precision cubic the ramps were made with.
     for (auto& shaper : driveShapers)
     {
-        shaper = std::make_unique<M_417> (context);
+        shaper = std::make_unique<DriveShaper> (context);
         shaper->setSineCurve (false);
         shaper->setDoublePrecisionSoftClip (true);
     }
@@ -20,7 +20,7 @@ DriveSection::DriveSection (stk::DSPContext& context, int numInputChannels, int 
     for (size_t i = 0; i < harmonicShapers.size(); ++i)
     {
         const auto sineCurve = i >= 2;
-        harmonicShapers[i] = std::make_unique<M_417> (context);
+        harmonicShapers[i] = std::make_unique<DriveShaper> (context);
         harmonicShapers[i]->setDrive (sineCurve ? 0.0172f : 0.1922f);
         harmonicShapers[i]->setSineCurve (sineCurve);
     }
@@ -297,7 +297,7 @@ void DriveSection::addHarmonicDifference (juce::AudioBuffer<float>& buffer) noex
         harmonicShapers[0]->process (harmonicBufferB.getWritePointer (channel), numSamples);
     }
 
-    M_417::processFramesSideBySide (*harmonicShapers[3], harmonicBufferA.getArrayOfWritePointers(), *harmonicShapers[2], harmonicBufferB.getArrayOfWritePointers(), numChannels, numSamples);
+    DriveShaper::processFramesSideBySide (*harmonicShapers[3], harmonicBufferA.getArrayOfWritePointers(), *harmonicShapers[2], harmonicBufferB.getArrayOfWritePointers(), numChannels, numSamples);
 
     for (int channel = 0; channel < numChannels; ++channel)
     {

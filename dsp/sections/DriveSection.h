@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/blocks/shaping/M_417.h"
+#include "dsp/blocks/shaping/DriveShaper.h"
 #include "dsp/circuits/CompressorCircuit.h"
 #include "dsp/circuits/SaturationCircuit.h"
 
@@ -106,7 +106,7 @@ private:
     float drive = 0.0f;
     bool circuitsOn = false, afterDelay = false;
 
-    std::array<std::unique_ptr<M_417>, numShapers> driveShapers;
+    std::array<std::unique_ptr<DriveShaper>, numShapers> driveShapers;
     juce::SmoothedValue<float> driveLevelSmoother;
     float driveStageGain = 1.0f;
 
@@ -117,7 +117,7 @@ private:
     std::array<juce::AudioBuffer<float>, 3> circuitBuffers;
 
     // Soft clippers (0 and 1) and nested sines (2 and 3); each pair's difference is added.
-    std::array<std::unique_ptr<M_417>, numHarmonicShapers> harmonicShapers;
+    std::array<std::unique_ptr<DriveShaper>, numHarmonicShapers> harmonicShapers;
     juce::AudioBuffer<float> harmonicBufferA, harmonicBufferB;
     float harmonicDriveA = 0.0f, harmonicDriveB = 0.0f;
     static constexpr float harmonicGain = 1.0f;

@@ -1,8 +1,8 @@
 #include "dsp/sections/FilterSaturation.h"
 
 FilterSaturation::FilterSaturation (stk::DSPContext& context)
-    : saturationShaper (std::make_unique<M_417> (context))
-    , resonanceShaper (std::make_unique<M_417> (context))
+    : saturationShaper (std::make_unique<DriveShaper> (context))
+    , resonanceShaper (std::make_unique<DriveShaper> (context))
 {
     saturationShaper->setSineCurve (false);
     saturationShaper->setDrive (saturationDrive);

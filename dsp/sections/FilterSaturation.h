@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/blocks/shaping/M_417.h"
+#include "dsp/blocks/shaping/DriveShaper.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
@@ -42,7 +42,7 @@ public:
 private:
     static constexpr float saturationDrive = 1.0f;
 
-    std::unique_ptr<M_417> saturationShaper, resonanceShaper;
+    std::unique_ptr<DriveShaper> saturationShaper, resonanceShaper;
     juce::AudioBuffer<float> saturationBuffer;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FilterSaturation)

@@ -6,7 +6,7 @@
 #include "dsp/blocks/filters/StateVariableFilter.h"
 #include "dsp/blocks/gain/DryWetStage.h"
 #include "dsp/blocks/gain/SmoothedGain.h"
-#include "dsp/blocks/shaping/M_417.h"
+#include "dsp/blocks/shaping/DriveShaper.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -77,7 +77,7 @@ private:
     SmoothedGain wetOutputGain;
 
     StateVariableFilter crossfeedLowPass, crossfeedHighPass;
-    M_417 crossfeedShaper;
+    DriveShaper crossfeedShaper;
     juce::AudioBuffer<float> crossfeedBuffer;
 
     DryWetStage dryWetStage;

@@ -5,7 +5,7 @@ ShaperStage::ShaperStage (stk::DSPContext& context, const Shaping& shaping, size
 {
     for (const auto drive : drives)
     {
-        auto shaper = std::make_unique<M_417> (context);
+        auto shaper = std::make_unique<DriveShaper> (context);
         shaper->setSineCurve (shaping.sineCurve);
         shaper->setDrive (drive);
         shapers.push_back (std::move (shaper));

@@ -3,7 +3,7 @@
 #include "dsp/blocks/delay/BlockDelayLine.h"
 #include "dsp/blocks/resampling/HalfBandOversampler.h"
 #include "dsp/blocks/resampling/Oversampler2x.h"
-#include "dsp/blocks/shaping/M_417.h"
+#include "dsp/blocks/shaping/DriveShaper.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -79,7 +79,7 @@ private:
     static constexpr int maxShaperChannels = 8;
 
     const std::vector<float> drives;
-    std::vector<std::unique_ptr<M_417>> shapers;
+    std::vector<std::unique_ptr<DriveShaper>> shapers;
 
     // 2x, 4x and 8x.
     std::array<std::unique_ptr<HalfBandOversampler>, 3> oversamplers;

@@ -13,7 +13,7 @@ juce::AudioBuffer<float> expectedOutput (const juce::AudioBuffer<float>& input, 
 {
     stk::DSPContext context;
     context.setSampleRate (48000.0);
-    auto saturation = std::make_unique<M_417> (context), resonance = std::make_unique<M_417> (context);
+    auto saturation = std::make_unique<DriveShaper> (context), resonance = std::make_unique<DriveShaper> (context);
     saturation->setDrive (1.0f);
     resonance->setDrive (resonanceDrive);
 

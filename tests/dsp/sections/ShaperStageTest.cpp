@@ -126,7 +126,7 @@ TEST (ShaperStage, AtTheBaseRateTheShapersRunInSeries)
 
     stk::DSPContext context;
     context.setSampleRate (48000.0);
-    auto first = std::make_unique<M_417> (context), second = std::make_unique<M_417> (context);
+    auto first = std::make_unique<DriveShaper> (context), second = std::make_unique<DriveShaper> (context);
     first->setDrive (0.1f);
     second->setDrive (0.022f);
 

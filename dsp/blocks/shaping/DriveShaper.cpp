@@ -1,4 +1,4 @@
-#include "dsp/blocks/shaping/M_417.h"
+#include "dsp/blocks/shaping/DriveShaper.h"
 
 #include "dsp/blocks/context/DSPContext.h"
 #include "dsp/blocks/math/BlockSine.h"
@@ -10,8 +10,8 @@
 #include <cmath>
 #include <cstdint>
 
-const float M_417::softClipOutputGain = std::pow (10.0f, -0.2f);
-const float M_417::sineCurveOutputGain = std::pow (10.0f, 0.2f);
+const float DriveShaper::softClipOutputGain = std::pow (10.0f, -0.2f);
+const float DriveShaper::sineCurveOutputGain = std::pow (10.0f, 0.2f);
 
 namespace
 {
@@ -26,7 +26,7 @@ inline float softClip (float u) noexcept
     const auto y0 = u < -1.0f ? -1.0f : (1.0f < u ? 1.0f : u);
     const auto pass = [] (float y)
     { return y * (1.5f - 0.5f * (y * y)); };
-    return pass (pass (pass (y0))) * M_417::softClipOutputGain;
+    return pass (pass (pass (y0))) * DriveShaper::softClipOutputGain;
 }
 
 // The same curve with the cubic formed in double precision and rounded after each pass (the square
@@ -42,7 +42,7 @@ inline float softClipInDouble (float u) noexcept
         return static_cast<float> ((1.0 - static_cast<double> (square) * (1.0 / 3.0)) * (static_cast<double> (y) * 1.5));
     };
 
-    return pass (pass (pass (y0))) * M_417::softClipOutputGain;
+    return pass (pass (pass (y0))) * DriveShaper::softClipOutputGain;
 }
 
 template <float (*curve) (float) noexcept>
@@ -174,11 +174,11 @@ const SoftClipRun softClipInDoubleRun = softClipRunFor<softClipInDouble> (CpuFea
 const SineShapeRun sineShapeRun = sineShapeRunFor (CpuFeatures::widest());
 } // namespace
 
-M_417::M_417 (stk::DSPContext& context)
+DriveShaper::DriveShaper (stk::DSPContext& context)
     : AbsModule (context)
     , dcFilter (context)
 {
-    M_417::sampleRateChanged (context.getSampleRate(), context.getSampleRate());
+    DriveShaper::sampleRateChanged (context.getSampleRate(), context.getSampleRate());
 
     // Starting the DC filter at the curve's output for silence makes a module that starts on
     // silence output 0 at once instead of a decaying offset.
@@ -187,12 +187,12 @@ M_417::M_417 (stk::DSPContext& context)
     context.addClient (this);
 }
 
-M_417::~M_417()
+DriveShaper::~DriveShaper()
 {
     getContext().removeClient (this);
 }
 
-void M_417::sampleRateChanged (double, double)
+void DriveShaper::sampleRateChanged (double, double)
 {
     const auto& context = getContext();
     const auto divisor = static_cast<double> (static_cast<float> (context.getRateDivisor()));
@@ -202,28 +202,28 @@ void M_417::sampleRateChanged (double, double)
     dcFilter.setCoefficient (static_cast<float> (std::exp (-3.141592653589793 / effectiveRate)));
 }
 
-void M_417::setDrive (float newDrive) noexcept
+void DriveShaper::setDrive (float newDrive) noexcept
 {
     if (newDrive > 0.0001f)
     {
         drive.store (std::min (1.0f, newDrive), std::memory_order_release);
-        sampleOperation.store (&callSample<&M_417::renderSample>, std::memory_order_release);
+        sampleOperation.store (&callSample<&DriveShaper::renderSample>, std::memory_order_release);
     }
     else
     {
-        sampleOperation.store (&callSample<&M_417::bypassSample>, std::memory_order_release);
+        sampleOperation.store (&callSample<&DriveShaper::bypassSample>, std::memory_order_release);
         drive.store (0.0f, std::memory_order_release);
     }
 }
 
-void M_417::setSineCurve (bool shouldUseSineCurve) noexcept
+void DriveShaper::setSineCurve (bool shouldUseSineCurve) noexcept
 {
-    curveOperation.store (shouldUseSineCurve ? &callCurve<&M_417::sineCurve>
-                                             : &callCurve<&M_417::softClipCurve>,
+    curveOperation.store (shouldUseSineCurve ? &callCurve<&DriveShaper::sineCurve>
+                                             : &callCurve<&DriveShaper::softClipCurve>,
                           std::memory_order_release);
 }
 
-void M_417::renderSample (float& sample) noexcept
+void DriveShaper::renderSample (float& sample) noexcept
 {
     const auto amount = drive.load (std::memory_order_acquire);
     const auto curve = curveOperation.load (std::memory_order_acquire);
@@ -231,16 +231,16 @@ void M_417::renderSample (float& sample) noexcept
     const auto u = amount * dry;
 
     // Calling the common soft clipper directly lets it inline into the per-sample path.
-    const auto shaped = curve == &callCurve<&M_417::softClipCurve> ? softClipCurve (u) : curve (*this, u);
+    const auto shaped = curve == &callCurve<&DriveShaper::softClipCurve> ? softClipCurve (u) : curve (*this, u);
     sample = shaped + (1.0f - amount) * dry;
 }
 
-void M_417::process (float* samples, int numSamples) noexcept
+void DriveShaper::process (float* samples, int numSamples) noexcept
 {
     if (isBypassed())
         return;
 
-    if (curveOperation.load (std::memory_order_acquire) != &callCurve<&M_417::softClipCurve>)
+    if (curveOperation.load (std::memory_order_acquire) != &callCurve<&DriveShaper::softClipCurve>)
     {
         processSineFrames<1> ({ this }, { &samples }, 1, numSamples);
         return;
@@ -250,12 +250,12 @@ void M_417::process (float* samples, int numSamples) noexcept
     (doublePrecisionSoftClip.load (std::memory_order_acquire) ? softClipInDoubleRun : softClipRun) (samples, numSamples, amount, 1.0f - amount);
 }
 
-void M_417::processFrames (float* const* channels, int numChannels, int numSamples) noexcept
+void DriveShaper::processFrames (float* const* channels, int numChannels, int numSamples) noexcept
 {
     if (isBypassed())
         return;
 
-    if (curveOperation.load (std::memory_order_acquire) != &callCurve<&M_417::softClipCurve>)
+    if (curveOperation.load (std::memory_order_acquire) != &callCurve<&DriveShaper::softClipCurve>)
     {
         processSineFrames<1> ({ this }, { channels }, numChannels, numSamples);
         return;
@@ -270,7 +270,7 @@ void M_417::processFrames (float* const* channels, int numChannels, int numSampl
 }
 
 template <std::size_t numModules>
-void M_417::processSineFrames (const std::array<M_417*, numModules>& modules, const std::array<float* const*, numModules>& channelSets, int numChannels, int numSamples) noexcept
+void DriveShaper::processSineFrames (const std::array<DriveShaper*, numModules>& modules, const std::array<float* const*, numModules>& channelSets, int numChannels, int numSamples) noexcept
 {
     // The curve itself keeps no state, so it runs over chunks of frames at once; only each module's DC
     // filter, shared by all its channels, has to see its values one after another, frame by frame.
@@ -330,7 +330,7 @@ void M_417::processSineFrames (const std::array<M_417*, numModules>& modules, co
         modules[m]->dcFilter.setState (states[m]);
 }
 
-void M_417::processFramesSideBySide (M_417& first, float* const* firstChannels, M_417& second, float* const* secondChannels, int numChannels, int numSamples) noexcept
+void DriveShaper::processFramesSideBySide (DriveShaper& first, float* const* firstChannels, DriveShaper& second, float* const* secondChannels, int numChannels, int numSamples) noexcept
 {
     if (first.isBypassed() || second.isBypassed() || ! first.isSineCurve() || ! second.isSineCurve())
     {
@@ -342,18 +342,18 @@ void M_417::processFramesSideBySide (M_417& first, float* const* firstChannels, 
     processSineFrames<2> ({ &first, &second }, { firstChannels, secondChannels }, numChannels, numSamples);
 }
 
-float M_417::softClipCurve (float u) noexcept
+float DriveShaper::softClipCurve (float u) noexcept
 {
     return doublePrecisionSoftClip.load (std::memory_order_acquire) ? softClipInDouble (u) : softClip (u);
 }
 
-float M_417::sineCurve (float u) noexcept
+float DriveShaper::sineCurve (float u) noexcept
 {
     const auto v = sineShape (u);
     return (v - dcFilter.process (v)) * sineCurveOutputGain;
 }
 
-float M_417::sineShape (float u) noexcept
+float DriveShaper::sineShape (float u) noexcept
 {
     return sineShapeOf (u);
 }

@@ -1,4 +1,4 @@
-#include "dsp/blocks/shaping/M_417.h"
+#include "dsp/blocks/shaping/DriveShaper.h"
 #include "dsp/blocks/context/DSPContext.h"
 #include "dsp/blocks/filters/OnePoleLP.h"
 
@@ -47,21 +47,21 @@ const SoftClipCase softClipCases[] = {
     { 0.657011926f, 1.0f, 0.629829049f },
 };
 
-float process (M_417& module, float x)
+float process (DriveShaper& module, float x)
 {
     module.processSample (x);
     return x;
 }
 
-class M_417Test : public ::testing::Test
+class DriveShaperTest : public ::testing::Test
 {
 protected:
     stk::DSPContext context;
-    M_417 module { context };
+    DriveShaper module { context };
 };
 } // namespace
 
-TEST_F (M_417Test, StartsBypassedWithHalfDriveAndSoftClip)
+TEST_F (DriveShaperTest, StartsBypassedWithHalfDriveAndSoftClip)
 {
     EXPECT_TRUE (module.isBypassed());
     EXPECT_EQ (module.getDrive(), 0.5f);
@@ -71,15 +71,15 @@ TEST_F (M_417Test, StartsBypassedWithHalfDriveAndSoftClip)
         EXPECT_EQ (process (module, x), x);
 }
 
-TEST_F (M_417Test, OutputGainsArePlusAndMinusFourDecibels)
+TEST_F (DriveShaperTest, OutputGainsArePlusAndMinusFourDecibels)
 {
-    EXPECT_FLOAT_EQ (M_417::softClipOutputGain, 0.63095737f);
-    EXPECT_FLOAT_EQ (M_417::sineCurveOutputGain, 1.5848932f);
-    EXPECT_NEAR (20.0 * std::log10 (M_417::softClipOutputGain), -4.0, 1e-5);
-    EXPECT_NEAR (20.0 * std::log10 (M_417::sineCurveOutputGain), 4.0, 1e-5);
+    EXPECT_FLOAT_EQ (DriveShaper::softClipOutputGain, 0.63095737f);
+    EXPECT_FLOAT_EQ (DriveShaper::sineCurveOutputGain, 1.5848932f);
+    EXPECT_NEAR (20.0 * std::log10 (DriveShaper::softClipOutputGain), -4.0, 1e-5);
+    EXPECT_NEAR (20.0 * std::log10 (DriveShaper::sineCurveOutputGain), 4.0, 1e-5);
 }
 
-TEST_F (M_417Test, SoftClipMatchesWorkedValues)
+TEST_F (DriveShaperTest, SoftClipMatchesWorkedValues)
 {
     for (const auto& c : softClipCases)
     {
@@ -88,7 +88,7 @@ TEST_F (M_417Test, SoftClipMatchesWorkedValues)
     }
 }
 
-TEST_F (M_417Test, SoftClipFollowsTheTripleCubic)
+TEST_F (DriveShaperTest, SoftClipFollowsTheTripleCubic)
 {
     // (1.5 y - 0.5 y^3) applied three times, then -4 dB: checked in long double over the range.
     module.setDrive (1.0f);
@@ -105,7 +105,7 @@ TEST_F (M_417Test, SoftClipFollowsTheTripleCubic)
     }
 }
 
-TEST_F (M_417Test, DriveThresholdAndLimit)
+TEST_F (DriveShaperTest, DriveThresholdAndLimit)
 {
     struct Case
     {
@@ -136,9 +136,9 @@ TEST_F (M_417Test, DriveThresholdAndLimit)
     }
 }
 
-TEST_F (M_417Test, DriveAboveOneGivesTheCurveAlone)
+TEST_F (DriveShaperTest, DriveAboveOneGivesTheCurveAlone)
 {
-    M_417 reference (context);
+    DriveShaper reference (context);
     module.setDrive (1.5f);
     reference.setDrive (1.0f);
 
@@ -146,7 +146,7 @@ TEST_F (M_417Test, DriveAboveOneGivesTheCurveAlone)
         EXPECT_EQ (process (module, x), process (reference, x));
 }
 
-TEST_F (M_417Test, DcFilterFollowsTheContextRate)
+TEST_F (DriveShaperTest, DcFilterFollowsTheContextRate)
 {
     EXPECT_EQ (module.getDcFilter().getCoefficient(), static_cast<float> (std::exp (-pi / 44100.0)));
 
@@ -162,10 +162,10 @@ TEST_F (M_417Test, DcFilterFollowsTheContextRate)
     EXPECT_EQ (module.getDcFilter().getCoefficient(), static_cast<float> (std::exp (-pi / 24000.0)));
 }
 
-TEST_F (M_417Test, ModulesRegisterInConstructionOrderAndUnregisterOnDestruction)
+TEST_F (DriveShaperTest, ModulesRegisterInConstructionOrderAndUnregisterOnDestruction)
 {
-    auto second = std::make_unique<M_417> (context);
-    M_417 third (context);
+    auto second = std::make_unique<DriveShaper> (context);
+    DriveShaper third (context);
 
     ASSERT_EQ (context.getClients().size(), 3u);
     EXPECT_EQ (context.getClients()[0], &module);
@@ -177,7 +177,7 @@ TEST_F (M_417Test, ModulesRegisterInConstructionOrderAndUnregisterOnDestruction)
     EXPECT_EQ (context.getClients()[1], &third);
 }
 
-TEST_F (M_417Test, DcFilterIsPresetToTheSineCurveOfSilence)
+TEST_F (DriveShaperTest, DcFilterIsPresetToTheSineCurveOfSilence)
 {
     EXPECT_FLOAT_EQ (module.getDcFilter().getState(), -0.25904271f);
 
@@ -188,7 +188,7 @@ TEST_F (M_417Test, DcFilterIsPresetToTheSineCurveOfSilence)
         ASSERT_EQ (process (module, 0.0f), 0.0f) << i;
 }
 
-TEST_F (M_417Test, SineCurveMatchesWorkedSequence)
+TEST_F (DriveShaperTest, SineCurveMatchesWorkedSequence)
 {
     context.setSampleRate (48000.0);
     module.setSineCurve (true);
@@ -201,7 +201,7 @@ TEST_F (M_417Test, SineCurveMatchesWorkedSequence)
         EXPECT_NEAR (process (module, inputs[i]), expected[i], 2e-6) << i;
 }
 
-TEST_F (M_417Test, SineCurveRemovesDcFromASteadyInput)
+TEST_F (DriveShaperTest, SineCurveRemovesDcFromASteadyInput)
 {
     context.setSampleRate (8000.0);
     module.setSineCurve (true);
@@ -216,7 +216,7 @@ TEST_F (M_417Test, SineCurveRemovesDcFromASteadyInput)
     EXPECT_NEAR (y, 0.0f, 1e-4f);
 }
 
-TEST_F (M_417Test, SelectingTheSameCurveTwiceChangesNothing)
+TEST_F (DriveShaperTest, SelectingTheSameCurveTwiceChangesNothing)
 {
     module.setDrive (1.0f);
     module.setSineCurve (true);
@@ -234,7 +234,7 @@ TEST_F (M_417Test, SelectingTheSameCurveTwiceChangesNothing)
     EXPECT_FALSE (module.isSineCurve());
 }
 
-TEST_F (M_417Test, SettingsChangedFromAnotherThreadNeverCorruptTheOutput)
+TEST_F (DriveShaperTest, SettingsChangedFromAnotherThreadNeverCorruptTheOutput)
 {
     // Run under ThreadSanitizer (CORVANE_TSAN) this also proves the hand-over race-free.
     std::atomic<bool> running { true };
@@ -279,7 +279,7 @@ TEST (OnePoleLPTest, BlendsInputAndStateWithTheCoefficient)
     EXPECT_EQ (filter.getState(), 2.5f);
 }
 
-TEST_F (M_417Test, RunsAndFramesGiveExactlyWhatSampleBySampleGives)
+TEST_F (DriveShaperTest, RunsAndFramesGiveExactlyWhatSampleBySampleGives)
 {
     // Includes values beyond the clip points, NaN and infinities, where the branch-free clamp must
     // still agree with the per-sample path, and values whose sine leaves the lane-parallel reduction.
@@ -294,7 +294,7 @@ TEST_F (M_417Test, RunsAndFramesGiveExactlyWhatSampleBySampleGives)
     for (const auto sine : { false, true })
     {
         SCOPED_TRACE (sine ? "sine curve" : "soft clip");
-        M_417 reference (context), runs (context), frames (context);
+        DriveShaper reference (context), runs (context), frames (context);
 
         for (auto* module : { &reference, &runs, &frames })
         {
@@ -324,7 +324,7 @@ TEST_F (M_417Test, RunsAndFramesGiveExactlyWhatSampleBySampleGives)
         }
 
         // Frames: the interleaved order.
-        M_417 interleaved (context);
+        DriveShaper interleaved (context);
         interleaved.setSineCurve (sine);
         interleaved.setDrive (0.8f);
         auto frameLeft = input, frameRight = second, expectedLeft = input, expectedRight = second;
@@ -346,7 +346,7 @@ TEST_F (M_417Test, RunsAndFramesGiveExactlyWhatSampleBySampleGives)
     }
 }
 
-TEST_F (M_417Test, TwoModulesSideBySideGiveWhatEachGivesAlone)
+TEST_F (DriveShaperTest, TwoModulesSideBySideGiveWhatEachGivesAlone)
 {
     struct Setting
     {
@@ -364,7 +364,7 @@ TEST_F (M_417Test, TwoModulesSideBySideGiveWhatEachGivesAlone)
             {
                 SCOPED_TRACE (juce::String (first.sine ? "sine " : "clip ") + juce::String (first.drive) + ", "
                               + juce::String (second.sine ? "sine " : "clip ") + juce::String (second.drive) + ", channels " + juce::String (numChannels));
-                M_417 aloneFirst (context), aloneSecond (context), pairedFirst (context), pairedSecond (context);
+                DriveShaper aloneFirst (context), aloneSecond (context), pairedFirst (context), pairedSecond (context);
 
                 for (auto* module : { &aloneFirst, &pairedFirst })
                 {
@@ -395,7 +395,7 @@ TEST_F (M_417Test, TwoModulesSideBySideGiveWhatEachGivesAlone)
                     auto expectedA = a, expectedB = b;
                     aloneFirst.processFrames (expectedA.getArrayOfWritePointers(), numChannels, numSamples);
                     aloneSecond.processFrames (expectedB.getArrayOfWritePointers(), numChannels, numSamples);
-                    M_417::processFramesSideBySide (pairedFirst, a.getArrayOfWritePointers(), pairedSecond, b.getArrayOfWritePointers(), numChannels, numSamples);
+                    DriveShaper::processFramesSideBySide (pairedFirst, a.getArrayOfWritePointers(), pairedSecond, b.getArrayOfWritePointers(), numChannels, numSamples);
 
                     for (int channel = 0; channel < numChannels; ++channel)
                     {

@@ -14,11 +14,11 @@
     single precision unless asked for double) or a nested-sine shaper with its own DC removal. Drive and curve may be changed from any
     thread while the audio thread processes; each is handed over as one atomic value.
 */
-class M_417 : public AbsModule
+class DriveShaper : public AbsModule
 {
 public:
-    explicit M_417 (stk::DSPContext& context);
-    ~M_417() override;
+    explicit DriveShaper (stk::DSPContext& context);
+    ~DriveShaper() override;
 
     /** Recomputes the DC filter's coefficient from the context's rate and divisor. */
     void sampleRateChanged (double newRate, double oldRate) override;
@@ -51,7 +51,7 @@ public:
 
     /** The same as first.processFrames (firstChannels, ...) then second.processFrames (secondChannels, ...),
         on separate channel sets; two sine curves then run side by side in one pass. */
-    static void processFramesSideBySide (M_417& first, float* const* firstChannels, M_417& second, float* const* secondChannels, int numChannels, int numSamples) noexcept;
+    static void processFramesSideBySide (DriveShaper& first, float* const* firstChannels, DriveShaper& second, float* const* secondChannels, int numChannels, int numSamples) noexcept;
 
     /** Blends the curve with the dry sample under the drive. */
     void renderSample (float& sample) noexcept;
@@ -63,10 +63,10 @@ public:
     float sineCurve (float u) noexcept;
 
     float getDrive() const noexcept { return drive.load (std::memory_order_acquire); }
-    bool isSineCurve() const noexcept { return curveOperation.load (std::memory_order_acquire) == &callCurve<&M_417::sineCurve>; }
+    bool isSineCurve() const noexcept { return curveOperation.load (std::memory_order_acquire) == &callCurve<&DriveShaper::sineCurve>; }
 
     /** Owners looping over many samples may skip a bypassed module; the result is the same. */
-    bool isBypassed() const noexcept { return sampleOperation.load (std::memory_order_acquire) == &callSample<&M_417::bypassSample>; }
+    bool isBypassed() const noexcept { return sampleOperation.load (std::memory_order_acquire) == &callSample<&DriveShaper::bypassSample>; }
 
     const OnePoleLP& getDcFilter() const noexcept { return dcFilter; }
 
@@ -75,32 +75,32 @@ public:
 
 private:
     // Plain function pointers, so that each selection is one lock-free atomic word.
-    using SampleOperation = void (*) (M_417&, float&) noexcept;
-    using CurveOperation = float (*) (M_417&, float) noexcept;
+    using SampleOperation = void (*) (DriveShaper&, float&) noexcept;
+    using CurveOperation = float (*) (DriveShaper&, float) noexcept;
 
-    template <void (M_417::*operation) (float&) noexcept>
-    static void callSample (M_417& module, float& sample) noexcept
+    template <void (DriveShaper::*operation) (float&) noexcept>
+    static void callSample (DriveShaper& module, float& sample) noexcept
     {
         (module.*operation) (sample);
     }
 
-    template <float (M_417::*curve) (float) noexcept>
-    static float callCurve (M_417& module, float u) noexcept
+    template <float (DriveShaper::*curve) (float) noexcept>
+    static float callCurve (DriveShaper& module, float u) noexcept
     {
         return (module.*curve) (u);
     }
 
     /** The sine curve of one or two modules over frames of up to 256 channels (one set per module). */
     template <std::size_t numModules>
-    static void processSineFrames (const std::array<M_417*, numModules>& modules, const std::array<float* const*, numModules>& channelSets, int numChannels, int numSamples) noexcept;
+    static void processSineFrames (const std::array<DriveShaper*, numModules>& modules, const std::array<float* const*, numModules>& channelSets, int numChannels, int numSamples) noexcept;
 
     /** The nested sines before DC removal, in single precision. */
     static float sineShape (float u) noexcept;
 
     std::atomic<float> drive { 0.5f };
     std::atomic<bool> doublePrecisionSoftClip { false };
-    std::atomic<SampleOperation> sampleOperation { &callSample<&M_417::bypassSample> };
-    std::atomic<CurveOperation> curveOperation { &callCurve<&M_417::softClipCurve> };
+    std::atomic<SampleOperation> sampleOperation { &callSample<&DriveShaper::bypassSample> };
+    std::atomic<CurveOperation> curveOperation { &callCurve<&DriveShaper::softClipCurve> };
     OnePoleLP dcFilter;
 
     static_assert (std::atomic<float>::is_always_lock_free);
