@@ -10,8 +10,8 @@ void CorvaneAudioProcessor::applyComponentDrift()
         return;
 
     const auto s = drift.direction;
-    const auto f0 = env2onoff.load() != 0.0f ? lowPass.getCurrentFrequency() : lowPass.getBaseFrequency();
-    const auto d = ((hcutres.load() - lowPass.getResonanceRangeStart()) * 0.01f / (lowPass.getResonanceRangeEnd() - lowPass.getResonanceRangeStart())) * f0 * (float) s + f0;
+    const auto f0 = follower2On.load() != 0.0f ? lowPass.getCurrentFrequency() : lowPass.getBaseFrequency();
+    const auto d = ((lowPassResonance.load() - lowPass.getResonanceRangeStart()) * 0.01f / (lowPass.getResonanceRangeEnd() - lowPass.getResonanceRangeStart())) * f0 * (float) s + f0;
 
     lowPass.applyDriftedCutoff (d);
 

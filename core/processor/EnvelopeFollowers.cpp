@@ -9,20 +9,20 @@ void CorvaneAudioProcessor::applyFollowerTimes()
     // The followers run with the times the host sees, not with the mirrors' raw construction values:
     // with equal attack and release times a detector counts as releasing on every sample, and a
     // releasing follower holds its cutoff where it is.
-    follower1.setTimes (ParameterTable::asReported (ParameterIDs::attack, attack.load()), ParameterTable::asReported (ParameterIDs::release, release.load()));
-    follower2.setTimes (ParameterTable::asReported (ParameterIDs::attack2, attack2.load()), ParameterTable::asReported (ParameterIDs::release2, release2.load()));
+    follower1.setTimes (ParameterTable::asReported (ParameterIDs::attack, follower1Attack.load()), ParameterTable::asReported (ParameterIDs::release, follower1Release.load()));
+    follower2.setTimes (ParameterTable::asReported (ParameterIDs::attack2, follower2Attack.load()), ParameterTable::asReported (ParameterIDs::release2, follower2Release.load()));
 }
 
 void CorvaneAudioProcessor::processEnvelopeFollowers()
 {
-    const auto& source = sidechain.load() == 0.0f ? dryInputBuffer : sidechainBuffer;
-    const auto limit = mubtn.load() != 0.0f;
+    const auto& source = sidechainOn.load() == 0.0f ? dryInputBuffer : sidechainBuffer;
+    const auto limit = muModeOn.load() != 0.0f;
 
-    follower1.takeInput (source, envtunelowcut.load(), limit);
-    follower2.takeInput (source, envtunehighcut.load(), limit);
+    follower1.takeInput (source, follower1Level.load(), limit);
+    follower2.takeInput (source, follower2Level.load(), limit);
 
     // A follower that is off moves no cutoff, so its level is not measured.
-    EnvelopeFollower::process (follower1, env1onoff.load() != 0.0f, follower2, env2onoff.load() != 0.0f);
+    EnvelopeFollower::process (follower1, follower1On.load() != 0.0f, follower2, follower2On.load() != 0.0f);
 }
 
 void CorvaneAudioProcessor::updateEnvelopeTargets (int numSamples)
@@ -43,9 +43,9 @@ void CorvaneAudioProcessor::updateEnvelopeTargets (int numSamples)
         band.glideTo (on ? f : base);
     };
 
-    if (envsw.load() == 0.0f)
+    if (follower1Route.load() == 0.0f)
     {
-        const auto a = amount.load();
+        const auto a = follower1Amount.load();
         const float base = highPass.getBaseFrequency();
         auto f = base;
 
@@ -62,23 +62,23 @@ void CorvaneAudioProcessor::updateEnvelopeTargets (int numSamples)
 
         f = highPass.limitToRange (f);
 
-        if (env1onoff.load() == 0.0f)
+        if (follower1On.load() == 0.0f)
             f = base;
 
         highPass.followTo (f);
     }
     else
     {
-        moveBand (band1, following1, amount.load(), e1, env1onoff.load() != 0.0f);
+        moveBand (band1, following1, follower1Amount.load(), e1, follower1On.load() != 0.0f);
     }
 
-    if (envsw2.load() == 0.0f)
+    if (follower2Route.load() == 0.0f)
     {
-        moveBand (band2, following2, amount2.load(), e2, env2onoff.load() != 0.0f);
+        moveBand (band2, following2, follower2Amount.load(), e2, follower2On.load() != 0.0f);
     }
     else
     {
-        const auto a = amount2.load();
+        const auto a = follower2Amount.load();
         const float base = lowPass.getBaseFrequency();
         const auto r = lowPass.getMaxFrequency() / base;
         auto f = base;
@@ -98,7 +98,7 @@ void CorvaneAudioProcessor::updateEnvelopeTargets (int numSamples)
 
         f = lowPass.limitToRange (f);
 
-        if (env2onoff.load() == 0.0f)
+        if (follower2On.load() == 0.0f)
             f = base;
 
         lowPass.followTo (f);
