@@ -8,66 +8,58 @@ namespace
 {
 using FilterType = juce::dsp::StateVariableTPTFilterType;
 
-constexpr std::size_t slot (std::string_view key) noexcept
-{
-    return findCircuitKey (CompressorCircuitKeys, key);
-}
+using Key = CompressorCircuit::Key;
 
 struct FilterSetting
 {
     FilterType type;
-    std::size_t cutoffSlot;
+    Key cutoffKey;
 };
 
 // In the order of CompressorCircuit::Filter.
 constexpr std::array<FilterSetting, CompressorCircuit::numFilters> filterSettings { {
-    { FilterType::highpass, slot ("hpass") },
-    { FilterType::highpass, slot ("schshelffreq") },
-    { FilterType::lowpass, slot ("sclshelffreq") },
-    { FilterType::highpass, slot ("inhshfrq") },
-    { FilterType::lowpass, slot ("inlpshfreq") },
-    { FilterType::bandpass, slot ("inbandonefreq") },
-    { FilterType::bandpass, slot ("inbandtwofreq") },
-    { FilterType::bandpass, slot ("scbandonefreq") },
-    { FilterType::bandpass, slot ("scbandtwofreq") },
+    { FilterType::highpass, Key::detectorHighPassCutoff },
+    { FilterType::highpass, Key::detectorHighShelfCutoff },
+    { FilterType::lowpass, Key::detectorLowShelfCutoff },
+    { FilterType::highpass, Key::inputHighShelfCutoff },
+    { FilterType::lowpass, Key::inputLowShelfCutoff },
+    { FilterType::bandpass, Key::inputBand1Frequency },
+    { FilterType::bandpass, Key::inputBand2Frequency },
+    { FilterType::bandpass, Key::detectorBand1Frequency },
+    { FilterType::bandpass, Key::detectorBand2Frequency },
 } };
 
 // Each insertion adds a filtered copy of its signal: the shelf branch or, when selected, the band branch.
 struct Insertion
 {
     CompressorCircuit::Filter shelfFilter;
-    std::size_t shelfGainSlot;
+    Key shelfGainKey;
     CompressorCircuit::Filter bandFilter;
-    std::size_t bandGainSlot;
-    std::size_t bandSelectSlot;
-    std::size_t enableSlot;
+    Key bandGainKey;
+    Key bandSelectKey;
+    Key enableKey;
 };
 
 using F = CompressorCircuit::Filter;
 
 // Insertions 0 and 1 work on the signal, 2 and 3 on the detector copy.
 constexpr std::array<Insertion, 4> insertions { {
-    { F::inputLowShelf, slot ("inlpshgain"), F::inputBand1, slot ("inbandonegain"), slot ("inbandsw1"), slot ("inlpbpbtn") },
-    { F::inputHighShelf, slot ("inhpshgain"), F::inputBand2, slot ("inbandTwogain"), slot ("inbandsw2"), slot ("inhpbpbtn") },
-    { F::detectorLowShelf, slot ("sclshelfgain"), F::detectorBand1, slot ("scbandonegain"), slot ("scbandsw1"), slot ("sclpbpbtn") },
-    { F::detectorHighShelf, slot ("schshelfgain"), F::detectorBand2, slot ("scbandTwogain"), slot ("scbandsw2"), slot ("schpbpbtn") },
+    { F::inputLowShelf, Key::inputLowShelfGain, F::inputBand1, Key::inputBand1Gain, Key::inputBand1Selected, Key::inputLowInsertionOn },
+    { F::inputHighShelf, Key::inputHighShelfGain, F::inputBand2, Key::inputBand2Gain, Key::inputBand2Selected, Key::inputHighInsertionOn },
+    { F::detectorLowShelf, Key::detectorLowShelfGain, F::detectorBand1, Key::detectorBand1Gain, Key::detectorBand1Selected, Key::detectorLowInsertionOn },
+    { F::detectorHighShelf, Key::detectorHighShelfGain, F::detectorBand2, Key::detectorBand2Gain, Key::detectorBand2Selected, Key::detectorHighInsertionOn },
 } };
 
-constexpr bool allSlotsKnown() noexcept
+constexpr bool defaultsInSlotOrder() noexcept
 {
-    for (const auto& setting : filterSettings)
-        if (setting.cutoffSlot >= CompressorCircuitKeys.size())
+    for (std::size_t i = 0; i < CompressorCircuit::numKeys; ++i)
+        if (CompressorCircuit::keyDefaults[i].key != (Key) i)
             return false;
-
-    for (const auto& insertion : insertions)
-        for (auto s : { insertion.shelfGainSlot, insertion.bandGainSlot, insertion.bandSelectSlot, insertion.enableSlot })
-            if (s >= CompressorCircuitKeys.size())
-                return false;
 
     return true;
 }
 
-static_assert (allSlotsKnown(), "a table names a key the compressor circuit does not have");
+static_assert (defaultsInSlotOrder(), "the defaults table lists the keys out of their order");
 
 constexpr float limiterSecondStageRatio = 1000.0f;
 
@@ -110,7 +102,7 @@ CompressorCircuit::CompressorCircuit (int sampleRate, int inputChannels, int out
     , sampleRateHz (sampleRate)
 {
     for (std::size_t i = 0; i < numKeys; ++i)
-        slots[i].store (CompressorCircuitKeys[i].defaultValue);
+        slots[i].store (keyDefaults[i].value);
 
     for (std::size_t i = 0; i < modules.size(); ++i)
     {
@@ -151,24 +143,24 @@ void CompressorCircuit::prepare (double sampleRate, int newBlockSize, int inputC
     dryDelay.prepare (spec);
     lookahead.enableLookahead();
 
-    outputGain->setGainImmediately (read<slotOf ("outvol")>());
-    masterGain->setGainImmediately (read<slotOf ("masvol")>());
-    inputGain->setGainImmediately (read<slotOf ("invol")>());
+    outputGain->setGainImmediately (read<Key::outputGain>());
+    masterGain->setGainImmediately (read<Key::masterGain>());
+    inputGain->setGainImmediately (read<Key::inputGain>());
 
     module (Module::gainReductionSine).setDrive (0.01f);
     module (Module::gainReductionClip).setDrive (0.01f);
     module (Module::toneStageSine).setDrive (0.1f);
     module (Module::toneStageClip).setDrive (0.08f);
 
-    const auto inputStageDrive = (read<slotOf ("invol")>() - 1.0f) / (std::pow (10.0f, 0.6f) - 1.0f);
-    const auto outputStageDrive = (read<slotOf ("outvol")>() - 1.0f) / (std::pow (10.0f, 0.6f) - 1.0f);
+    const auto inputStageDrive = (read<Key::inputGain>() - 1.0f) / (std::pow (10.0f, 0.6f) - 1.0f);
+    const auto outputStageDrive = (read<Key::outputGain>() - 1.0f) / (std::pow (10.0f, 0.6f) - 1.0f);
     module (Module::inputStageSine).setDrive (inputStageDrive);
     module (Module::inputStageClip).setDrive (inputStageDrive);
     module (Module::outputStageSine).setDrive (outputStageDrive);
     module (Module::outputStageClip).setDrive (outputStageDrive);
 
     // Set before preparing, so the mix starts at its proportion instead of ramping there.
-    setDryMix (*mixer, read<slotOf ("mix")>());
+    setDryMix (*mixer, read<Key::dryMix>());
     mixer->prepare (sampleRate, blockSize, numInputChannels);
 
     limiter->prepare (spec);
@@ -189,7 +181,7 @@ void CompressorCircuit::prepare (double sampleRate, int newBlockSize, int inputC
         f.setCutoffFrequency (limitCutoff (f.getCutoffFrequency()));
     }
 
-    filter (Filter::inputLowShelf).setCutoffFrequency (limitCutoff (read<slotOf ("inlpshfreq")>()));
+    filter (Filter::inputLowShelf).setCutoffFrequency (limitCutoff (read<Key::inputLowShelfCutoff>()));
 
     for (auto* buffer : { &detectorBuffer, &listenBuffer, &mainBuffer })
         buffer->setSize ((int) channels, blockSize);
@@ -204,56 +196,51 @@ void CompressorCircuit::prepare (double sampleRate, int newBlockSize, int inputC
 
 void CompressorCircuit::updateCompressorSettings() noexcept
 {
-    compressor->setThreshold (read<slotOf ("trshld")>());
+    compressor->setThreshold (read<Key::threshold>());
     compressor->update();
-    compressor->setRatio (read<slotOf ("ratio")>());
+    compressor->setRatio (read<Key::ratio>());
     compressor->update();
-    compressor->setAttack (read<slotOf ("attck")>() * 1000.0f);
+    compressor->setAttack (read<Key::attack>() * 1000.0f);
     compressor->update();
-    compressor->setRelease (read<slotOf ("rls")>() * 1000.0f);
+    compressor->setRelease (read<Key::release>() * 1000.0f);
     compressor->update();
 }
 
-void CompressorCircuit::setParameter (const juce::String& key, float value)
+void CompressorCircuit::setParameter (Key key, float value)
 {
-    const auto slot = findCircuitKey (CompressorCircuitKeys, key);
+    slots[(std::size_t) key].exchange (value);
 
-    if (slot >= numKeys)
-        return;
-
-    slots[slot].exchange (value);
-
-    switch (slot)
+    switch (key)
     {
-        case slotOf ("hpass"):
+        case Key::detectorHighPassCutoff:
             requestCutoff (Filter::detectorHighPass);
             break;
-        case slotOf ("schshelffreq"):
+        case Key::detectorHighShelfCutoff:
             requestCutoff (Filter::detectorHighShelf);
             break;
-        case slotOf ("sclshelffreq"):
+        case Key::detectorLowShelfCutoff:
             requestCutoff (Filter::detectorLowShelf);
             break;
-        case slotOf ("inhshfrq"):
+        case Key::inputHighShelfCutoff:
             requestCutoff (Filter::inputHighShelf);
             break;
-        case slotOf ("inlpshfreq"):
+        case Key::inputLowShelfCutoff:
             requestCutoff (Filter::inputLowShelf);
             break;
-        case slotOf ("inbandonefreq"):
+        case Key::inputBand1Frequency:
             requestCutoff (Filter::inputBand1);
             break;
-        case slotOf ("inbandtwofreq"):
+        case Key::inputBand2Frequency:
             requestCutoff (Filter::inputBand2);
             break;
-        case slotOf ("scbandonefreq"):
+        case Key::detectorBand1Frequency:
             requestCutoff (Filter::detectorBand1);
             break;
-        case slotOf ("scbandtwofreq"):
+        case Key::detectorBand2Frequency:
             requestCutoff (Filter::detectorBand2);
             break;
 
-        case slotOf ("outvol"):
+        case Key::outputGain:
             outputGain->setGain (value);
 
             if (value > 1.0f)
@@ -261,47 +248,47 @@ void CompressorCircuit::setParameter (const juce::String& key, float value)
 
             break;
 
-        case slotOf ("invol"):
+        case Key::inputGain:
             inputGain->setGain (value);
             setOutputStageDrives (value);
             break;
 
-        case slotOf ("masvol"):
+        case Key::masterGain:
             masterGain->setGain (value);
             break;
-        case slotOf ("mix"):
+        case Key::dryMix:
             setDryMix (*mixer, value);
             break;
 
-        case slotOf ("trshld"):
+        case Key::threshold:
             compressor->setThreshold (value);
             compressor->update();
             break;
 
-        case slotOf ("ratio"):
+        case Key::ratio:
             compressor->setRatio (value);
             compressor->update();
             break;
 
         // The auto-timing flags themselves are taken from the keys by the audio thread every block.
-        case slotOf ("attck"):
-        case slotOf ("autoat"):
-            compressor->setAttack (read<slotOf ("attck")>() * 1000.0f);
+        case Key::attack:
+        case Key::autoAttackOn:
+            compressor->setAttack (read<Key::attack>() * 1000.0f);
             compressor->update();
             break;
 
-        case slotOf ("rls"):
-        case slotOf ("autorl"):
-            compressor->setRelease (read<slotOf ("rls")>() * 1000.0f);
+        case Key::release:
+        case Key::autoReleaseOn:
+            compressor->setRelease (read<Key::release>() * 1000.0f);
             compressor->update();
             break;
 
-        case slotOf ("clprs"):
+        case Key::limiterRelease:
             limiter->setRelease (value);
             limiter->update (limiterSecondStageRatio);
             break;
 
-        case slotOf ("clipper"):
+        case Key::limiterThreshold:
             limiter->setThreshold (value);
             limiter->update (limiterSecondStageRatio);
             break;
@@ -311,22 +298,14 @@ void CompressorCircuit::setParameter (const juce::String& key, float value)
     }
 }
 
-void CompressorCircuit::storeParameter (const juce::String& key, float value) noexcept
+void CompressorCircuit::storeParameter (Key key, float value) noexcept
 {
-    const auto slot = findCircuitKey (CompressorCircuitKeys, key);
-
-    if (slot < numKeys)
-        slots[slot].exchange (value);
+    slots[(std::size_t) key].exchange (value);
 }
 
-std::optional<float> CompressorCircuit::getParameter (const juce::String& key) const noexcept
+float CompressorCircuit::getParameter (Key key) const noexcept
 {
-    const auto slot = findCircuitKey (CompressorCircuitKeys, key);
-
-    if (slot >= numKeys)
-        return std::nullopt;
-
-    return slots[slot].load();
+    return slots[(std::size_t) key].load();
 }
 
 void CompressorCircuit::reapplyFilterCutoffs() noexcept
@@ -336,13 +315,13 @@ void CompressorCircuit::reapplyFilterCutoffs() noexcept
 
 void CompressorCircuit::applyReleaseDrift (float driftFactor) noexcept
 {
-    compressor->setRelease (read<slotOf ("rls")>() * 1000.0f * driftFactor);
+    compressor->setRelease (read<Key::release>() * 1000.0f * driftFactor);
     compressor->update();
 }
 
 int CompressorCircuit::getLatencySamples() const noexcept
 {
-    return read<slotOf ("lahead")>() > 0.5f ? (int) (LookaheadStage::lookaheadSeconds * (double) sampleRateHz) : 0;
+    return read<Key::lookaheadOn>() > 0.5f ? (int) (LookaheadStage::lookaheadSeconds * (double) sampleRateHz) : 0;
 }
 
 void CompressorCircuit::requestCutoff (Filter which) noexcept
@@ -356,7 +335,7 @@ void CompressorCircuit::applyPendingCutoffs() noexcept
 
     for (std::size_t i = 0; i < numFilters; ++i)
         if ((pending & (1u << i)) != 0)
-            filters[i].setCutoffFrequency (limitCutoff (slots[filterSettings[i].cutoffSlot].load()));
+            filters[i].setCutoffFrequency (limitCutoff (getParameter (filterSettings[i].cutoffKey)));
 }
 
 float CompressorCircuit::limitCutoff (float frequency) const noexcept
@@ -415,25 +394,25 @@ void CompressorCircuit::renderBlock (juce::AudioBuffer<float>& block) noexcept
     runInsertion (0, mainBuffer);
     runInsertion (1, mainBuffer);
 
-    if (read<slotOf ("hpass")>() >= 10.0f)
+    if (read<Key::detectorHighPassCutoff>() >= 10.0f)
         runFilter (filter (Filter::detectorHighPass), detectorBuffer);
 
     runInsertion (2, detectorBuffer);
     runInsertion (3, detectorBuffer);
 
     // Unlinked, both channels are detected from channel 1.
-    if (read<slotOf ("link")>() == 0.0f && numInputChannels > 1 && detectorBuffer.getNumChannels() >= 2)
+    if (read<Key::stereoLinkOn>() == 0.0f && numInputChannels > 1 && detectorBuffer.getNumChannels() >= 2)
         detectorBuffer.copyFrom (0, 0, detectorBuffer, 1, 0, detectorBuffer.getNumSamples());
 
-    // The detector signal is only heard while "scbtn" asks for it.
-    const auto listenToDetector = read<slotOf ("scbtn")>() != 0.0f;
+    // The detector signal is only heard while listenToDetector asks for it.
+    const auto listenToDetector = read<Key::listenToDetector>() != 0.0f;
 
     if (listenToDetector)
         listenBuffer.makeCopyOf (detectorBuffer, true);
 
     processDynamics();
 
-    if (read<slotOf ("lahead")>() > 0.5f)
+    if (read<Key::lookaheadOn>() > 0.5f)
     {
         lookahead.process (mainBuffer);
         dryDelay.process (block);
@@ -454,7 +433,7 @@ void CompressorCircuit::processInputStage() noexcept
 {
     inputGain->applyTo (mainBuffer);
 
-    const auto inputClass = (int) read<slotOf ("inclass")>();
+    const auto inputClass = (int) read<Key::inputClass>();
 
     if (inputClass == 1)
         runModule (module (Module::inputStageSine), mainBuffer);
@@ -467,14 +446,14 @@ void CompressorCircuit::runInsertion (std::size_t index, juce::AudioBuffer<float
     const auto& insertion = insertions[index];
     auto& runningBranch = runningBranches[index];
 
-    if (slots[insertion.enableSlot].load() == 0.0f)
+    if (getParameter (insertion.enableKey) == 0.0f)
     {
         runningBranch = Branch::none;
         return;
     }
 
     // Only the branch that is heard runs; one that comes in starts from a cleared filter.
-    const auto band = slots[insertion.bandSelectSlot].load() != 0.0f;
+    const auto band = getParameter (insertion.bandSelectKey) != 0.0f;
     const auto branch = band ? Branch::band : Branch::shelf;
     auto& branchFilter = filter (band ? insertion.bandFilter : insertion.shelfFilter);
 
@@ -487,7 +466,7 @@ void CompressorCircuit::runInsertion (std::size_t index, juce::AudioBuffer<float
     auto& copy = branchBuffers[2 * index + (band ? 1 : 0)];
     copy.makeCopyOf (signal, true);
     runFilter (branchFilter, copy);
-    copy.applyGain (branchGain (slots[band ? insertion.bandGainSlot : insertion.shelfGainSlot].load()));
+    copy.applyGain (branchGain (getParameter (band ? insertion.bandGainKey : insertion.shelfGainKey)));
 
     for (int ch = 0; ch < signal.getNumChannels(); ++ch)
         signal.addFrom (ch, 0, copy, ch, 0, signal.getNumSamples());
@@ -496,12 +475,12 @@ void CompressorCircuit::runInsertion (std::size_t index, juce::AudioBuffer<float
 void CompressorCircuit::processDynamics() noexcept
 {
     auto& detector = compressor->getDetector();
-    const auto autoAttack = read<slotOf ("autoat")>() != 0.0f;
-    const auto autoRelease = read<slotOf ("autorl")>() != 0.0f;
-    const auto knee = read<slotOf ("knee")>();
-    const auto range = read<slotOf ("gainrl")>();
-    const auto adaptiveReleaseOff = (int) read<slotOf ("autorl")>();
-    const auto gainReductionSaturation = read<slotOf ("modvin")>() > 0.5f;
+    const auto autoAttack = read<Key::autoAttackOn>() != 0.0f;
+    const auto autoRelease = read<Key::autoReleaseOn>() != 0.0f;
+    const auto knee = read<Key::knee>();
+    const auto range = read<Key::gainReductionRange>();
+    const auto adaptiveReleaseOff = (int) read<Key::autoReleaseOn>();
+    const auto gainReductionSaturation = read<Key::vintageOn>() > 0.5f;
     auto& clip = module (Module::gainReductionClip);
     auto& sine = module (Module::gainReductionSine);
     const auto numSamples = mainBuffer.getNumSamples();
@@ -559,7 +538,7 @@ void CompressorCircuit::processDynamics() noexcept
 
 void CompressorCircuit::processToneStage() noexcept
 {
-    const auto vintage = read<slotOf ("modvin")>() != 0.0f;
+    const auto vintage = read<Key::vintageOn>() != 0.0f;
     runModule (module (vintage ? Module::toneStageClip : Module::toneStageSine), mainBuffer);
     mainBuffer.applyGain (juce::Decibels::decibelsToGain (vintage ? -1.0f : -0.2f));
 }
@@ -572,7 +551,7 @@ void CompressorCircuit::applyDrift() noexcept
     if (r == lastDriftValue || (double) juce::Time::getMillisecondCounter() - lastDriftTime < (double) ((20.0f * r + 1.0f) * 1500.0f))
         return;
 
-    limiter->setThreshold ((3.0f * r + 1.0f) * read<slotOf ("clipper")>());
+    limiter->setThreshold ((3.0f * r + 1.0f) * read<Key::limiterThreshold>());
     limiter->update (limiterSecondStageRatio);
     lastDriftValue = r;
     lastDriftTime = (double) juce::Time::getMillisecondCounter();
@@ -582,7 +561,7 @@ void CompressorCircuit::processOutputStage() noexcept
 {
     outputGain->applyTo (mainBuffer);
 
-    const auto outputClass = (int) read<slotOf ("outclass")>();
+    const auto outputClass = (int) read<Key::outputClass>();
 
     if (outputClass == 1)
         runModule (module (Module::outputStageSine), mainBuffer);

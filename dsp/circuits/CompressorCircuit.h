@@ -9,63 +9,12 @@
 #include "dsp/blocks/gain/DryWetStage.h"
 #include "dsp/blocks/gain/SmoothedGain.h"
 #include "dsp/blocks/shaping/DriveShaper.h"
-#include "dsp/circuits/CircuitKey.h"
 
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
 #include <atomic>
 #include <memory>
-#include <optional>
-
-/** The keys of CompressorCircuit in slot order, with the values their slots start with. */
-inline constexpr std::array<CircuitKey, 45> CompressorCircuitKeys { {
-    { "hpass", 0.5f },
-    { "outvol", 1.0011519f }, // 10^0.0005
-    { "invol", 1.0f },
-    { "mix", 0.0f },
-    { "trshld", 0.0f },
-    { "ratio", 1.0f },
-    { "attck", 5.0f },
-    { "rls", 5.0f },
-    { "gainrl", 50.0f },
-    { "knee", 0.0f },
-    { "inlpshgain", 0.0f },
-    { "scbtn", 0.0f },
-    { "clprs", 1.0f },
-    { "modvin", 0.0f },
-    { "inlpshfreq", 45.0f },
-    { "inhpshgain", 1.0f },
-    { "inhshfrq", 9000.0f },
-    { "autoat", 0.0f },
-    { "autorl", 0.0f },
-    { "masvol", 1.0011519f }, // 10^0.0005
-    { "inclass", 0.0f },
-    { "outclass", 0.0f },
-    { "lahead", 0.0f },
-    { "link", 0.0f },
-    { "sclshelffreq", 20000.0f },
-    { "schshelffreq", 30.0f },
-    { "sclshelfgain", 0.0f },
-    { "schshelfgain", 0.0f },
-    { "inbandonefreq", 100.0f },
-    { "inbandtwofreq", 100.0f },
-    { "scbandonefreq", 100.0f },
-    { "scbandtwofreq", 100.0f },
-    { "inbandonegain", 0.0f },
-    { "inbandTwogain", 0.0f },
-    { "scbandonegain", 0.0f },
-    { "scbandTwogain", 0.0f },
-    { "inbandsw1", 0.0f },
-    { "inbandsw2", 0.0f },
-    { "scbandsw1", 0.0f },
-    { "scbandsw2", 0.0f },
-    { "inlpbpbtn", 0.0f },
-    { "inhpbpbtn", 0.0f },
-    { "sclpbpbtn", 0.0f },
-    { "schpbpbtn", 0.0f },
-    { "clipper", 0.0f },
-} };
 
 /** A key-driven compressor block: input gain and saturation, a four-insertion equaliser (two on the
     signal, two on the detector copy), a soft-knee compressor with optional gain-reduction saturation,
@@ -80,6 +29,112 @@ inline constexpr std::array<CircuitKey, 45> CompressorCircuitKeys { {
 class CompressorCircuit
 {
 public:
+    /** The circuit's settings, each held in a slot of its own, in this order. */
+    enum class Key
+    {
+        detectorHighPassCutoff,
+        outputGain,
+        inputGain,
+        dryMix,
+        threshold,
+        ratio,
+        attack,
+        release,
+        gainReductionRange,
+        knee,
+        inputLowShelfGain,
+        listenToDetector,
+        limiterRelease,
+        vintageOn,
+        inputLowShelfCutoff,
+        inputHighShelfGain,
+        inputHighShelfCutoff,
+        autoAttackOn,
+        autoReleaseOn,
+        masterGain,
+        inputClass,
+        outputClass,
+        lookaheadOn,
+        stereoLinkOn,
+        detectorLowShelfCutoff,
+        detectorHighShelfCutoff,
+        detectorLowShelfGain,
+        detectorHighShelfGain,
+        inputBand1Frequency,
+        inputBand2Frequency,
+        detectorBand1Frequency,
+        detectorBand2Frequency,
+        inputBand1Gain,
+        inputBand2Gain,
+        detectorBand1Gain,
+        detectorBand2Gain,
+        inputBand1Selected,
+        inputBand2Selected,
+        detectorBand1Selected,
+        detectorBand2Selected,
+        inputLowInsertionOn,
+        inputHighInsertionOn,
+        detectorLowInsertionOn,
+        detectorHighInsertionOn,
+        limiterThreshold,
+    };
+
+    /** A setting with the value its slot starts with. */
+    struct KeyDefault
+    {
+        Key key;
+        float value;
+    };
+
+    /** Every setting in slot order, with its starting value. */
+    static constexpr std::array<KeyDefault, 45> keyDefaults { {
+        { Key::detectorHighPassCutoff, 0.5f },
+        { Key::outputGain, 1.0011519f }, // 10^0.0005
+        { Key::inputGain, 1.0f },
+        { Key::dryMix, 0.0f },
+        { Key::threshold, 0.0f },
+        { Key::ratio, 1.0f },
+        { Key::attack, 5.0f },
+        { Key::release, 5.0f },
+        { Key::gainReductionRange, 50.0f },
+        { Key::knee, 0.0f },
+        { Key::inputLowShelfGain, 0.0f },
+        { Key::listenToDetector, 0.0f },
+        { Key::limiterRelease, 1.0f },
+        { Key::vintageOn, 0.0f },
+        { Key::inputLowShelfCutoff, 45.0f },
+        { Key::inputHighShelfGain, 1.0f },
+        { Key::inputHighShelfCutoff, 9000.0f },
+        { Key::autoAttackOn, 0.0f },
+        { Key::autoReleaseOn, 0.0f },
+        { Key::masterGain, 1.0011519f }, // 10^0.0005
+        { Key::inputClass, 0.0f },
+        { Key::outputClass, 0.0f },
+        { Key::lookaheadOn, 0.0f },
+        { Key::stereoLinkOn, 0.0f },
+        { Key::detectorLowShelfCutoff, 20000.0f },
+        { Key::detectorHighShelfCutoff, 30.0f },
+        { Key::detectorLowShelfGain, 0.0f },
+        { Key::detectorHighShelfGain, 0.0f },
+        { Key::inputBand1Frequency, 100.0f },
+        { Key::inputBand2Frequency, 100.0f },
+        { Key::detectorBand1Frequency, 100.0f },
+        { Key::detectorBand2Frequency, 100.0f },
+        { Key::inputBand1Gain, 0.0f },
+        { Key::inputBand2Gain, 0.0f },
+        { Key::detectorBand1Gain, 0.0f },
+        { Key::detectorBand2Gain, 0.0f },
+        { Key::inputBand1Selected, 0.0f },
+        { Key::inputBand2Selected, 0.0f },
+        { Key::detectorBand1Selected, 0.0f },
+        { Key::detectorBand2Selected, 0.0f },
+        { Key::inputLowInsertionOn, 0.0f },
+        { Key::inputHighInsertionOn, 0.0f },
+        { Key::detectorLowInsertionOn, 0.0f },
+        { Key::detectorHighInsertionOn, 0.0f },
+        { Key::limiterThreshold, 0.0f },
+    } };
+
     enum class Module
     {
         gainReductionClip,
@@ -114,19 +169,19 @@ public:
     /** Processes the block in place (its first numInputChannels channels; longer blocks in pieces). */
     void process (juce::AudioBuffer<float>& buffer) noexcept;
 
-    /** Stores the value under the key and applies what the key drives; an unknown key changes nothing. */
-    void setParameter (const juce::String& key, float value);
+    /** Stores the value under the key and applies what the key drives. */
+    void setParameter (Key key, float value);
 
-    /** Stores the value under the key without applying anything else; an unknown key changes nothing. */
-    void storeParameter (const juce::String& key, float value) noexcept;
+    /** Stores the value under the key without applying anything else. */
+    void storeParameter (Key key, float value) noexcept;
 
-    /** The value stored under the key, or nothing for a key outside the table. */
-    std::optional<float> getParameter (const juce::String& key) const noexcept;
+    /** The value stored under the key. */
+    float getParameter (Key key) const noexcept;
 
     /** Gives all nine filters their cutoffs again from their keys (at the start of the next block). */
     void reapplyFilterCutoffs() noexcept;
 
-    /** The compressor's release becomes "rls" x 1000 x driftFactor ms (the processor's drift). */
+    /** The compressor's release becomes Key::release x 1000 x driftFactor ms (the processor's drift). */
     void applyReleaseDrift (float driftFactor) noexcept;
 
     /** The delay of the whole output against the input: 1 ms while look-ahead is on, else 0. */
@@ -156,17 +211,14 @@ public:
         tests that compare outputs sample by sample). Not while processing. */
     void holdDrift() noexcept { lastDriftTime = (double) juce::Time::getMillisecondCounter(); }
 
-    static constexpr std::size_t numKeys = CompressorCircuitKeys.size();
+    static constexpr std::size_t numKeys = keyDefaults.size();
     static constexpr std::size_t numFilters = 9;
 
 private:
-    static constexpr std::size_t slotOf (std::string_view key) noexcept { return findCircuitKey (CompressorCircuitKeys, key); }
-
-    template <std::size_t slot>
+    template <Key key>
     float read() const noexcept
     {
-        static_assert (slot < numKeys, "not a key of the compressor circuit");
-        return slots[slot].load();
+        return slots[(std::size_t) key].load();
     }
 
     DriveShaper& module (Module which) noexcept { return *modules[(size_t) which]; }

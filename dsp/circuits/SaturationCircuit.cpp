@@ -30,6 +30,17 @@ void runFilter (StateVariableFilter& filter, juce::AudioBuffer<float>& buffer) n
     Block block (buffer);
     filter.process (juce::dsp::ProcessContextReplacing<float> (block));
 }
+
+constexpr bool defaultsInSlotOrder() noexcept
+{
+    for (std::size_t i = 0; i < SaturationCircuit::numKeys; ++i)
+        if (SaturationCircuit::keyDefaults[i].key != (SaturationCircuit::Key) i)
+            return false;
+
+    return true;
+}
+
+static_assert (defaultsInSlotOrder(), "the defaults table lists the keys out of their order");
 } // namespace
 
 SaturationCircuit::SaturationCircuit (int sampleRate, int, int numOutputChannels)
@@ -44,7 +55,7 @@ SaturationCircuit::SaturationCircuit (int sampleRate, int, int numOutputChannels
     , random (juce::Random::getSystemRandom().nextInt64())
 {
     for (std::size_t i = 0; i < numKeys; ++i)
-        slots[i].store (SaturationCircuitKeys[i].defaultValue);
+        slots[i].store (keyDefaults[i].value);
 
     for (auto& gain : gains)
         gain = std::make_unique<SmoothedGain>();
@@ -52,9 +63,9 @@ SaturationCircuit::SaturationCircuit (int sampleRate, int, int numOutputChannels
     for (auto* filter : { &highShelfFilter, &secondHighPass, &diHighPass })
         filter->setType (juce::dsp::StateVariableTPTFilterType::highpass);
 
-    highShelfFilter.setCutoffFrequency (read<slotOf ("hpfreq")>());
-    secondHighPass.setCutoffFrequency (read<slotOf ("sechpfreq")>());
-    diHighPass.setCutoffFrequency (read<slotOf ("dihp")>());
+    highShelfFilter.setCutoffFrequency (read<Key::highShelfCutoff>());
+    secondHighPass.setCutoffFrequency (read<Key::secondHighPassCutoff>());
+    diHighPass.setCutoffFrequency (read<Key::inputHighPassCutoff>());
 
     createOversamplers (juce::jmax (1, numChannels));
 }
@@ -111,21 +122,21 @@ void SaturationCircuit::prepare (double sampleRate, int newBlockSize, int, int n
     prepareLatencyDelays();
 
     // Set before preparing, so the mix starts at its proportion instead of ramping there.
-    setDryMix (*mixer, read<slotOf ("mix")>());
+    setDryMix (*mixer, read<Key::dryMix>());
     mixer->prepare (sampleRate, blockSize, channels);
 
     diFilters->prepare ({ sampleRate, (juce::uint32) blockSize, (juce::uint32) channels });
     diFilters->updateCoefficients (sampleRate);
     diFilters->reset();
-    diFilters->setHighPassCutoff (limitCutoff (read<slotOf ("dihp")>()));
-    diFilters->setLowPassCutoff (limitCutoff (read<slotOf ("dilp")>()));
+    diFilters->setHighPassCutoff (limitCutoff (read<Key::inputHighPassCutoff>()));
+    diFilters->setLowPassCutoff (limitCutoff (read<Key::inputLowPassCutoff>()));
     diFilters->updateCoefficients ((double) sampleRateHz);
 
     const juce::dsp::ProcessSpec filterSpec { (double) sampleRateHz, (juce::uint32) blockSize, (juce::uint32) channels };
     const std::pair<StateVariableFilter*, float> filterCutoffs[] = {
-        { &highShelfFilter, read<slotOf ("hpfreq")>() },
-        { &diHighPass, read<slotOf ("dihp")>() },
-        { &secondHighPass, read<slotOf ("sechpfreq")>() },
+        { &highShelfFilter, read<Key::highShelfCutoff>() },
+        { &diHighPass, read<Key::inputHighPassCutoff>() },
+        { &secondHighPass, read<Key::secondHighPassCutoff>() },
     };
 
     for (auto [filter, cutoff] : filterCutoffs)
@@ -135,19 +146,19 @@ void SaturationCircuit::prepare (double sampleRate, int newBlockSize, int, int n
         filter->setCutoffFrequency (limitCutoff (cutoff));
     }
 
-    setClassDrives (read<slotOf ("classAB")>());
+    setClassDrives (read<Key::classDrive>());
     classA->setSineCurve (false);
     classB->setSineCurve (false);
     colourModule->setDrive (0.04f);
     colourModule->setSineCurve (true);
 
     const std::pair<Gain, float> gainValues[] = {
-        { Gain::trim, read<slotOf ("trim")>() },
-        { Gain::output, read<slotOf ("outvol")>() },
-        { Gain::trimRaw, read<slotOf ("trimraw")>() },
-        { Gain::midSideOutput, read<slotOf ("outvolms")>() },
-        { Gain::highShelf, read<slotOf ("hpgain")>() },
-        { Gain::secondHighPass, read<slotOf ("sechpgain")>() },
+        { Gain::trim, read<Key::trimGain>() },
+        { Gain::output, read<Key::outputGain>() },
+        { Gain::trimRaw, read<Key::rawTrimGain>() },
+        { Gain::midSideOutput, read<Key::midSideOutputGain>() },
+        { Gain::highShelf, read<Key::highShelfGain>() },
+        { Gain::secondHighPass, read<Key::secondHighPassGain>() },
     };
 
     for (auto [which, value] : gainValues)
@@ -172,10 +183,10 @@ void SaturationCircuit::prepareLatencyDelays()
 
 SaturationCircuit::SaturationPath SaturationCircuit::getSaturationPath() const noexcept
 {
-    if (read<slotOf ("oversample")>() == 0.0f)
+    if (read<Key::oversamplingOn>() == 0.0f)
         return SaturationPath::hostRate;
 
-    const auto type = read<slotOf ("oversampletype")>();
+    const auto type = read<Key::oversamplingType>();
 
     if (type == 0.0f)
         return SaturationPath::own2x;
@@ -249,58 +260,53 @@ void SaturationCircuit::setClassDrives (float classAB) noexcept
     classB->setDrive (classAB > 1.0f ? classAB - 1.0f : 0.0f);
 }
 
-void SaturationCircuit::setParameter (const juce::String& key, float value)
+void SaturationCircuit::setParameter (Key key, float value)
 {
-    const auto slot = findCircuitKey (SaturationCircuitKeys, key);
+    slots[(std::size_t) key].exchange (value);
 
-    if (slot >= numKeys)
-        return;
-
-    slots[slot].exchange (value);
-
-    switch (slot)
+    switch (key)
     {
-        case slotOf ("dilp"):
+        case Key::inputLowPassCutoff:
             pendingChanges.fetch_or (inputFilterCoefficients);
             break;
-        case slotOf ("dihp"):
+        case Key::inputHighPassCutoff:
             pendingChanges.fetch_or (inputFilterCoefficients | inputHighPassCutoff);
             break;
-        case slotOf ("hpfreq"):
+        case Key::highShelfCutoff:
             pendingChanges.fetch_or (highShelfCutoff);
             break;
-        case slotOf ("sechpfreq"):
+        case Key::secondHighPassCutoff:
             pendingChanges.fetch_or (secondHighPassCutoff);
             break;
-        case slotOf ("classAB"):
+        case Key::classDrive:
             setClassDrives (value);
             break;
-        case slotOf ("outvol"):
+        case Key::outputGain:
             gains[(std::size_t) Gain::output]->setGain (value);
             break;
-        case slotOf ("hpgain"):
+        case Key::highShelfGain:
             gains[(std::size_t) Gain::highShelf]->setGain (value);
             break;
-        case slotOf ("sechpgain"):
+        case Key::secondHighPassGain:
             gains[(std::size_t) Gain::secondHighPass]->setGain (value);
             break;
-        case slotOf ("trim"):
+        case Key::trimGain:
             gains[(std::size_t) Gain::trim]->setGain (value);
             break;
-        case slotOf ("trimraw"):
+        case Key::rawTrimGain:
             gains[(std::size_t) Gain::trimRaw]->setGain (value);
             break;
-        case slotOf ("outvolms"):
+        case Key::midSideOutputGain:
             gains[(std::size_t) Gain::midSideOutput]->setGain (value);
             break;
-        case slotOf ("mix"):
+        case Key::dryMix:
             setDryMix (*mixer, value);
             break;
-        case slotOf ("lpbtn"):
+        case Key::inputLowPassOn:
             diFilters->setLowPassBypassed (value == 0.0f);
             break;
 
-        case slotOf ("hpbtn"):
+        case Key::inputHighPassOn:
             diFilters->setHighPassBypassed (value == 0.0f);
             highPassOff.store (value == 0.0f);
             break;
@@ -310,22 +316,14 @@ void SaturationCircuit::setParameter (const juce::String& key, float value)
     }
 }
 
-void SaturationCircuit::storeParameter (const juce::String& key, float value) noexcept
+void SaturationCircuit::storeParameter (Key key, float value) noexcept
 {
-    const auto slot = findCircuitKey (SaturationCircuitKeys, key);
-
-    if (slot < numKeys)
-        slots[slot].exchange (value);
+    slots[(std::size_t) key].exchange (value);
 }
 
-std::optional<float> SaturationCircuit::getParameter (const juce::String& key) const noexcept
+float SaturationCircuit::getParameter (Key key) const noexcept
 {
-    const auto slot = findCircuitKey (SaturationCircuitKeys, key);
-
-    if (slot >= numKeys)
-        return std::nullopt;
-
-    return slots[slot].load();
+    return slots[(std::size_t) key].load();
 }
 
 void SaturationCircuit::applyPendingChanges() noexcept
@@ -334,19 +332,19 @@ void SaturationCircuit::applyPendingChanges() noexcept
 
     if ((pending & inputFilterCoefficients) != 0)
     {
-        diFilters->setLowPassCutoff (limitCutoff (read<slotOf ("dilp")>()));
-        diFilters->setHighPassCutoff (limitCutoff (read<slotOf ("dihp")>()));
+        diFilters->setLowPassCutoff (limitCutoff (read<Key::inputLowPassCutoff>()));
+        diFilters->setHighPassCutoff (limitCutoff (read<Key::inputHighPassCutoff>()));
         diFilters->updateCoefficients ((double) sampleRateHz);
     }
 
     if ((pending & highShelfCutoff) != 0)
-        highShelfFilter.setCutoffFrequency (limitCutoff (read<slotOf ("hpfreq")>()));
+        highShelfFilter.setCutoffFrequency (limitCutoff (read<Key::highShelfCutoff>()));
 
     if ((pending & secondHighPassCutoff) != 0)
-        secondHighPass.setCutoffFrequency (limitCutoff (read<slotOf ("sechpfreq")>()));
+        secondHighPass.setCutoffFrequency (limitCutoff (read<Key::secondHighPassCutoff>()));
 
     if ((pending & inputHighPassCutoff) != 0)
-        diHighPass.setCutoffFrequency (limitCutoff (read<slotOf ("dihp")>()));
+        diHighPass.setCutoffFrequency (limitCutoff (read<Key::inputHighPassCutoff>()));
 }
 
 float SaturationCircuit::limitCutoff (float frequency) const noexcept
@@ -386,8 +384,8 @@ void SaturationCircuit::decodeMidSide (Block target, juce::dsp::AudioBlock<const
     if (target.getNumChannels() < 2 || mid.getNumChannels() < 2 || side.getNumChannels() < 2)
         return;
 
-    const auto midSide = read<slotOf ("midside")>();
-    const auto isolated = read<slotOf ("isobtn")>() == 1.0f;
+    const auto midSide = read<Key::midSideMode>();
+    const auto isolated = read<Key::midSideIsolated>() == 1.0f;
     const auto sideOnly = isolated && midSide == 2.0f;
     const auto midOnly = isolated && midSide == 1.0f;
     auto* left = target.getChannelPointer (0);
@@ -433,7 +431,7 @@ void SaturationCircuit::process (juce::AudioBuffer<float>& buffer) noexcept
     {
         juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), activeChannels, start, juce::jmin (blockSize, numSamples - start));
 
-        if (read<slotOf ("phase")>() != 0.0f)
+        if (read<Key::polarityInverted>() != 0.0f)
             block.applyGain (-1.0f);
 
         dryBuffer.makeCopyOf (block, true);
@@ -451,13 +449,13 @@ void SaturationCircuit::split (const juce::AudioBuffer<float>& source) noexcept
 
 juce::AudioBuffer<float>* SaturationCircuit::chosenHolder (juce::AudioBuffer<float>& mid, juce::AudioBuffer<float>& side) const noexcept
 {
-    const auto midSide = read<slotOf ("midside")>();
+    const auto midSide = read<Key::midSideMode>();
     return midSide == 1.0f ? &mid : (midSide == 2.0f ? &side : nullptr);
 }
 
 void SaturationCircuit::applyGainMidSide (SmoothedGain& gain, juce::AudioBuffer<float>& block) noexcept
 {
-    switch ((int) read<slotOf ("midside")>())
+    switch ((int) read<Key::midSideMode>())
     {
         case 0:
             gain.applyTo (block);
@@ -482,12 +480,12 @@ void SaturationCircuit::renderBlock (juce::AudioBuffer<float>& block) noexcept
 {
     // One path for the whole block, so the dry delay always matches the saturation that ran.
     blockPath = getSaturationPath();
-    const auto midSide = read<slotOf ("midside")>();
+    const auto midSide = read<Key::midSideMode>();
     const auto m = (int) midSide;
     const auto stereo = isStereo();
     auto& trim = *gains[(std::size_t) Gain::trim];
 
-    if (read<slotOf ("insatlog")>() >= 0.5f && read<slotOf ("compbtn")>() >= 0.5f)
+    if (read<Key::inputSaturationLogOn>() >= 0.5f && read<Key::compensationOn>() >= 0.5f)
     {
         if (! stereo)
         {
@@ -510,7 +508,7 @@ void SaturationCircuit::renderBlock (juce::AudioBuffer<float>& block) noexcept
         }
     }
 
-    const auto saturateFirst = read<slotOf ("satorder")>() != 0.0f;
+    const auto saturateFirst = read<Key::saturateFirst>() != 0.0f;
 
     if (saturateFirst)
         saturate (block);
@@ -540,7 +538,7 @@ void SaturationCircuit::renderBlock (juce::AudioBuffer<float>& block) noexcept
     mixer->getWetBuffer().makeCopyOf (block, true);
     delayDryPath();
 
-    if (read<slotOf ("mixms")>() != 0.0f && read<slotOf ("isobtn")>() != 0.0f && stereo)
+    if (read<Key::midSideDryMix>() != 0.0f && read<Key::midSideIsolated>() != 0.0f && stereo)
     {
         split (dryBuffer);
         decodeMidSide (Block (dryBuffer), Block (midBuffer), Block (sideBuffer));
@@ -575,13 +573,13 @@ void SaturationCircuit::runFilterSection (juce::AudioBuffer<float>& target) noex
 {
     applyDrift();
 
-    if (read<slotOf ("revbtn")>() == 0.0f)
+    if (read<Key::inputHighPassOnly>() == 0.0f)
         diFilters->process (target);
     else if (! highPassOff.load())
         runFilter (diHighPass, target);
 
-    const auto highShelfOn = read<slotOf ("hshbtn")>() > 0.5f;
-    const auto secondHighPassOn = read<slotOf ("sechpbtn")>() > 0.5f;
+    const auto highShelfOn = read<Key::highShelfOn>() > 0.5f;
+    const auto secondHighPassOn = read<Key::secondHighPassOn>() > 0.5f;
     auto& highShelfGain = *gains[(std::size_t) Gain::highShelf];
     auto& secondHighPassGain = *gains[(std::size_t) Gain::secondHighPass];
 
@@ -637,12 +635,12 @@ void SaturationCircuit::applyDrift() noexcept
         return;
 
     colourModule->setDrive (0.04f * (1.0f + 20.0f * r));
-    diFilters->setLowPassCutoff (limitCutoff ((1.0f + 0.1f * r) * read<slotOf ("dilp")>()));
-    highShelfFilter.setCutoffFrequency (limitCutoff ((1.0f + 0.1f * r) * read<slotOf ("hpfreq")>()));
-    gains[(std::size_t) Gain::highShelf]->setGain ((1.0f + 0.1f * r) * read<slotOf ("hpgain")>());
-    diFilters->setHighPassCutoff (limitCutoff ((1.0f + 0.05f * r) * read<slotOf ("dihp")>()));
+    diFilters->setLowPassCutoff (limitCutoff ((1.0f + 0.1f * r) * read<Key::inputLowPassCutoff>()));
+    highShelfFilter.setCutoffFrequency (limitCutoff ((1.0f + 0.1f * r) * read<Key::highShelfCutoff>()));
+    gains[(std::size_t) Gain::highShelf]->setGain ((1.0f + 0.1f * r) * read<Key::highShelfGain>());
+    diFilters->setHighPassCutoff (limitCutoff ((1.0f + 0.05f * r) * read<Key::inputHighPassCutoff>()));
     diFilters->updateCoefficients ((double) sampleRateHz);
-    diHighPass.setCutoffFrequency (limitCutoff ((1.0f + 5.0f * r) * read<slotOf ("dihp")>()));
+    diHighPass.setCutoffFrequency (limitCutoff ((1.0f + 5.0f * r) * read<Key::inputHighPassCutoff>()));
     lastDriftValue = r;
     lastDriftTime = juce::Time::getMillisecondCounter();
 }
@@ -651,7 +649,7 @@ void SaturationCircuit::saturate (juce::AudioBuffer<float>& block) noexcept
 {
     const auto path = blockPath;
 
-    if (read<slotOf ("midside")>() > 0.0f && isStereo())
+    if (read<Key::midSideMode>() > 0.0f && isStereo())
     {
         saturateMidSide (block, path);
         return;

@@ -8,45 +8,12 @@
 #include "dsp/blocks/gain/SmoothedGain.h"
 #include "dsp/blocks/resampling/Oversampler2x.h"
 #include "dsp/blocks/shaping/DriveShaper.h"
-#include "dsp/circuits/CircuitKey.h"
 
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
 #include <atomic>
 #include <memory>
-#include <optional>
-
-/** The keys of SaturationCircuit in slot order, with the values their slots start with. */
-inline constexpr std::array<CircuitKey, 27> SaturationCircuitKeys { {
-    { "dilp", 20000.0f },
-    { "dihp", 71.0f },
-    { "classAB", 1.5f },
-    { "outvol", 0.12912193f }, // 10^-0.889
-    { "hpgain", 0.25154832f }, // (10^0.3 - 10^-0.95) x 0.74 / 10 + 10^-0.95
-    { "hpfreq", 361.0f },
-    { "midside", 0.0f },
-    { "lshbtn", 0.0f },
-    { "hshbtn", 1.0f },
-    { "sechpbtn", 1.0f },
-    { "sechpfreq", 5000.0f },
-    { "sechpgain", 0.11220185f }, // 10^-0.95
-    { "mix", 0.18f },
-    { "phase", 1.0f },
-    { "isobtn", 0.0f },
-    { "trim", 1.0f },
-    { "revbtn", 0.0f },
-    { "oversample", 0.0f },
-    { "satorder", 0.0f },
-    { "oversampletype", 1.0f },
-    { "lpbtn", 0.0f },
-    { "hpbtn", 1.0f },
-    { "insatlog", 1.0f },
-    { "trimraw", 1.0f },
-    { "outvolms", 1.0f },
-    { "mixms", 0.0f },
-    { "compbtn", 0.0f },
-} };
 
 /** A key-driven saturation block: polarity, trim, two cascaded drive modules (optionally oversampled,
     optionally on the mid or side signal only) before or after a filter section (high-pass/low-pass
@@ -62,6 +29,76 @@ inline constexpr std::array<CircuitKey, 27> SaturationCircuitKeys { {
 class SaturationCircuit
 {
 public:
+    /** The circuit's settings, each held in a slot of its own, in this order. */
+    enum class Key
+    {
+        inputLowPassCutoff,
+        inputHighPassCutoff,
+        classDrive,
+        outputGain,
+        highShelfGain,
+        highShelfCutoff,
+        midSideMode,
+        lowShelfOn,
+        highShelfOn,
+        secondHighPassOn,
+        secondHighPassCutoff,
+        secondHighPassGain,
+        dryMix,
+        polarityInverted,
+        midSideIsolated,
+        trimGain,
+        inputHighPassOnly,
+        oversamplingOn,
+        saturateFirst,
+        oversamplingType,
+        inputLowPassOn,
+        inputHighPassOn,
+        inputSaturationLogOn,
+        rawTrimGain,
+        midSideOutputGain,
+        midSideDryMix,
+        compensationOn,
+    };
+
+    /** A setting with the value its slot starts with. */
+    struct KeyDefault
+    {
+        Key key;
+        float value;
+    };
+
+    /** Every setting in slot order, with its starting value. */
+    static constexpr std::array<KeyDefault, 27> keyDefaults { {
+        { Key::inputLowPassCutoff, 20000.0f },
+        { Key::inputHighPassCutoff, 71.0f },
+        { Key::classDrive, 1.5f },
+        { Key::outputGain, 0.12912193f }, // 10^-0.889
+        { Key::highShelfGain, 0.25154832f }, // (10^0.3 - 10^-0.95) x 0.74 / 10 + 10^-0.95
+        { Key::highShelfCutoff, 361.0f },
+        { Key::midSideMode, 0.0f },
+        { Key::lowShelfOn, 0.0f },
+        { Key::highShelfOn, 1.0f },
+        { Key::secondHighPassOn, 1.0f },
+        { Key::secondHighPassCutoff, 5000.0f },
+        { Key::secondHighPassGain, 0.11220185f }, // 10^-0.95
+        { Key::dryMix, 0.18f },
+        { Key::polarityInverted, 1.0f },
+        { Key::midSideIsolated, 0.0f },
+        { Key::trimGain, 1.0f },
+        { Key::inputHighPassOnly, 0.0f },
+        { Key::oversamplingOn, 0.0f },
+        { Key::saturateFirst, 0.0f },
+        { Key::oversamplingType, 1.0f },
+        { Key::inputLowPassOn, 0.0f },
+        { Key::inputHighPassOn, 1.0f },
+        { Key::inputSaturationLogOn, 1.0f },
+        { Key::rawTrimGain, 1.0f },
+        { Key::midSideOutputGain, 1.0f },
+        { Key::midSideDryMix, 0.0f },
+        { Key::compensationOn, 0.0f },
+    } };
+
     /** How the drive modules run: at the host rate, through one of the oversamplers, or not at all. */
     enum class SaturationPath
     {
@@ -92,14 +129,14 @@ public:
     /** Processes the block in place (its first numChannels channels; longer blocks in pieces). */
     void process (juce::AudioBuffer<float>& buffer) noexcept;
 
-    /** Stores the value under the key and applies what the key drives; an unknown key changes nothing. */
-    void setParameter (const juce::String& key, float value);
+    /** Stores the value under the key and applies what the key drives. */
+    void setParameter (Key key, float value);
 
-    /** Stores the value under the key without applying anything else; an unknown key changes nothing. */
-    void storeParameter (const juce::String& key, float value) noexcept;
+    /** Stores the value under the key without applying anything else. */
+    void storeParameter (Key key, float value) noexcept;
 
-    /** The value stored under the key, or nothing for a key outside the table. */
-    std::optional<float> getParameter (const juce::String& key) const noexcept;
+    /** The value stored under the key. */
+    float getParameter (Key key) const noexcept;
 
     /** The path the drive modules take with the current keys and sample rate. */
     SaturationPath getSaturationPath() const noexcept;
@@ -138,17 +175,14 @@ public:
     /** Clears target, then writes left/right from mid and side (or one of them alone when isolated). */
     void decodeMidSide (juce::dsp::AudioBlock<float> target, juce::dsp::AudioBlock<const float> mid, juce::dsp::AudioBlock<const float> side) const noexcept;
 
-    static constexpr std::size_t numKeys = SaturationCircuitKeys.size();
+    static constexpr std::size_t numKeys = keyDefaults.size();
     static constexpr int ownOversamplerLatency = 20;
 
 private:
-    static constexpr std::size_t slotOf (std::string_view key) noexcept { return findCircuitKey (SaturationCircuitKeys, key); }
-
-    template <std::size_t slot>
+    template <Key key>
     float read() const noexcept
     {
-        static_assert (slot < numKeys, "not a key of the saturation circuit");
-        return slots[slot].load();
+        return slots[(std::size_t) key].load();
     }
 
     enum PendingChange : std::uint32_t

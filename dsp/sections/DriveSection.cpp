@@ -2,6 +2,12 @@
 
 #include <cmath>
 
+namespace
+{
+using SaturationKey = SaturationCircuit::Key;
+using CompressorKey = CompressorCircuit::Key;
+} // namespace
+
 DriveSection::DriveSection (stk::DSPContext& context, int numInputChannels, int numOutputChannels)
     : compressorCircuit (std::make_unique<CompressorCircuit> (44100, numInputChannels, numOutputChannels))
 {
@@ -78,7 +84,7 @@ void DriveSection::configureSaturationCircuit (size_t index, int sampleRate, int
 
     struct Setting
     {
-        const char* key;
+        SaturationKey key;
         std::array<Kind, numSaturationCircuits> kinds;
         std::array<float, numSaturationCircuits> values;
     };
@@ -87,25 +93,25 @@ void DriveSection::configureSaturationCircuit (size_t index, int sampleRate, int
 
     // clang-format off
     const Setting settings[] {
-        { "midside",   { skip, skip, skip, set }, { 0.0f, 0.0f, 0.0f, 2.0f } },
-        { "insatlog",  stored,  { 1.0f, 1.0f, 1.0f, 1.0f } },
-        { "phase",     stored,  { 1.0f, 0.0f, 1.0f, 0.0f } },
-        { "revbtn",    stored,  { 1.0f, 1.0f, 1.0f, 1.0f } },
-        { "satorder",  stored,  { 1.0f, 0.0f, 0.0f, 0.0f } },
-        { "lpbtn",     applied, { 0.0f, 0.0f, 0.0f, 0.0f } },
-        { "hpbtn",     applied, { 1.0f, 0.0f, 0.0f, 0.0f } },
-        { "dihp",      applied, { 71.0f, 71.0f, 71.0f, 71.0f } },
-        { "hshbtn",    stored,  { 1.0f, 1.0f, 1.0f, 1.0f } },
-        { "lshbtn",    stored,  { 0.0f, 0.0f, 0.0f, 0.0f } },
-        { "hpfreq",    applied, { 361.0f, 150.0f, 150.0f, 150.0f } },
-        { "hpgain",    applied, { l * 0.74f / 10.0f + s, l * 9.05f / 10.0f + s, l * 9.05f / 10.0f + s, l * 9.05f / 10.0f + s } },
-        { "sechpbtn",  stored,  { 1.0f, 1.0f, 1.0f, 1.0f } },
-        { "sechpfreq", applied, { 5000.0f, 5000.0f, 5000.0f, 5000.0f } },
-        { "sechpgain", applied, { l * 0.0f / 10.0f + s, l * 10.0f / 10.0f + s, l * 6.2f / 10.0f + s, l * 10.0f / 10.0f + s } },
-        { "classAB",   applied, { d * 0.8f + 0.7f, 0.978f, 0.723f, 1.5f } },
-        { "trim",      applied, { g (0.6f), g (0.6f), g (0.2855f), g (0.296f) } },
-        { "outvol",    applied, { g (-0.934f), g (-1.2f), g (-1.2f), g (-1.2f) } },
-        { "mix",       applied, { m, m, m, m } },
+        { SaturationKey::midSideMode,   { skip, skip, skip, set }, { 0.0f, 0.0f, 0.0f, 2.0f } },
+        { SaturationKey::inputSaturationLogOn,  stored,  { 1.0f, 1.0f, 1.0f, 1.0f } },
+        { SaturationKey::polarityInverted,     stored,  { 1.0f, 0.0f, 1.0f, 0.0f } },
+        { SaturationKey::inputHighPassOnly,    stored,  { 1.0f, 1.0f, 1.0f, 1.0f } },
+        { SaturationKey::saturateFirst,  stored,  { 1.0f, 0.0f, 0.0f, 0.0f } },
+        { SaturationKey::inputLowPassOn,     applied, { 0.0f, 0.0f, 0.0f, 0.0f } },
+        { SaturationKey::inputHighPassOn,     applied, { 1.0f, 0.0f, 0.0f, 0.0f } },
+        { SaturationKey::inputHighPassCutoff,      applied, { 71.0f, 71.0f, 71.0f, 71.0f } },
+        { SaturationKey::highShelfOn,    stored,  { 1.0f, 1.0f, 1.0f, 1.0f } },
+        { SaturationKey::lowShelfOn,    stored,  { 0.0f, 0.0f, 0.0f, 0.0f } },
+        { SaturationKey::highShelfCutoff,    applied, { 361.0f, 150.0f, 150.0f, 150.0f } },
+        { SaturationKey::highShelfGain,    applied, { l * 0.74f / 10.0f + s, l * 9.05f / 10.0f + s, l * 9.05f / 10.0f + s, l * 9.05f / 10.0f + s } },
+        { SaturationKey::secondHighPassOn,  stored,  { 1.0f, 1.0f, 1.0f, 1.0f } },
+        { SaturationKey::secondHighPassCutoff, applied, { 5000.0f, 5000.0f, 5000.0f, 5000.0f } },
+        { SaturationKey::secondHighPassGain, applied, { l * 0.0f / 10.0f + s, l * 10.0f / 10.0f + s, l * 6.2f / 10.0f + s, l * 10.0f / 10.0f + s } },
+        { SaturationKey::classDrive,   applied, { d * 0.8f + 0.7f, 0.978f, 0.723f, 1.5f } },
+        { SaturationKey::trimGain,      applied, { g (0.6f), g (0.6f), g (0.2855f), g (0.296f) } },
+        { SaturationKey::outputGain,    applied, { g (-0.934f), g (-1.2f), g (-1.2f), g (-1.2f) } },
+        { SaturationKey::dryMix,       applied, { m, m, m, m } },
     };
     // clang-format on
 
@@ -128,22 +134,22 @@ void DriveSection::configureCompressorCircuit (int sampleRate, int samplesPerBlo
     { return std::pow (10.0f, exponent); };
     const auto d = drive;
 
-    circuit.setParameter ("link", 1.0f);
+    circuit.setParameter (CompressorKey::stereoLinkOn, 1.0f);
     circuit.reapplyFilterCutoffs();
 
-    const std::pair<const char*, float> settings[] {
-        { "rls", d * 0.000989f + 0.000011f },
-        { "attck", 0.001083f - (d * 0.001539f + 0.000361f) },
-        { "knee", 13.3f - d * 13.3f },
-        { "ratio", 20.0f },
-        { "trshld", -50.0f },
-        { "invol", g (0.6f) },
-        { "inclass", 2.0f },
-        { "outvol", g (0.82f) },
-        { "outclass", 1.0f },
-        { "masvol", g (-0.385f) },
-        { "clipper", 0.0f },
-        { "mix", 0.0f },
+    const std::pair<CompressorKey, float> settings[] {
+        { CompressorKey::release, d * 0.000989f + 0.000011f },
+        { CompressorKey::attack, 0.001083f - (d * 0.001539f + 0.000361f) },
+        { CompressorKey::knee, 13.3f - d * 13.3f },
+        { CompressorKey::ratio, 20.0f },
+        { CompressorKey::threshold, -50.0f },
+        { CompressorKey::inputGain, g (0.6f) },
+        { CompressorKey::inputClass, 2.0f },
+        { CompressorKey::outputGain, g (0.82f) },
+        { CompressorKey::outputClass, 1.0f },
+        { CompressorKey::masterGain, g (-0.385f) },
+        { CompressorKey::limiterThreshold, 0.0f },
+        { CompressorKey::dryMix, 0.0f },
     };
 
     for (const auto& [key, value] : settings)
@@ -157,10 +163,10 @@ void DriveSection::setDrive (float newDrive)
     updateDriveSpread (newDrive);
     updateHarmonicDrive();
 
-    compressorCircuit->setParameter ("rls", newDrive * 0.000989f + 0.000011f);
-    compressorCircuit->setParameter ("attck", 0.001083f - (newDrive * 0.001539f + 0.000361f));
-    compressorCircuit->setParameter ("knee", 13.3f - newDrive * 13.3f);
-    saturationCircuits[0]->setParameter ("classAB", newDrive * 0.8f + 0.7f);
+    compressorCircuit->setParameter (CompressorKey::release, newDrive * 0.000989f + 0.000011f);
+    compressorCircuit->setParameter (CompressorKey::attack, 0.001083f - (newDrive * 0.001539f + 0.000361f));
+    compressorCircuit->setParameter (CompressorKey::knee, 13.3f - newDrive * 13.3f);
+    saturationCircuits[0]->setParameter (SaturationKey::classDrive, newDrive * 0.8f + 0.7f);
 }
 
 void DriveSection::updateDriveSpread (float newDrive)

@@ -103,20 +103,20 @@ namespace circuit_test
 inline void configureCompressorLikeProcessor (CompressorCircuit& circuit, double sampleRate, int blockSize, int channels, float drive = 0.5f)
 {
     circuit.prepare (sampleRate, blockSize, channels, channels);
-    circuit.setParameter ("link", 1.0f);
+    circuit.setParameter (CompressorCircuit::Key::stereoLinkOn, 1.0f);
     circuit.reapplyFilterCutoffs();
-    circuit.setParameter ("rls", drive * 0.000989f + 0.000011f);
-    circuit.setParameter ("attck", 0.001083f - (drive * 0.001539f + 0.000361f));
-    circuit.setParameter ("knee", 13.3f - drive * 13.3f);
-    circuit.setParameter ("ratio", 20.0f);
-    circuit.setParameter ("trshld", -50.0f);
-    circuit.setParameter ("invol", 3.9810717f); // 10^0.6
-    circuit.setParameter ("inclass", 2.0f);
-    circuit.setParameter ("outvol", 6.6069345f); // 10^0.82
-    circuit.setParameter ("outclass", 1.0f);
-    circuit.setParameter ("masvol", 0.41209752f); // 10^-0.385
-    circuit.setParameter ("clipper", 0.0f);
-    circuit.setParameter ("mix", 0.0f);
+    circuit.setParameter (CompressorCircuit::Key::release, drive * 0.000989f + 0.000011f);
+    circuit.setParameter (CompressorCircuit::Key::attack, 0.001083f - (drive * 0.001539f + 0.000361f));
+    circuit.setParameter (CompressorCircuit::Key::knee, 13.3f - drive * 13.3f);
+    circuit.setParameter (CompressorCircuit::Key::ratio, 20.0f);
+    circuit.setParameter (CompressorCircuit::Key::threshold, -50.0f);
+    circuit.setParameter (CompressorCircuit::Key::inputGain, 3.9810717f); // 10^0.6
+    circuit.setParameter (CompressorCircuit::Key::inputClass, 2.0f);
+    circuit.setParameter (CompressorCircuit::Key::outputGain, 6.6069345f); // 10^0.82
+    circuit.setParameter (CompressorCircuit::Key::outputClass, 1.0f);
+    circuit.setParameter (CompressorCircuit::Key::masterGain, 0.41209752f); // 10^-0.385
+    circuit.setParameter (CompressorCircuit::Key::limiterThreshold, 0.0f);
+    circuit.setParameter (CompressorCircuit::Key::dryMix, 0.0f);
 }
 
 /** The fixed settings the processor gives saturation circuit 1..4 when it prepares. */
@@ -130,26 +130,26 @@ inline void configureSaturationLikeProcessor (SaturationCircuit& circuit, int in
     circuit.prepare (sampleRate, blockSize, channels, channels);
 
     if (index == 4)
-        circuit.setParameter ("midside", 2.0f);
+        circuit.setParameter (SaturationCircuit::Key::midSideMode, 2.0f);
 
-    circuit.storeParameter ("insatlog", 1.0f);
-    circuit.storeParameter ("phase", std::array<float, 4> { 1.0f, 0.0f, 1.0f, 0.0f }[i]);
-    circuit.storeParameter ("revbtn", 1.0f);
-    circuit.storeParameter ("satorder", index == 1 ? 1.0f : 0.0f);
-    circuit.setParameter ("lpbtn", 0.0f);
-    circuit.setParameter ("hpbtn", index == 1 ? 1.0f : 0.0f);
-    circuit.setParameter ("dihp", 71.0f);
-    circuit.storeParameter ("hshbtn", 1.0f);
-    circuit.storeParameter ("lshbtn", 0.0f);
-    circuit.setParameter ("hpfreq", index == 1 ? 361.0f : 150.0f);
-    circuit.setParameter ("hpgain", index == 1 ? L * 0.74f / 10.0f + S : L * 9.05f / 10.0f + S);
-    circuit.storeParameter ("sechpbtn", 1.0f);
-    circuit.setParameter ("sechpfreq", 5000.0f);
-    circuit.setParameter ("sechpgain", std::array<float, 4> { S, L + S, L * 6.2f / 10.0f + S, L + S }[i]);
-    circuit.setParameter ("classAB", std::array<float, 4> { drive * 0.8f + 0.7f, 0.978f, 0.723f, 1.5f }[i]);
-    circuit.setParameter ("trim", std::array<float, 4> { g (0.6f), g (0.6f), g (0.2855f), g (0.296f) }[i]);
-    circuit.setParameter ("outvol", index == 1 ? g (-0.934f) : g (-1.2f));
-    circuit.setParameter ("mix", mix);
+    circuit.storeParameter (SaturationCircuit::Key::inputSaturationLogOn, 1.0f);
+    circuit.storeParameter (SaturationCircuit::Key::polarityInverted, std::array<float, 4> { 1.0f, 0.0f, 1.0f, 0.0f }[i]);
+    circuit.storeParameter (SaturationCircuit::Key::inputHighPassOnly, 1.0f);
+    circuit.storeParameter (SaturationCircuit::Key::saturateFirst, index == 1 ? 1.0f : 0.0f);
+    circuit.setParameter (SaturationCircuit::Key::inputLowPassOn, 0.0f);
+    circuit.setParameter (SaturationCircuit::Key::inputHighPassOn, index == 1 ? 1.0f : 0.0f);
+    circuit.setParameter (SaturationCircuit::Key::inputHighPassCutoff, 71.0f);
+    circuit.storeParameter (SaturationCircuit::Key::highShelfOn, 1.0f);
+    circuit.storeParameter (SaturationCircuit::Key::lowShelfOn, 0.0f);
+    circuit.setParameter (SaturationCircuit::Key::highShelfCutoff, index == 1 ? 361.0f : 150.0f);
+    circuit.setParameter (SaturationCircuit::Key::highShelfGain, index == 1 ? L * 0.74f / 10.0f + S : L * 9.05f / 10.0f + S);
+    circuit.storeParameter (SaturationCircuit::Key::secondHighPassOn, 1.0f);
+    circuit.setParameter (SaturationCircuit::Key::secondHighPassCutoff, 5000.0f);
+    circuit.setParameter (SaturationCircuit::Key::secondHighPassGain, std::array<float, 4> { S, L + S, L * 6.2f / 10.0f + S, L + S }[i]);
+    circuit.setParameter (SaturationCircuit::Key::classDrive, std::array<float, 4> { drive * 0.8f + 0.7f, 0.978f, 0.723f, 1.5f }[i]);
+    circuit.setParameter (SaturationCircuit::Key::trimGain, std::array<float, 4> { g (0.6f), g (0.6f), g (0.2855f), g (0.296f) }[i]);
+    circuit.setParameter (SaturationCircuit::Key::outputGain, index == 1 ? g (-0.934f) : g (-1.2f));
+    circuit.setParameter (SaturationCircuit::Key::dryMix, mix);
 }
 
 /** A circuit that passes the signal through its stages with nothing switched in but the colour module:
@@ -157,10 +157,12 @@ inline void configureSaturationLikeProcessor (SaturationCircuit& circuit, int in
 */
 inline void makeNeutral (SaturationCircuit& circuit, double sampleRate, int blockSize, int channels)
 {
-    for (auto [key, value] : { std::pair { "phase", 0.0f }, { "mix", 0.0f }, { "revbtn", 1.0f }, { "hshbtn", 0.0f }, { "sechpbtn", 0.0f }, { "trim", 1.0f }, { "outvol", 1.0f }, { "classAB", 0.0f } })
+    using Key = SaturationCircuit::Key;
+
+    for (auto [key, value] : { std::pair { Key::polarityInverted, 0.0f }, { Key::dryMix, 0.0f }, { Key::inputHighPassOnly, 1.0f }, { Key::highShelfOn, 0.0f }, { Key::secondHighPassOn, 0.0f }, { Key::trimGain, 1.0f }, { Key::outputGain, 1.0f }, { Key::classDrive, 0.0f } })
         circuit.storeParameter (key, value);
 
-    circuit.setParameter ("hpbtn", 0.0f);
+    circuit.setParameter (SaturationCircuit::Key::inputHighPassOn, 0.0f);
     circuit.prepare (sampleRate, blockSize, channels, channels);
 }
 } // namespace circuit_test

@@ -4,27 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
 #include <thread>
 
 using namespace circuit_test;
 
 namespace
 {
-std::vector<float> allSlots (const CompressorCircuit& circuit)
-{
-    std::vector<float> values;
-
-    for (const auto& key : CompressorCircuitKeys)
-        values.push_back (*circuit.getParameter (juce::String (key.name.data(), key.name.size())));
-
-    return values;
-}
-
-juce::String keyName (const CircuitKey& key)
-{
-    return juce::String (key.name.data(), key.name.size());
-}
+using Key = CompressorCircuit::Key;
 
 class CompressorCircuitTest : public ::testing::Test
 {
@@ -41,23 +27,22 @@ protected:
 };
 } // namespace
 
-TEST_F (CompressorCircuitTest, TableHoldsEveryKeyOnceWithItsDefault)
+TEST_F (CompressorCircuitTest, TableHoldsEveryKeyInSlotOrderWithItsDefault)
 {
-    EXPECT_EQ (CompressorCircuitKeys.size(), 45u);
+    EXPECT_EQ (CompressorCircuit::keyDefaults.size(), 45u);
 
-    std::set<std::string_view> names;
-
-    for (const auto& key : CompressorCircuitKeys)
+    for (std::size_t i = 0; i < CompressorCircuit::keyDefaults.size(); ++i)
     {
-        EXPECT_TRUE (names.insert (key.name).second) << key.name;
-        EXPECT_EQ (*circuit.getParameter (keyName (key)), key.defaultValue) << key.name;
+        const auto& key = CompressorCircuit::keyDefaults[i];
+        EXPECT_EQ (key.key, (Key) i) << i;
+        EXPECT_EQ (circuit.getParameter (key.key), key.value) << i;
     }
 
-    EXPECT_NEAR (*circuit.getParameter ("outvol"), std::pow (10.0, 0.0005), 1.0e-6);
-    EXPECT_NEAR (*circuit.getParameter ("masvol"), std::pow (10.0, 0.0005), 1.0e-6);
-    EXPECT_EQ (*circuit.getParameter ("sclshelffreq"), 20000.0f);
-    EXPECT_TRUE (circuit.getParameter ("inbandTwogain").has_value());
-    EXPECT_TRUE (circuit.getParameter ("scbandTwogain").has_value());
+    EXPECT_NEAR (circuit.getParameter (Key::outputGain), std::pow (10.0, 0.0005), 1.0e-6);
+    EXPECT_NEAR (circuit.getParameter (Key::masterGain), std::pow (10.0, 0.0005), 1.0e-6);
+    EXPECT_EQ (circuit.getParameter (Key::detectorLowShelfCutoff), 20000.0f);
+    EXPECT_EQ (circuit.getParameter (Key::inputBand2Gain), 0.0f);
+    EXPECT_EQ (circuit.getParameter (Key::detectorBand2Gain), 0.0f);
 }
 
 TEST_F (CompressorCircuitTest, EveryKeyStoresItsValue)
@@ -65,63 +50,46 @@ TEST_F (CompressorCircuitTest, EveryKeyStoresItsValue)
     circuit.prepare (48000.0, 256, 2, 2);
     float value = 0.25f;
 
-    for (const auto& key : CompressorCircuitKeys)
+    for (const auto& [key, defaultValue] : CompressorCircuit::keyDefaults)
     {
-        circuit.setParameter (keyName (key), value);
-        EXPECT_EQ (*circuit.getParameter (keyName (key)), value) << key.name;
-        circuit.storeParameter (keyName (key), value + 1.0f);
-        EXPECT_EQ (*circuit.getParameter (keyName (key)), value + 1.0f) << key.name;
+        circuit.setParameter (key, value);
+        EXPECT_EQ (circuit.getParameter (key), value) << (int) key;
+        circuit.storeParameter (key, value + 1.0f);
+        EXPECT_EQ (circuit.getParameter (key), value + 1.0f) << (int) key;
         value += 0.5f;
     }
-}
-
-TEST_F (CompressorCircuitTest, UnknownOrWronglyCasedKeysChangeNothing)
-{
-    circuit.prepare (48000.0, 256, 2, 2);
-    const auto before = allSlots (circuit);
-    const auto thresholdBefore = circuit.getCompressor().getThreshold();
-
-    for (const char* key : { "Hpass", "TRSHLD", "inbandtwogain", "scbandtwogain", "hpass ", "", "drive", "oversampletype" })
-    {
-        circuit.setParameter (key, -42.0f);
-        circuit.storeParameter (key, -42.0f);
-        EXPECT_FALSE (circuit.getParameter (key).has_value()) << key;
-    }
-
-    EXPECT_EQ (allSlots (circuit), before);
-    EXPECT_EQ (circuit.getCompressor().getThreshold(), thresholdBefore);
 }
 
 TEST_F (CompressorCircuitTest, DynamicsKeysRecomputeAtOnce)
 {
     circuit.prepare (48000.0, 256, 2, 2);
 
-    circuit.setParameter ("trshld", -20.0f);
+    circuit.setParameter (Key::threshold, -20.0f);
     EXPECT_EQ (circuit.getCompressor().getThreshold(), -20.0f);
     EXPECT_NEAR (circuit.getCompressor().getLinearThreshold(), 0.1f, 1.0e-6f);
 
-    circuit.setParameter ("ratio", 4.0f);
+    circuit.setParameter (Key::ratio, 4.0f);
     EXPECT_NEAR (circuit.getCompressor().getInverseRatio(), 0.25f, 1.0e-7f);
 
-    circuit.setParameter ("attck", 0.002f);
+    circuit.setParameter (Key::attack, 0.002f);
     EXPECT_NEAR (circuit.getCompressor().getAttack(), 2.0f, 1.0e-5f);
     EXPECT_NEAR (circuit.getCompressor().getDetector().getAttackTime(), 2.0f, 1.0e-5f);
 
-    circuit.setParameter ("rls", 0.05f);
+    circuit.setParameter (Key::release, 0.05f);
     EXPECT_NEAR (circuit.getCompressor().getRelease(), 50.0f, 1.0e-4f);
 
-    circuit.storeParameter ("attck", 0.003f);
-    circuit.setParameter ("autoat", 1.0f);
+    circuit.storeParameter (Key::attack, 0.003f);
+    circuit.setParameter (Key::autoAttackOn, 1.0f);
     EXPECT_NEAR (circuit.getCompressor().getAttack(), 3.0f, 1.0e-5f);
 
-    circuit.storeParameter ("rls", 0.07f);
-    circuit.setParameter ("autorl", 1.0f);
+    circuit.storeParameter (Key::release, 0.07f);
+    circuit.setParameter (Key::autoReleaseOn, 1.0f);
     EXPECT_NEAR (circuit.getCompressor().getRelease(), 70.0f, 1.0e-4f);
 
-    circuit.setParameter ("clprs", 30.0f);
+    circuit.setParameter (Key::limiterRelease, 30.0f);
     EXPECT_EQ (circuit.getLimiter().getRelease(), 30.0f);
 
-    circuit.setParameter ("clipper", -3.0f);
+    circuit.setParameter (Key::limiterThreshold, -3.0f);
     EXPECT_EQ (circuit.getLimiter().getThreshold(), -3.0f);
     // The update ran: the make-up gain aims at +3.75 dB minus the threshold.
     EXPECT_NEAR (circuit.getLimiter().getMakeUpTarget(), std::pow (10.0, (3.75 + 3.0) / 20.0), 1.0e-5);
@@ -132,34 +100,34 @@ TEST_F (CompressorCircuitTest, GainMixAndDriveKeysRecomputeAtOnce)
     circuit.prepare (48000.0, 256, 2, 2);
     using M = CompressorCircuit::Module;
 
-    circuit.setParameter ("masvol", 0.5f);
+    circuit.setParameter (Key::masterGain, 0.5f);
     EXPECT_EQ (circuit.getMasterGain().getGain(), 0.5f);
 
-    circuit.setParameter ("mix", 0.3f);
+    circuit.setParameter (Key::dryMix, 0.3f);
     EXPECT_NEAR (circuit.getWetMixProportion(), 0.7f, 1.0e-6f);
-    circuit.setParameter ("mix", 1.5f);
+    circuit.setParameter (Key::dryMix, 1.5f);
     EXPECT_EQ (circuit.getWetMixProportion(), 0.0f);
-    circuit.setParameter ("mix", -1.0f);
+    circuit.setParameter (Key::dryMix, -1.0f);
     EXPECT_EQ (circuit.getWetMixProportion(), 1.0f);
 
-    // "outvol" above 1 drives the input stage: d = 3 x 0.6 / (10^1.2 - 1) = 0.121221 and its skewed form.
-    circuit.setParameter ("outvol", 4.0f);
+    // Key::outputGain above 1 drives the input stage: d = 3 x 0.6 / (10^1.2 - 1) = 0.121221 and its skewed form.
+    circuit.setParameter (Key::outputGain, 4.0f);
     EXPECT_EQ (circuit.getOutputGain().getGain(), 4.0f);
     EXPECT_NEAR (circuit.getModule (M::inputStageSine).getDrive(), 0.121221f, 1.0e-5f);
     EXPECT_NEAR (circuit.getModule (M::inputStageClip).getDrive(), 0.0099038f, 1.0e-5f);
 
     // At 1 or below the input-stage drives stay where they were.
-    circuit.setParameter ("outvol", 0.5f);
+    circuit.setParameter (Key::outputGain, 0.5f);
     EXPECT_EQ (circuit.getOutputGain().getGain(), 0.5f);
     EXPECT_NEAR (circuit.getModule (M::inputStageSine).getDrive(), 0.121221f, 1.0e-5f);
 
-    // "invol" drives the output stage: d = 3 x 0.6 / (10^0.6 - 1) = 0.60381.
-    circuit.setParameter ("invol", 4.0f);
+    // Key::inputGain drives the output stage: d = 3 x 0.6 / (10^0.6 - 1) = 0.60381.
+    circuit.setParameter (Key::inputGain, 4.0f);
     EXPECT_EQ (circuit.getInputGain().getGain(), 4.0f);
     EXPECT_NEAR (circuit.getModule (M::outputStageSine).getDrive(), 0.603810f, 1.0e-5f);
     EXPECT_NEAR (circuit.getModule (M::outputStageClip).getDrive(), 0.0796177f, 1.0e-5f);
 
-    circuit.setParameter ("invol", 1.0f);
+    circuit.setParameter (Key::inputGain, 1.0f);
     EXPECT_TRUE (circuit.getModule (M::outputStageSine).isBypassed());
     EXPECT_TRUE (circuit.getModule (M::outputStageClip).isBypassed());
 }
@@ -174,7 +142,7 @@ TEST_F (CompressorCircuitTest, PrepareSetsCurvesAndStageDrives)
     for (auto which : { M::gainReductionClip, M::inputStageClip, M::toneStageClip, M::outputStageClip })
         EXPECT_FALSE (circuit.getModule (which).isSineCurve());
 
-    circuit.storeParameter ("invol", 4.0f);
+    circuit.storeParameter (Key::inputGain, 4.0f);
     circuit.prepare (48000.0, 256, 2, 2);
 
     // (4 - 1) / (10^0.6 - 1) = 1.0063, limited to 1 by the module; no skew at preparation.
@@ -190,16 +158,16 @@ TEST_F (CompressorCircuitTest, CutoffKeysReachTheirFiltersAtTheNextBlock)
     circuit.prepare (44100.0, 256, 2, 2);
     using F = CompressorCircuit::Filter;
 
-    const std::pair<const char*, F> cases[] = {
-        { "hpass", F::detectorHighPass },
-        { "schshelffreq", F::detectorHighShelf },
-        { "sclshelffreq", F::detectorLowShelf },
-        { "inhshfrq", F::inputHighShelf },
-        { "inlpshfreq", F::inputLowShelf },
-        { "inbandonefreq", F::inputBand1 },
-        { "inbandtwofreq", F::inputBand2 },
-        { "scbandonefreq", F::detectorBand1 },
-        { "scbandtwofreq", F::detectorBand2 },
+    const std::pair<Key, F> cases[] = {
+        { Key::detectorHighPassCutoff, F::detectorHighPass },
+        { Key::detectorHighShelfCutoff, F::detectorHighShelf },
+        { Key::detectorLowShelfCutoff, F::detectorLowShelf },
+        { Key::inputHighShelfCutoff, F::inputHighShelf },
+        { Key::inputLowShelfCutoff, F::inputLowShelf },
+        { Key::inputBand1Frequency, F::inputBand1 },
+        { Key::inputBand2Frequency, F::inputBand2 },
+        { Key::detectorBand1Frequency, F::detectorBand1 },
+        { Key::detectorBand2Frequency, F::detectorBand2 },
     };
 
     float frequency = 200.0f;
@@ -208,12 +176,12 @@ TEST_F (CompressorCircuitTest, CutoffKeysReachTheirFiltersAtTheNextBlock)
     {
         circuit.setParameter (key, frequency);
         runOneSample();
-        EXPECT_EQ (circuit.getFilter (which).getCutoffFrequency(), frequency) << key;
+        EXPECT_EQ (circuit.getFilter (which).getCutoffFrequency(), frequency) << (int) key;
         frequency += 333.0f;
     }
 
     // A cutoff above Nyquist would make the filter unstable: it is held below.
-    circuit.setParameter ("sclshelffreq", 30000.0f);
+    circuit.setParameter (Key::detectorLowShelfCutoff, 30000.0f);
     runOneSample();
     EXPECT_LT (circuit.getFilter (F::detectorLowShelf).getCutoffFrequency(), 22050.0f);
 }
@@ -222,12 +190,12 @@ TEST_F (CompressorCircuitTest, LowShelfInsertionAddsTheLowBand)
 {
     // With the insertion on at 0 dB, a low tone (below the 45 Hz low-pass) about doubles while a high
     // tone passes almost unchanged.
-    circuit.storeParameter ("mix", 0.0f);
+    circuit.storeParameter (Key::dryMix, 0.0f);
     circuit.prepare (48000.0, 480, 1, 1);
-    circuit.setParameter ("masvol", 1.0f);
-    circuit.setParameter ("outvol", 1.0f);
-    circuit.setParameter ("clipper", 20.0f);
-    circuit.setParameter ("inlpbpbtn", 1.0f);
+    circuit.setParameter (Key::masterGain, 1.0f);
+    circuit.setParameter (Key::outputGain, 1.0f);
+    circuit.setParameter (Key::limiterThreshold, 20.0f);
+    circuit.setParameter (Key::inputLowInsertionOn, 1.0f);
     circuit.prepare (48000.0, 480, 1, 1);
 
     auto measure = [this] (double frequency)
@@ -246,7 +214,7 @@ TEST_F (CompressorCircuitTest, LowShelfInsertionAddsTheLowBand)
 TEST_F (CompressorCircuitTest, FullDryMixGivesTheInputTimesMasterGain)
 {
     circuit.prepare (48000.0, 256, 2, 2);
-    circuit.setParameter ("mix", 1.0f);
+    circuit.setParameter (Key::dryMix, 1.0f);
     circuit.prepare (48000.0, 256, 2, 2);
 
     const auto input = makeSine (2, 2048, 440.0, 48000.0, 0.8, 0.5);
@@ -260,8 +228,8 @@ TEST_F (CompressorCircuitTest, FullDryMixGivesTheInputTimesMasterGain)
 
 TEST_F (CompressorCircuitTest, LookaheadDelaysTheDryPathByOneMillisecond)
 {
-    circuit.storeParameter ("mix", 1.0f);
-    circuit.storeParameter ("lahead", 1.0f);
+    circuit.storeParameter (Key::dryMix, 1.0f);
+    circuit.storeParameter (Key::lookaheadOn, 1.0f);
     circuit.prepare (48000.0, 100, 1, 1);
     EXPECT_EQ (circuit.getLatencySamples(), 48);
 
@@ -308,7 +276,7 @@ TEST_P (CompressorCircuitRates, SineComesOutFiniteBoundedAndCompressed)
     EXPECT_LT (loud - quiet, 4.0);
 
     CompressorCircuit circuit (44100, 2, 2);
-    circuit.storeParameter ("lahead", 1.0f);
+    circuit.storeParameter (Key::lookaheadOn, 1.0f);
     circuit.prepare (sampleRate, 512, 2, 2);
     EXPECT_EQ (circuit.getLatencySamples(), lookaheadSamples);
 }
@@ -325,7 +293,7 @@ TEST_F (CompressorCircuitTest, MasterGainKeyScalesTheOutput)
     auto first = render (circuit, input, { 480 });
     const auto before = rms (first, 0, 4320, 480);
 
-    circuit.setParameter ("masvol", 0.41209752f * 0.25f);
+    circuit.setParameter (Key::masterGain, 0.41209752f * 0.25f);
     auto second = render (circuit, makeSine (2, 4800, 1000.0, 48000.0, 0.3, 0.0, 4800), { 480 });
     const auto after = rms (second, 0, 4320, 480);
 
@@ -375,7 +343,7 @@ TEST_F (CompressorCircuitTest, MonoCircuitNearlyMatchesEachChannelOfALinkedStere
 TEST_F (CompressorCircuitTest, UnlinkedStereoDetectsBothChannelsFromTheSecond)
 {
     configureCompressorLikeProcessor (circuit, 48000.0, 512, 2);
-    circuit.setParameter ("link", 0.0f);
+    circuit.setParameter (Key::stereoLinkOn, 0.0f);
 
     // A loud right channel compresses a quiet left one as if it were loud itself.
     auto input = makeSine (2, 9600, 500.0, 48000.0, 0.5);
@@ -398,7 +366,7 @@ TEST_F (CompressorCircuitTest, BlockSizesZeroOneAndOddGiveTheSameResult)
     {
         CompressorCircuit circuit (44100, 2, 2);
         configureCompressorLikeProcessor (circuit, 48000.0, 512, 2);
-        circuit.setParameter ("clipper", -3.0f);
+        circuit.setParameter (Key::limiterThreshold, -3.0f);
         circuit.setRandomSeed (99);
 
         // Preparing again puts the gains at their keys at once, so no first-block ramp depends on the block size.
@@ -421,10 +389,10 @@ TEST_F (CompressorCircuitTest, BlockSizesZeroOneAndOddGiveTheSameResult)
 TEST_F (CompressorCircuitTest, DriftMovesTheLimiterThresholdWithinItsBounds)
 {
     configureCompressorLikeProcessor (circuit, 48000.0, 256, 2);
-    circuit.setParameter ("clipper", -6.0f);
+    circuit.setParameter (Key::limiterThreshold, -6.0f);
     render (circuit, makeSine (2, 2560, 100.0, 48000.0, 0.1), { 256 });
 
-    // r is a multiple of 0.0001 in [-0.01, 0.0099]; the threshold is (3r + 1) x "clipper".
+    // r is a multiple of 0.0001 in [-0.01, 0.0099]; the threshold is (3r + 1) x Key::limiterThreshold.
     const auto r = circuit.getDriftValue();
     EXPECT_GE (r, -0.01f);
     EXPECT_LE (r, 0.0099f + 1.0e-7f);
@@ -440,7 +408,7 @@ TEST_F (CompressorCircuitTest, DriftMovesTheLimiterThresholdWithinItsBounds)
 TEST_F (CompressorCircuitTest, ReleaseDriftStaysWithinItsBounds)
 {
     circuit.prepare (48000.0, 256, 2, 2);
-    circuit.setParameter ("rls", 0.001f);
+    circuit.setParameter (Key::release, 0.001f);
 
     // The processor's drift factor is 3r + 1 with r in [-0.01, 0.0099]: 0.97 .. 1.0297.
     for (int k = 0; k < 200; k += 9)
@@ -465,9 +433,9 @@ TEST_F (CompressorCircuitTest, KeyWritesWhileProcessingKeepTheOutputFinite)
     std::thread writer ([this, &done]
                         {
                             for (int n = 0; ! done.load(); ++n)
-                                for (const auto& key : CompressorCircuitKeys)
-                                    if (key.name != "clipper" && key.name != "gainrl")
-                                        circuit.setParameter (keyName (key), key.defaultValue * (1.0f + 0.1f * (float) (n % 3))); });
+                                for (const auto& [key, defaultValue] : CompressorCircuit::keyDefaults)
+                                    if (key != Key::limiterThreshold && key != Key::gainReductionRange)
+                                        circuit.setParameter (key, defaultValue * (1.0f + 0.1f * (float) (n % 3))); });
 
     auto input = makeSine (2, 256, 440.0, 48000.0, 0.5);
 

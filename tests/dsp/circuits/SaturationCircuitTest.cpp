@@ -2,27 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
 #include <thread>
 
 using namespace circuit_test;
 
 namespace
 {
-juce::String keyName (const CircuitKey& key)
-{
-    return juce::String (key.name.data(), key.name.size());
-}
-
-std::vector<float> allSlots (const SaturationCircuit& circuit)
-{
-    std::vector<float> values;
-
-    for (const auto& key : SaturationCircuitKeys)
-        values.push_back (*circuit.getParameter (keyName (key)));
-
-    return values;
-}
+using Key = SaturationCircuit::Key;
 
 // The soft clipper, computed here in double precision: the cubic three times, then -4 dB.
 double softClip (double u)
@@ -49,74 +35,61 @@ protected:
 };
 } // namespace
 
-TEST_F (SaturationCircuitTest, TableHoldsEveryKeyOnceWithItsDefault)
+TEST_F (SaturationCircuitTest, TableHoldsEveryKeyInSlotOrderWithItsDefault)
 {
-    EXPECT_EQ (SaturationCircuitKeys.size(), 27u);
-    std::set<std::string_view> names;
+    EXPECT_EQ (SaturationCircuit::keyDefaults.size(), 27u);
 
-    for (const auto& key : SaturationCircuitKeys)
+    for (std::size_t i = 0; i < SaturationCircuit::keyDefaults.size(); ++i)
     {
-        EXPECT_TRUE (names.insert (key.name).second) << key.name;
-        EXPECT_EQ (*circuit.getParameter (keyName (key)), key.defaultValue) << key.name;
+        const auto& key = SaturationCircuit::keyDefaults[i];
+        EXPECT_EQ (key.key, (Key) i) << i;
+        EXPECT_EQ (circuit.getParameter (key.key), key.value) << i;
     }
 
-    EXPECT_NEAR (*circuit.getParameter ("outvol"), std::pow (10.0, -0.889), 1.0e-7);
-    EXPECT_NEAR (*circuit.getParameter ("hpgain"), (std::pow (10.0, 0.3) - std::pow (10.0, -0.95)) * 0.074 + std::pow (10.0, -0.95), 1.0e-7);
-    EXPECT_NEAR (*circuit.getParameter ("sechpgain"), std::pow (10.0, -0.95), 1.0e-7);
+    EXPECT_NEAR (circuit.getParameter (Key::outputGain), std::pow (10.0, -0.889), 1.0e-7);
+    EXPECT_NEAR (circuit.getParameter (Key::highShelfGain), (std::pow (10.0, 0.3) - std::pow (10.0, -0.95)) * 0.074 + std::pow (10.0, -0.95), 1.0e-7);
+    EXPECT_NEAR (circuit.getParameter (Key::secondHighPassGain), std::pow (10.0, -0.95), 1.0e-7);
 }
 
-TEST_F (SaturationCircuitTest, EveryKeyStoresItsValueAndUnknownKeysChangeNothing)
+TEST_F (SaturationCircuitTest, EveryKeyStoresItsValue)
 {
     circuit.prepare (48000.0, 256, 2, 2);
     float value = 0.25f;
 
-    for (const auto& key : SaturationCircuitKeys)
+    for (const auto& [key, defaultValue] : SaturationCircuit::keyDefaults)
     {
-        circuit.setParameter (keyName (key), value);
-        EXPECT_EQ (*circuit.getParameter (keyName (key)), value) << key.name;
-        circuit.storeParameter (keyName (key), value + 1.0f);
-        EXPECT_EQ (*circuit.getParameter (keyName (key)), value + 1.0f) << key.name;
+        circuit.setParameter (key, value);
+        EXPECT_EQ (circuit.getParameter (key), value) << (int) key;
+        circuit.storeParameter (key, value + 1.0f);
+        EXPECT_EQ (circuit.getParameter (key), value + 1.0f) << (int) key;
         value += 0.5f;
     }
-
-    const auto before = allSlots (circuit);
-    const auto drive = circuit.getClassA().getDrive();
-
-    for (const char* key : { "classab", "ClassAB", "MIX", "midSide", "oversampleType", "x2", "", "drive" })
-    {
-        circuit.setParameter (key, 0.75f);
-        circuit.storeParameter (key, 0.75f);
-        EXPECT_FALSE (circuit.getParameter (key).has_value()) << key;
-    }
-
-    EXPECT_EQ (allSlots (circuit), before);
-    EXPECT_EQ (circuit.getClassA().getDrive(), drive);
 }
 
 TEST_F (SaturationCircuitTest, DriveGainAndMixKeysRecomputeAtOnce)
 {
     circuit.prepare (48000.0, 256, 2, 2);
 
-    circuit.setParameter ("classAB", 0.5f);
+    circuit.setParameter (Key::classDrive, 0.5f);
     EXPECT_EQ (circuit.getClassA().getDrive(), 0.5f);
     EXPECT_TRUE (circuit.getClassB().isBypassed());
 
-    circuit.setParameter ("classAB", 2.0f);
+    circuit.setParameter (Key::classDrive, 2.0f);
     EXPECT_EQ (circuit.getClassA().getDrive(), 1.0f);
     EXPECT_EQ (circuit.getClassB().getDrive(), 1.0f);
 
-    circuit.setParameter ("classAB", 1.25f);
+    circuit.setParameter (Key::classDrive, 1.25f);
     EXPECT_EQ (circuit.getClassA().getDrive(), 1.0f);
     EXPECT_EQ (circuit.getClassB().getDrive(), 0.25f);
 
     using G = SaturationCircuit::Gain;
-    const std::pair<const char*, G> gainKeys[] = {
-        { "outvol", G::output },
-        { "trim", G::trim },
-        { "trimraw", G::trimRaw },
-        { "outvolms", G::midSideOutput },
-        { "hpgain", G::highShelf },
-        { "sechpgain", G::secondHighPass }
+    const std::pair<Key, G> gainKeys[] = {
+        { Key::outputGain, G::output },
+        { Key::trimGain, G::trim },
+        { Key::rawTrimGain, G::trimRaw },
+        { Key::midSideOutputGain, G::midSideOutput },
+        { Key::highShelfGain, G::highShelf },
+        { Key::secondHighPassGain, G::secondHighPass }
     };
 
     float gain = 0.3f;
@@ -124,13 +97,13 @@ TEST_F (SaturationCircuitTest, DriveGainAndMixKeysRecomputeAtOnce)
     for (auto [key, which] : gainKeys)
     {
         circuit.setParameter (key, gain);
-        EXPECT_EQ (circuit.getGain (which).getGain(), gain) << key;
+        EXPECT_EQ (circuit.getGain (which).getGain(), gain) << (int) key;
         gain += 0.2f;
     }
 
-    circuit.setParameter ("mix", 0.18f);
+    circuit.setParameter (Key::dryMix, 0.18f);
     EXPECT_NEAR (circuit.getWetMixProportion(), 0.82f, 1.0e-6f);
-    circuit.setParameter ("mix", 2.0f);
+    circuit.setParameter (Key::dryMix, 2.0f);
     EXPECT_EQ (circuit.getWetMixProportion(), 0.0f);
 }
 
@@ -141,10 +114,10 @@ TEST_F (SaturationCircuitTest, FilterKeysReachTheirFiltersAtTheNextBlock)
     // The first block applies the first drift; after it the drift waits about a second.
     runOneBlock();
 
-    circuit.setParameter ("dilp", 8000.0f);
-    circuit.setParameter ("dihp", 120.0f);
-    circuit.setParameter ("hpfreq", 700.0f);
-    circuit.setParameter ("sechpfreq", 3000.0f);
+    circuit.setParameter (Key::inputLowPassCutoff, 8000.0f);
+    circuit.setParameter (Key::inputHighPassCutoff, 120.0f);
+    circuit.setParameter (Key::highShelfCutoff, 700.0f);
+    circuit.setParameter (Key::secondHighPassCutoff, 3000.0f);
     runOneBlock();
 
     EXPECT_EQ (circuit.getInputFilters().getLowPassCutoff(), 8000.0f);
@@ -162,14 +135,14 @@ TEST_F (SaturationCircuitTest, FilterKeysReachTheirFiltersAtTheNextBlock)
 
 TEST_F (SaturationCircuitTest, HighPassKeysSwitchTheInputFilters)
 {
-    // A 40 Hz tone against a 2 kHz single high-pass: "hpbtn" 1 removes most of it, "hpbtn" 0 leaves it.
+    // A 40 Hz tone against a 2 kHz single high-pass: Key::inputHighPassOn 1 removes most of it, 0 leaves it.
     auto levelWith = [] (float highPassOn, float reverse)
     {
         SaturationCircuit c (44100, 1, 1);
         makeNeutral (c, 48000.0, 480, 1);
-        c.setParameter ("revbtn", reverse);
-        c.setParameter ("dihp", 2000.0f);
-        c.setParameter ("hpbtn", highPassOn);
+        c.setParameter (Key::inputHighPassOnly, reverse);
+        c.setParameter (Key::inputHighPassCutoff, 2000.0f);
+        c.setParameter (Key::inputHighPassOn, highPassOn);
         const auto input = makeSine (1, 9600, 40.0, 48000.0, 0.5);
         const auto output = render (c, input, { 480 });
         return rms (output, 0, 4800, 4800) / rms (input, 0, 4800, 4800);
@@ -200,8 +173,8 @@ TEST_P (SaturationCircuitRates, EveryProcessorCircuitGivesAFiniteBoundedSine)
         {
             SaturationCircuit circuit (44100, 2, 2);
             configureSaturationLikeProcessor (circuit, index, sampleRate, 512, 2);
-            circuit.setParameter ("oversample", oversample);
-            circuit.setParameter ("oversampletype", 2.0f);
+            circuit.setParameter (Key::oversamplingOn, oversample);
+            circuit.setParameter (Key::oversamplingType, 2.0f);
             const auto input = makeSine (2, (int) sampleRate / 2, 200.0, sampleRate, 0.9, 0.4);
             const auto output = render (circuit, input, { 512 });
             EXPECT_TRUE (allFinite (output)) << index;
@@ -221,9 +194,9 @@ TEST_F (SaturationCircuitTest, SoftClipAddsOddHarmonics)
     {
         SaturationCircuit c (44100, 1, 1);
         makeNeutral (c, rate, 480, 1);
-        c.storeParameter ("satorder", 1.0f);
-        c.storeParameter ("trim", 4.0f);
-        c.storeParameter ("classAB", classAB);
+        c.storeParameter (Key::saturateFirst, 1.0f);
+        c.storeParameter (Key::trimGain, 4.0f);
+        c.storeParameter (Key::classDrive, classAB);
         c.prepare (rate, 480, 1, 1);
         const auto output = render (c, makeSine (1, 9600, f0, rate, 0.25), { 480 });
         std::array<double, 6> h {};
@@ -258,9 +231,9 @@ TEST_F (SaturationCircuitTest, SoftClipAddsOddHarmonics)
 TEST_F (SaturationCircuitTest, OutputGainKeyScalesTheOutput)
 {
     configureSaturationLikeProcessor (circuit, 2, 48000.0, 480, 2);
-    circuit.setParameter ("outvol", 0.2f);
+    circuit.setParameter (Key::outputGain, 0.2f);
     const auto first = render (circuit, makeSine (2, 4800, 1000.0, 48000.0, 0.5), { 480 });
-    circuit.setParameter ("outvol", 0.05f);
+    circuit.setParameter (Key::outputGain, 0.05f);
     const auto second = render (circuit, makeSine (2, 4800, 1000.0, 48000.0, 0.5, 0.0, 4800), { 480 });
 
     EXPECT_NEAR (rms (second, 0, 4320, 480) / rms (first, 0, 4320, 480), 0.25, 0.002);
@@ -300,8 +273,8 @@ TEST_F (SaturationCircuitTest, PhaseKeyInvertsWetAndDryAlike)
     for (float phase : { 0.0f, 1.0f })
     {
         SaturationCircuit c (44100, 2, 2);
-        c.storeParameter ("phase", phase);
-        c.storeParameter ("mix", 1.0f);
+        c.storeParameter (Key::polarityInverted, phase);
+        c.storeParameter (Key::dryMix, 1.0f);
         c.prepare (48000.0, 256, 2, 2);
         const auto input = makeSine (2, 1024, 440.0, 48000.0, 0.7, 0.3);
         const auto output = render (c, input, { 256 });
@@ -318,8 +291,8 @@ TEST_F (SaturationCircuitTest, IsolatedMidOrSideFillsBothChannels)
     for (float midSide : { 1.0f, 2.0f })
     {
         SaturationCircuit c (44100, 2, 2);
-        c.storeParameter ("midside", midSide);
-        c.storeParameter ("isobtn", 1.0f);
+        c.storeParameter (Key::midSideMode, midSide);
+        c.storeParameter (Key::midSideIsolated, 1.0f);
         makeNeutral (c, 48000.0, 256, 2);
         const auto output = render (c, makeSine (2, 2048, 440.0, 48000.0, 0.7, 1.2), { 256 });
         const auto sign = midSide == 1.0f ? 1.0f : -1.0f;
@@ -337,7 +310,7 @@ TEST_F (SaturationCircuitTest, MonoCircuitIgnoresMidSide)
     {
         SaturationCircuit c (44100, 1, 1);
         configureSaturationLikeProcessor (c, 1, 48000.0, 256, 1);
-        c.setParameter ("midside", midSide);
+        c.setParameter (Key::midSideMode, midSide);
         c.setRandomSeed (5);
         return render (c, makeSine (1, 2048, 440.0, 48000.0, 0.7), { 256 });
     };
@@ -356,7 +329,7 @@ TEST_F (SaturationCircuitTest, MonoCircuitIgnoresMidSide)
 TEST_F (SaturationCircuitTest, DriftMovesColourAndFiltersWithinItsBounds)
 {
     configureSaturationLikeProcessor (circuit, 2, 48000.0, 256, 2);
-    circuit.setParameter ("dilp", 10000.0f);
+    circuit.setParameter (Key::inputLowPassCutoff, 10000.0f);
     runOneBlock (64);
 
     // One draw r, a multiple of 0.0001 in [-0.01, 0.0099], moves every drifting setting.
@@ -390,8 +363,8 @@ TEST_F (SaturationCircuitTest, BlockSizesZeroOneAndOddGiveTheSameResult)
             {
                 SaturationCircuit c (44100, 2, 2);
                 configureSaturationLikeProcessor (c, 1, 48000.0, 512, 2);
-                c.storeParameter ("oversample", oversample);
-                c.storeParameter ("oversampletype", type);
+                c.storeParameter (Key::oversamplingOn, oversample);
+                c.storeParameter (Key::oversamplingType, type);
                 c.setRandomSeed (3);
 
                 // Preparing again puts the gains at their keys at once, so no first-block ramp depends on the block size.
@@ -423,16 +396,16 @@ TEST_F (SaturationCircuitTest, KeyWritesWhileProcessingKeepTheOutputFinite)
                         {
                             for (int n = 0; ! done.load(); ++n)
                             {
-                                circuit.setParameter ("oversample", (float) (n % 2));
-                                circuit.setParameter ("oversampletype", (float) (n % 4));
-                                circuit.setParameter ("midside", (float) (n % 3));
-                                circuit.setParameter ("dilp", 5000.0f + (float) (n % 7) * 1000.0f);
-                                circuit.setParameter ("dihp", 50.0f + (float) (n % 5) * 20.0f);
-                                circuit.setParameter ("hpfreq", 200.0f + (float) (n % 5) * 50.0f);
-                                circuit.setParameter ("sechpfreq", 4000.0f + (float) (n % 3) * 500.0f);
-                                circuit.setParameter ("classAB", 0.5f + (float) (n % 4) * 0.4f);
-                                circuit.setParameter ("mix", (float) (n % 5) * 0.25f);
-                                circuit.setParameter ("hpbtn", (float) (n % 2));
+                                circuit.setParameter (Key::oversamplingOn, (float) (n % 2));
+                                circuit.setParameter (Key::oversamplingType, (float) (n % 4));
+                                circuit.setParameter (Key::midSideMode, (float) (n % 3));
+                                circuit.setParameter (Key::inputLowPassCutoff, 5000.0f + (float) (n % 7) * 1000.0f);
+                                circuit.setParameter (Key::inputHighPassCutoff, 50.0f + (float) (n % 5) * 20.0f);
+                                circuit.setParameter (Key::highShelfCutoff, 200.0f + (float) (n % 5) * 50.0f);
+                                circuit.setParameter (Key::secondHighPassCutoff, 4000.0f + (float) (n % 3) * 500.0f);
+                                circuit.setParameter (Key::classDrive, 0.5f + (float) (n % 4) * 0.4f);
+                                circuit.setParameter (Key::dryMix, (float) (n % 5) * 0.25f);
+                                circuit.setParameter (Key::inputHighPassOn, (float) (n % 2));
                             } });
 
     auto input = makeSine (2, 256, 440.0, 48000.0, 0.5);

@@ -4,6 +4,7 @@
 
 using namespace circuit_test;
 using Path = SaturationCircuit::SaturationPath;
+using Key = SaturationCircuit::Key;
 
 namespace
 {
@@ -43,8 +44,8 @@ protected:
     void prepare (SaturationCircuit& circuit, int channels = 2) const
     {
         const auto& c = GetParam();
-        circuit.storeParameter ("oversample", c.oversample);
-        circuit.storeParameter ("oversampletype", c.type);
+        circuit.storeParameter (Key::oversamplingOn, c.oversample);
+        circuit.storeParameter (Key::oversamplingType, c.type);
         makeNeutral (circuit, c.sampleRate, 256, channels);
     }
 };
@@ -62,7 +63,7 @@ TEST_P (SaturationStagePaths, DryPathIsDelayedByTheLatency)
 {
     SaturationCircuit circuit (44100, 2, 2);
     prepare (circuit);
-    circuit.setParameter ("mix", 1.0f);
+    circuit.setParameter (Key::dryMix, 1.0f);
     circuit.prepare (GetParam().sampleRate, 256, 2, 2);
 
     const auto latency = expectedLatency();
@@ -132,16 +133,16 @@ TEST (SaturationStage, SwitchingThePathKeepsTheDryPathContinuous)
 {
     // Every path's delay runs all the time, so a switch plays the delayed input at once, without a gap.
     SaturationCircuit circuit (44100, 1, 1);
-    circuit.storeParameter ("phase", 0.0f);
-    circuit.storeParameter ("mix", 1.0f);
+    circuit.storeParameter (Key::polarityInverted, 0.0f);
+    circuit.storeParameter (Key::dryMix, 1.0f);
     circuit.prepare (48000.0, 256, 1, 1);
 
     const auto input = makeSine (1, 2048, 300.0, 48000.0, 0.5);
     auto output = input;
     juce::AudioBuffer<float> first (output.getArrayOfWritePointers(), 1, 0, 1024);
     circuit.process (first);
-    circuit.setParameter ("oversample", 1.0f);
-    circuit.setParameter ("oversampletype", 0.0f);
+    circuit.setParameter (Key::oversamplingOn, 1.0f);
+    circuit.setParameter (Key::oversamplingType, 0.0f);
     juce::AudioBuffer<float> second (output.getArrayOfWritePointers(), 1, 1024, 1024);
     circuit.process (second);
 
@@ -158,10 +159,10 @@ TEST (SaturationStage, UnlistedTypeLeavesTheBlockUnsaturated)
     {
         SaturationCircuit circuit (44100, 1, 1);
         makeNeutral (circuit, 48000.0, 480, 1);
-        circuit.storeParameter ("oversample", 1.0f);
-        circuit.storeParameter ("oversampletype", type);
-        circuit.storeParameter ("classAB", 2.0f);
-        circuit.storeParameter ("trim", 4.0f);
+        circuit.storeParameter (Key::oversamplingOn, 1.0f);
+        circuit.storeParameter (Key::oversamplingType, type);
+        circuit.storeParameter (Key::classDrive, 2.0f);
+        circuit.storeParameter (Key::trimGain, 4.0f);
         circuit.prepare (48000.0, 480, 1, 1);
         const auto output = render (circuit, makeSine (1, 9600, 500.0, 48000.0, 0.25), { 480 });
         return amplitudeAt (output, 0, 4800, 4800, 1500.0, 48000.0) / amplitudeAt (output, 0, 4800, 4800, 500.0, 48000.0);
@@ -178,11 +179,11 @@ TEST (SaturationStage, MidSideOnlySaturatesTheChosenSignal)
     {
         SaturationCircuit circuit (44100, 2, 2);
         makeNeutral (circuit, 48000.0, 480, 2);
-        circuit.storeParameter ("midside", midSide);
-        circuit.storeParameter ("oversample", oversample);
-        circuit.storeParameter ("oversampletype", 0.0f);
-        circuit.storeParameter ("classAB", 2.0f);
-        circuit.storeParameter ("satorder", 1.0f);
+        circuit.storeParameter (Key::midSideMode, midSide);
+        circuit.storeParameter (Key::oversamplingOn, oversample);
+        circuit.storeParameter (Key::oversamplingType, 0.0f);
+        circuit.storeParameter (Key::classDrive, 2.0f);
+        circuit.storeParameter (Key::saturateFirst, 1.0f);
         circuit.prepare (48000.0, 480, 2, 2);
         const auto output = render (circuit, makeSine (2, 9600, 500.0, 48000.0, 0.9), { 480 });
         return amplitudeAt (output, 0, 4800, 4800, 1500.0, 48000.0) / amplitudeAt (output, 0, 4800, 4800, 500.0, 48000.0);
