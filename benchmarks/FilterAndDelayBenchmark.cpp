@@ -121,10 +121,10 @@ static void FilterCascadeRetunedEveryBlock (benchmark::State& state)
     runBlocks (state, [&] (auto& b)
                {
         frequency = frequency > 10000.0f ? 100.0f : frequency * 1.01f;
-        sections.highPass.resetRamp (0, frequency);
-        sections.lowPass.resetRamp (0, frequency * 2.0f);
-        sections.band1.resetRamp (0, frequency);
-        sections.band2.resetRamp (0, frequency);
+        sections.highPass.setGlide (0.0f, 44100, frequency);
+        sections.lowPass.setGlide (0.0f, 44100, frequency * 2.0f);
+        sections.band1.setGlide (0.0f, 44100, frequency);
+        sections.band2.setGlide (0.0f, 44100, frequency);
 
         for (auto* cutoff : { &sections.highPass, &sections.lowPass })
             cutoff->advanceFrequency();

@@ -29,78 +29,18 @@ void CorvaneAudioProcessor::updateEnvelopeTargets (int numSamples)
 {
     const auto e1 = juce::jmin (10.0f, follower1.getLevel()) / 10.0f;
     const auto e2 = juce::jmin (10.0f, follower2.getLevel()) / 10.0f;
-    const auto released1 = follower1.isReleasing();
-    const auto released2 = follower2.isReleasing();
-    const auto following1 = follower1.getDirection() != 0 && ! released1;
-    const auto following2 = follower2.getDirection() != 0 && ! released2;
-
-    // A band glides up from its base by the follower's level; a follower that is off leaves it at the base.
-    const auto moveBand = [] (BandFilter& band, bool following, float amountValue, float level, bool on)
-    {
-        const float base = band.getBaseFrequency();
-        auto f = following ? amountValue * 10000.0f * level + base : base;
-        f = band.limitToRange (f);
-        band.glideTo (on ? f : base);
-    };
+    // A releasing follower holds the cutoff or band it moves where it is.
+    const auto direction1 = follower1.isReleasing() ? 0 : follower1.getDirection();
+    const auto direction2 = follower2.isReleasing() ? 0 : follower2.getDirection();
+    const auto on1 = follower1On.load() != 0.0f, on2 = follower2On.load() != 0.0f;
 
     if (follower1Route.load() == 0.0f)
-    {
-        const auto a = follower1Amount.load();
-        const float base = highPass.getBaseFrequency();
-        auto f = base;
-
-        if (following1 && follower1.getDirection() == -1)
-        {
-            f = e1 * 10000.0f * a + base;
-            const auto ratio = 7500.0f / base;
-            highPass.skipRampSteps ((int) (numSamples * 0.001 - (double) ratio * (double) a * 0.1));
-        }
-        else if (following1 && follower1.getDirection() == 1)
-        {
-            f = juce::NormalisableRange<float> (0.0f, 1.0f, 0.00001f, 0.95f).convertTo0to1 (e1) * 5000.0f * a + base;
-        }
-
-        f = highPass.limitToRange (f);
-
-        if (follower1On.load() == 0.0f)
-            f = base;
-
-        highPass.followTo (f);
-    }
+        highPass.follow (e1, follower1Amount.load(), direction1, on1, numSamples);
     else
-    {
-        moveBand (band1, following1, follower1Amount.load(), e1, follower1On.load() != 0.0f);
-    }
+        band1.follow (e1, follower1Amount.load(), direction1, on1);
 
     if (follower2Route.load() == 0.0f)
-    {
-        moveBand (band2, following2, follower2Amount.load(), e2, follower2On.load() != 0.0f);
-    }
+        band2.follow (e2, follower2Amount.load(), direction2, on2);
     else
-    {
-        const auto a = follower2Amount.load();
-        const float base = lowPass.getBaseFrequency();
-        const auto r = lowPass.getMaxFrequency() / base;
-        auto f = base;
-
-        if (following2 && follower2.getDirection() == -1)
-        {
-            const auto c = r < 9.0f ? 20.0f / r + 9.0f : juce::jmin (20.0f, r);
-            f = c * e2 * 2000.0f * a + base;
-            lowPass.skipRampSteps ((int) (numSamples * 0.001 - (double) a * 0.05 * (double) c));
-        }
-        else if (following2 && follower2.getDirection() == 1)
-        {
-            const auto c = r > 9.0f ? 9.0f - 20.0f / r : r;
-            f = e2 * 15000.0f * a + base;
-            lowPass.skipRampSteps ((int) ((double) a * 0.4 * (double) c + numSamples * 0.001));
-        }
-
-        f = lowPass.limitToRange (f);
-
-        if (follower2On.load() == 0.0f)
-            f = base;
-
-        lowPass.followTo (f);
-    }
+        lowPass.follow (e2, follower2Amount.load(), direction2, on2, numSamples);
 }

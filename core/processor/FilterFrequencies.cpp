@@ -12,8 +12,6 @@ void CorvaneAudioProcessor::advanceFrequencies()
 
 void CorvaneAudioProcessor::updateRampLengths (int sampleRate)
 {
-    const auto steps = [sampleRate] (float seconds)
-    { return (int) std::floor ((double) seconds * sampleRate); };
     const auto ef1On = follower1On.load() != 0.0f, ef2On = follower2On.load() != 0.0f;
     const auto muOn = muModeOn.load() != 0.0f;
     const auto ef1ToHpf = follower1Route.load() == 0.0f, ef2ToLpf = follower2Route.load() != 0.0f;
@@ -23,8 +21,8 @@ void CorvaneAudioProcessor::updateRampLengths (int sampleRate)
     const auto lpfSeconds = ef2On && ef2ToLpf ? (muOn ? muRampSeconds : lowPass.getFollowerRampSeconds()) - follower2Speed.load() : fastRampSeconds;
     const auto np2Seconds = ef2On && ! ef2ToLpf ? followerRampSeconds - follower2Speed.load() : fastRampSeconds;
 
-    highPass.resetRamp (steps (hpfSeconds), highPassCutoff.load());
-    band1.resetRamp (steps (np1Seconds), band1Frequency.load());
-    lowPass.resetRamp (steps (lpfSeconds), lowPassCutoff.load());
-    band2.resetRamp (steps (np2Seconds), band2Frequency.load());
+    highPass.setGlide (hpfSeconds, sampleRate, highPassCutoff.load());
+    band1.setGlide (np1Seconds, sampleRate, band1Frequency.load());
+    lowPass.setGlide (lpfSeconds, sampleRate, lowPassCutoff.load());
+    band2.setGlide (np2Seconds, sampleRate, band2Frequency.load());
 }

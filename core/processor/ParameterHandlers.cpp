@@ -166,16 +166,12 @@ const CorvaneAudioProcessor::ParameterHandler CorvaneAudioProcessor::parameterHa
     { ID::envsw, [] (P& p, float v)
       {
           p.follower1Route.exchange (v);
-          p.highPass.jumpTo (p.highPassCutoff.load());
-          p.band1.jumpTo (p.band1Frequency.load());
           p.redeliver (p.follower1Route.load() == 0.0f ? ID::lcut : ID::np1);
           p.updateRampLengths (p.sampleRateHz);
       } },
     { ID::envsw2, [] (P& p, float v)
       {
           p.follower2Route.exchange (v);
-          p.band2.jumpTo (p.band2Frequency.load());
-          p.lowPass.jumpTo (p.lowPassCutoff.load());
           p.redeliver (p.follower2Route.load() == 0.0f ? ID::hcut : ID::np2);
           p.updateRampLengths (p.sampleRateHz);
       } },

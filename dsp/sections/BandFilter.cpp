@@ -54,10 +54,17 @@ void BandFilter::setFrequency (float frequency) noexcept
     baseFrequency = frequency;
 }
 
-void BandFilter::resetRamp (int numSteps, float frequency) noexcept
+void BandFilter::setGlide (float seconds, int sampleRate, float frequency) noexcept
 {
-    frequencySmoother.reset (numSteps);
+    frequencySmoother.reset ((int) std::floor ((double) seconds * sampleRate));
     frequencySmoother.setCurrentAndTargetValue (frequency);
+}
+
+void BandFilter::follow (float level, float amount, int direction, bool followerOn) noexcept
+{
+    const float base = baseFrequency.load();
+    const auto f = limitToRange (direction != 0 ? amount * 10000.0f * level + base : base);
+    frequencySmoother.setTargetValue (followerOn ? f : base);
 }
 
 void BandFilter::setCurve (float value, float cutoffSlope) noexcept

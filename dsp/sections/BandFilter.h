@@ -33,11 +33,9 @@ public:
 
     void setBaseFrequency (float frequency) noexcept { baseFrequency = frequency; }
 
-    /** Puts the smoother at a frequency at once, without a ramp. */
-    void jumpTo (float frequency) noexcept { frequencySmoother.setCurrentAndTargetValue (frequency); }
-
-    /** Gives the smoother a ramp of this many steps and puts it at a frequency. */
-    void resetRamp (int numSteps, float frequency) noexcept;
+    /** Sets how long the band takes to glide to a new frequency (in whole samples at the rate), and
+        puts it at the frequency at once. */
+    void setGlide (float seconds, int sampleRate, float frequency) noexcept;
 
     void setBypassed (bool shouldBeBypassed) noexcept { bypassed = shouldBeBypassed; }
 
@@ -53,10 +51,11 @@ public:
     /** One smoother step per block: the stage follows when the frequency has moved. */
     void advanceFrequency() noexcept;
 
-    /** A target from an envelope follower. */
-    void glideTo (float frequency) noexcept { frequencySmoother.setTargetValue (frequency); }
+    /** Glides up from the base frequency by an envelope follower's level (0 to 1) and amount while the
+        follower moves (direction -1 or 1; 0 while it does not). A follower that is off leaves the band
+        at its base. */
+    void follow (float level, float amount, int direction, bool followerOn) noexcept;
 
-    float limitToRange (float frequency) const noexcept { return juce::jlimit (minFrequency, maxFrequency, frequency); }
     float getBaseFrequency() const noexcept { return baseFrequency.load(); }
 
     /** Where the LED ring stands (0 to 1): at the base frequency, or at the smoothed one while a follower
@@ -64,16 +63,11 @@ public:
         range switch is on. Read on the message thread. */
     float getDisplayPosition (bool following, bool decadeOn, float decade) const noexcept;
 
-    //==============================================================================
-    // What tests observe.
-    const juce::SmoothedValue<float>& getFrequencySmoother() const noexcept { return frequencySmoother; }
-    const FilterStage& getStage() const noexcept { return stage; }
-    bool isBypassed() const noexcept { return bypassed.load(); }
-    float getQ() const noexcept { return q; }
-    int getCurveType() const noexcept { return curveType.load(); }
-    float getStageFrequency() const noexcept { return stageFrequency.load(); }
-
 private:
+    friend struct SectionTestAccess;
+
+    float limitToRange (float frequency) const noexcept { return juce::jlimit (minFrequency, maxFrequency, frequency); }
+
     void tuneStage (float frequency, unsigned int type, float newQ) noexcept;
     float limitBelowNyquist (float frequency) const noexcept { return limitFrequencyBelowNyquist (frequency, sampleRateHz); }
 

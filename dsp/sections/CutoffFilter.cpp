@@ -18,6 +18,42 @@ void tuneResonance (PeakFilter& peak, int sampleRate, float frequency, float res
     peak.setQ (gainFactor < 1.0f ? 1.0f : 3.0f);
     peak.setSampleRate (sampleRate);
 }
+
+// Falling levels pull the high-pass up steeply and land sooner the higher the amount; rising levels
+// push it up along a gentle curve.
+CutoffFilter::FollowerMove highPassFollowerMove (float level, float amount, int direction, float base, float, int numSamples)
+{
+    if (direction == -1)
+    {
+        const auto ratio = 7500.0f / base;
+        return { level * 10000.0f * amount + base, true, (int) (numSamples * 0.001 - (double) ratio * (double) amount * 0.1) };
+    }
+
+    if (direction == 1)
+        return { juce::NormalisableRange<float> (0.0f, 1.0f, 0.00001f, 0.95f).convertTo0to1 (level) * 5000.0f * amount + base, false, 0 };
+
+    return { base, false, 0 };
+}
+
+// The low-pass moves by how much room its base leaves below the maximum, and both ways skips steps.
+CutoffFilter::FollowerMove lowPassFollowerMove (float level, float amount, int direction, float base, float maxFrequency, int numSamples)
+{
+    const auto r = maxFrequency / base;
+
+    if (direction == -1)
+    {
+        const auto c = r < 9.0f ? 20.0f / r + 9.0f : juce::jmin (20.0f, r);
+        return { c * level * 2000.0f * amount + base, true, (int) (numSamples * 0.001 - (double) amount * 0.05 * (double) c) };
+    }
+
+    if (direction == 1)
+    {
+        const auto c = r > 9.0f ? 9.0f - 20.0f / r : r;
+        return { level * 15000.0f * amount + base, true, (int) ((double) amount * 0.4 * (double) c + numSamples * 0.001) };
+    }
+
+    return { base, false, 0 };
+}
 } // namespace
 
 const CutoffFilter::Settings CutoffFilter::highPassSettings {
@@ -40,6 +76,7 @@ const CutoffFilter::Settings CutoffFilter::highPassSettings {
         { 6250.0, 5000.0 } } },
     &Designs::makeFirstOrderHighPass,
     &Designs::makeHighPass,
+    &highPassFollowerMove,
 };
 
 const CutoffFilter::Settings CutoffFilter::lowPassSettings {
@@ -62,6 +99,7 @@ const CutoffFilter::Settings CutoffFilter::lowPassSettings {
         { 15000.0, 10000.0 } } },
     &Designs::makeFirstOrderLowPass,
     &Designs::makeLowPass,
+    &lowPassFollowerMove,
 };
 
 CutoffFilter::CutoffFilter (const Settings& settingsToUse)
@@ -168,11 +206,9 @@ void CutoffFilter::setFrequency (float frequency) noexcept
     baseFrequency = frequency;
 }
 
-void CutoffFilter::jumpTo (float frequency) noexcept { frequencySmoother.setCurrentAndTargetValue (frequency); }
-
-void CutoffFilter::resetRamp (int numSteps, float frequency) noexcept
+void CutoffFilter::setGlide (float seconds, int sampleRate, float frequency) noexcept
 {
-    frequencySmoother.reset (numSteps);
+    frequencySmoother.reset ((int) std::floor ((double) seconds * sampleRate));
     frequencySmoother.setCurrentAndTargetValue (frequency);
 }
 
@@ -221,7 +257,25 @@ void CutoffFilter::advanceFrequency() noexcept
     displayFrequency = frequencySmoother.getCurrentValue();
 }
 
+void CutoffFilter::follow (float level, float amount, int direction, bool followerOn, int numSamples) noexcept
+{
+    const auto base = baseFrequency.load();
+    const auto move = settings.followerMove (level, amount, direction, base, maxFrequency.load(), numSamples);
+
+    if (move.skipsSteps)
+        frequencySmoother.skip (move.stepsToSkip);
+
+    followTo (followerOn ? limitToRange (move.frequency) : base);
+}
+
 void CutoffFilter::followTo (float frequency) noexcept { frequencySmoother.setTargetValue ((float) snapToStep (frequency)); }
+
+void CutoffFilter::drift (int direction, bool followed) noexcept
+{
+    const auto f0 = followed ? frequencySmoother.getCurrentValue() : baseFrequency.load();
+    const auto rangeStart = settings.resonanceRangeStart, rangeEnd = settings.resonanceRangeEnd;
+    applyDriftedCutoff (((resonance - rangeStart) * 0.01f / (rangeEnd - rangeStart)) * f0 * (float) direction + f0);
+}
 
 void CutoffFilter::applyDriftedCutoff (float frequency) noexcept
 {

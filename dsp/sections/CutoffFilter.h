@@ -27,6 +27,15 @@ public:
         double below, frequency;
     };
 
+    /** Where an envelope follower moves the cutoff, and how many smoother steps it skips first so that
+        fast moves land sooner (when it skips any). */
+    struct FollowerMove
+    {
+        float frequency;
+        bool skipsSteps;
+        int stepsToSkip;
+    };
+
     /** What makes an instance a high-pass or a low-pass. */
     struct Settings
     {
@@ -40,6 +49,9 @@ public:
         // The third-order Butterworth sections: first order, then second order at a given Q.
         std::array<float, 4> (*firstOrderDesign) (double sampleRate, float frequency);
         std::array<float, 6> (*secondOrderDesign) (double sampleRate, float frequency, float q);
+
+        // The follower's move from the base frequency, for a level, amount and direction.
+        FollowerMove (*followerMove) (float level, float amount, int direction, float base, float maxFrequency, int numSamples);
     };
 
     static const Settings highPassSettings, lowPassSettings;
@@ -64,11 +76,9 @@ public:
     /** A new cutoff from its parameter: glides there, or jumps when stepped; it becomes the base frequency. */
     void setFrequency (float frequency) noexcept;
 
-    /** Puts the smoother at a frequency at once, without a ramp. */
-    void jumpTo (float frequency) noexcept;
-
-    /** Gives the smoother a ramp of this many steps and puts it at a frequency. */
-    void resetRamp (int numSteps, float frequency) noexcept;
+    /** Sets how long the cutoff takes to glide to a new frequency (in whole samples at the rate), and
+        puts it at the frequency at once. */
+    void setGlide (float seconds, int sampleRate, float frequency) noexcept;
 
     void setResonance (float resonance) noexcept;
     void setEnabled (bool shouldBeEnabled) noexcept;
@@ -85,24 +95,20 @@ public:
     /** One smoother step per block: the filters follow when the frequency has moved. */
     void advanceFrequency() noexcept;
 
-    /** Skips smoother steps, so that a follower's fast moves land sooner. */
-    void skipRampSteps (int numSteps) noexcept { frequencySmoother.skip (numSteps); }
+    /** Moves the cutoff from its base frequency by an envelope follower's level (0 to 1) and amount
+        (-1 to 1), in the follower's direction (-1 or 1; 0 while it does not move the cutoff), snapped to
+        a step when stepped. A follower that is off leaves the cutoff at its base. */
+    void follow (float level, float amount, int direction, bool followerOn, int numSamples) noexcept;
 
-    /** A target from an envelope follower, snapped to a step when stepped. */
-    void followTo (float frequency) noexcept;
+    /** Retunes every filter for a step of the components' drift (direction -1 or 1): the further the
+        resonance is up its range, the further the cutoff moves, from where it stands while followed. */
+    void drift (int direction, bool followed) noexcept;
 
-    /** Retunes every filter to a cutoff that the component drift moved, held within the range. */
-    void applyDriftedCutoff (float frequency) noexcept;
-
-    float limitToRange (float frequency) const noexcept { return juce::jlimit (minFrequency, maxFrequency.load(), frequency); }
     double snapToStep (double frequency) const noexcept;
 
     float getBaseFrequency() const noexcept { return baseFrequency.load(); }
-    float getCurrentFrequency() const noexcept { return frequencySmoother.getCurrentValue(); }
     float getMaxFrequency() const noexcept { return maxFrequency.load(); }
     float getFollowerRampSeconds() const noexcept { return settings.followerRampSeconds; }
-    float getResonanceRangeStart() const noexcept { return settings.resonanceRangeStart; }
-    float getResonanceRangeEnd() const noexcept { return settings.resonanceRangeEnd; }
 
     /** The drive the resonance shaper takes from a resonance: the top step of the range (9 to 10)
         ramps it from 0.01 to 0.5, below that it is off. */
@@ -112,15 +118,12 @@ public:
         the filters, while a follower moves the cutoff. Read on the message thread. */
     float getDisplayPosition (bool following) const noexcept;
 
-    //==============================================================================
-    // What tests observe.
-    const juce::SmoothedValue<float>& getFrequencySmoother() const noexcept { return frequencySmoother; }
-    const StateVariableFilter& getPairFilter (size_t index) const noexcept { return pairFilters[index]; }
-    const PeakFilter& getResonancePeak() const noexcept { return resonancePeak; }
-    const FilterStage& getThirdOrderStage (size_t index) const noexcept { return thirdOrderStages[index]; }
-    bool isThirdOrderBypassed() const noexcept { return thirdOrderBypassed.load(); }
-
 private:
+    friend struct SectionTestAccess;
+
+    void followTo (float frequency) noexcept;
+    float limitToRange (float frequency) const noexcept { return juce::jlimit (minFrequency, maxFrequency.load(), frequency); }
+    void applyDriftedCutoff (float frequency) noexcept;
     void setPairCutoff (float frequency) noexcept;
     void setThirdOrderCutoff (float frequency) noexcept;
     void tuneResonancePeak (float frequency) noexcept;

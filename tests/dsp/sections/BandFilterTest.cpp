@@ -2,6 +2,7 @@
 #include "dsp/FilterResponse.h"
 
 #include "dsp/sections/BandFilter.h"
+#include "dsp/sections/SectionTestAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +52,7 @@ TEST_P (BandShapes, MagnitudeMatchesShape)
                                              centre * c.probeRatio,
                                              fs);
     EXPECT_NEAR (measured, c.expected, 2.0e-3) << "curve " << c.curve;
-    EXPECT_FLOAT_EQ (band.getStageFrequency(), centre);
+    EXPECT_FLOAT_EQ (SectionTestAccess::stageFrequency (band), centre);
 }
 
 INSTANTIATE_TEST_SUITE_P (
@@ -70,15 +71,15 @@ TEST (BandFilter, CurveOrSlopeOutsideTheTableKeepsTheStage)
     BandFilter band;
     band.prepare ({ 48000.0, 64, 1 }, 1000.0f);
     band.setCurve (4.0f, 0.0f);
-    const auto before = coefficientsOf (band.getStage());
+    const auto before = coefficientsOf (SectionTestAccess::stage (band));
 
     band.setCurve (6.0f, 0.0f);
-    EXPECT_EQ (band.getCurveType(), 4);
-    EXPECT_EQ (coefficientsOf (band.getStage()), before);
+    EXPECT_EQ (SectionTestAccess::curveType (band), 4);
+    EXPECT_EQ (coefficientsOf (SectionTestAccess::stage (band)), before);
 
     band.setCurve (0.0f, 3.0f); // the curve is noted, the stage and Q stay
-    EXPECT_EQ (band.getCurveType(), 0);
-    EXPECT_FLOAT_EQ (band.getQ(), 3.3f);
-    EXPECT_EQ (coefficientsOf (band.getStage()), before);
-    EXPECT_FLOAT_EQ (band.getStageFrequency(), 1000.0f);
+    EXPECT_EQ (SectionTestAccess::curveType (band), 0);
+    EXPECT_FLOAT_EQ (SectionTestAccess::q (band), 3.3f);
+    EXPECT_EQ (coefficientsOf (SectionTestAccess::stage (band)), before);
+    EXPECT_FLOAT_EQ (SectionTestAccess::stageFrequency (band), 1000.0f);
 }

@@ -3,6 +3,7 @@
 #include "dsp/FilterResponse.h"
 
 #include "dsp/sections/CutoffFilter.h"
+#include "dsp/sections/SectionTestAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -68,10 +69,10 @@ TEST (CutoffFilter, ThirdOrderStagesMatchJuceHighOrderButterworthDesign)
     const auto highPassDesign = Design::designIIRHighpassHighOrderButterworthMethod (123.0f, 44100.0, 3);
     const auto lowPassDesign = Design::designIIRLowpassHighOrderButterworthMethod (8000.0f, 44100.0, 3);
 
-    EXPECT_EQ (coefficientsOf (highPass.getThirdOrderStage (0)), highPassDesign[0]->coefficients);
-    EXPECT_EQ (coefficientsOf (highPass.getThirdOrderStage (1)), highPassDesign[1]->coefficients);
-    EXPECT_EQ (coefficientsOf (lowPass.getThirdOrderStage (0)), lowPassDesign[0]->coefficients);
-    EXPECT_EQ (coefficientsOf (lowPass.getThirdOrderStage (1)), lowPassDesign[1]->coefficients);
+    EXPECT_EQ (coefficientsOf (SectionTestAccess::thirdOrderStage (highPass, 0)), highPassDesign[0]->coefficients);
+    EXPECT_EQ (coefficientsOf (SectionTestAccess::thirdOrderStage (highPass, 1)), highPassDesign[1]->coefficients);
+    EXPECT_EQ (coefficientsOf (SectionTestAccess::thirdOrderStage (lowPass, 0)), lowPassDesign[0]->coefficients);
+    EXPECT_EQ (coefficientsOf (SectionTestAccess::thirdOrderStage (lowPass, 1)), lowPassDesign[1]->coefficients);
 }
 
 TEST (CutoffFilter, ChannelsBeyondThePreparedOnesPassUnchanged)
@@ -103,7 +104,7 @@ TEST (CutoffFilter, ThirdOrderStagesRunOnlyAtTheSteepestSlopeWhileOn)
         CutoffFilter highPass { CutoffFilter::highPassSettings };
         highPass.setEnabled (c.enabled);
         highPass.setSlope (c.slope);
-        EXPECT_EQ (highPass.isThirdOrderBypassed(), c.bypassed) << c.enabled << " " << c.slope;
+        EXPECT_EQ (SectionTestAccess::isThirdOrderBypassed (highPass), c.bypassed) << c.enabled << " " << c.slope;
     }
 }
 
@@ -114,13 +115,13 @@ TEST (CutoffFilter, FrequenciesReachingTheFiltersStayBelowNyquist)
     lowPass.prepare ({ 8000.0, 64, 2 }, 2, 3000.0f);
     const auto limit = (float) (8000 / (double) 2.205f);
 
-    lowPass.resetRamp (0, 9000.0f);
+    lowPass.setGlide (0.0f, 44100, 9000.0f);
     lowPass.advanceFrequency();
 
-    EXPECT_EQ (lowPass.getPairFilter (0).getCutoffFrequency(), limit);
-    EXPECT_EQ (lowPass.getPairFilter (1).getCutoffFrequency(), limit);
-    EXPECT_EQ (lowPass.getResonancePeak().getFrequency(), limit);
-    EXPECT_EQ (lowPass.getCurrentFrequency(), 9000.0f);
+    EXPECT_EQ (SectionTestAccess::pairFilter (lowPass, 0).getCutoffFrequency(), limit);
+    EXPECT_EQ (SectionTestAccess::pairFilter (lowPass, 1).getCutoffFrequency(), limit);
+    EXPECT_EQ (SectionTestAccess::resonancePeak (lowPass).getFrequency(), limit);
+    EXPECT_EQ (SectionTestAccess::frequencySmoother (lowPass).getCurrentValue(), 9000.0f);
 }
 
 TEST (CutoffFilter, DriftedCutoffRetunesEveryFilterWithinTheRange)
@@ -129,15 +130,15 @@ TEST (CutoffFilter, DriftedCutoffRetunesEveryFilterWithinTheRange)
     lowPass.prepare ({ 48000.0, 64, 2 }, 2, 5000.0f);
     lowPass.setMaxFrequency (20000.0f);
 
-    lowPass.applyDriftedCutoff (30000.0f);
+    SectionTestAccess::applyDriftedCutoff (lowPass, 30000.0f);
 
     using Design = juce::dsp::FilterDesign<float>;
     const auto design = Design::designIIRLowpassHighOrderButterworthMethod (20000.0f, 48000.0, 3);
-    EXPECT_EQ (coefficientsOf (lowPass.getThirdOrderStage (0)), design[0]->coefficients);
-    EXPECT_EQ (coefficientsOf (lowPass.getThirdOrderStage (1)), design[1]->coefficients);
-    EXPECT_EQ (lowPass.getPairFilter (0).getCutoffFrequency(), 20000.0f);
-    EXPECT_EQ (lowPass.getPairFilter (1).getCutoffFrequency(), 20000.0f);
-    EXPECT_EQ (lowPass.getResonancePeak().getFrequency(), 20000.0f);
+    EXPECT_EQ (coefficientsOf (SectionTestAccess::thirdOrderStage (lowPass, 0)), design[0]->coefficients);
+    EXPECT_EQ (coefficientsOf (SectionTestAccess::thirdOrderStage (lowPass, 1)), design[1]->coefficients);
+    EXPECT_EQ (SectionTestAccess::pairFilter (lowPass, 0).getCutoffFrequency(), 20000.0f);
+    EXPECT_EQ (SectionTestAccess::pairFilter (lowPass, 1).getCutoffFrequency(), 20000.0f);
+    EXPECT_EQ (SectionTestAccess::resonancePeak (lowPass).getFrequency(), 20000.0f);
     EXPECT_EQ (lowPass.getBaseFrequency(), 5000.0f); // the setting stays
 }
 

@@ -322,7 +322,7 @@ TEST (FilterSections, CascadeMatchesJuceFiltersStageByStage)
             // Retuned and switched per block, as the cutoff smoothing and the parameters do.
             for (auto* cutoff : { &sections.highPass, &sections.lowPass })
             {
-                cutoff->resetRamp (0, randomFrequency (random, sampleRate));
+                cutoff->setGlide (0.0f, 44100, randomFrequency (random, sampleRate));
                 cutoff->advanceFrequency();
                 cutoff->setSlope (random.nextBool() ? 2.0f : 0.0f);
             }
@@ -332,7 +332,7 @@ TEST (FilterSections, CascadeMatchesJuceFiltersStageByStage)
                 band->setPeakType (random.nextBool() ? 1.0f : 0.0f);
                 band->setHalvedQ (random.nextBool());
                 band->setCurve ((float) random.nextInt (6), (float) random.nextInt (3));
-                band->resetRamp (0, randomFrequency (random, sampleRate));
+                band->setGlide (0.0f, 44100, randomFrequency (random, sampleRate));
                 band->advanceFrequency();
                 band->setBypassed (random.nextBool());
             }
