@@ -83,3 +83,36 @@ TEST (BandFilter, CurveOrSlopeOutsideTheTableKeepsTheStage)
     EXPECT_EQ (coefficientsOf (SectionTestAccess::stage (band)), before);
     EXPECT_FLOAT_EQ (SectionTestAccess::stageFrequency (band), 1000.0f);
 }
+
+TEST (BandFilter, FollowerGlidesUpFromTheBaseWithinTheRange)
+{
+    struct FollowCase
+    {
+        float level, amount;
+        int direction;
+        bool followerOn;
+        float expectedTarget;
+    };
+
+    // Either direction adds amount x 10000 x level; a follower that is off or still leaves the base.
+    const FollowCase cases[] = {
+        { 0.5f, 0.2f, 1, true, 2000.0f },
+        { 0.5f, 0.2f, -1, true, 2000.0f },
+        { 0.5f, -0.05f, 1, true, 750.0f },
+        { 1.0f, 1.0f, 1, true, 11000.0f },
+        { 1.0f, 3.0f, 1, true, 20000.0f },
+        { 0.5f, 0.2f, 0, true, 1000.0f },
+        { 0.5f, 0.2f, 1, false, 1000.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.amount);
+        BandFilter band;
+        band.prepare ({ 48000.0, 512, 2 }, 1000.0f);
+        band.setGlide (0.002f, 48000, 1000.0f);
+
+        band.follow (c.level, c.amount, c.direction, c.followerOn);
+        EXPECT_FLOAT_EQ (SectionTestAccess::frequencySmoother (band).getTargetValue(), c.expectedTarget);
+    }
+}

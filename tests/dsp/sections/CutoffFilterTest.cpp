@@ -265,3 +265,57 @@ TEST (CutoffFilter, ResetForgetsTheLastSignalAtEverySlope)
                 ASSERT_EQ (afterReset.getSample (channel, i), expected.getSample (channel, i)) << channel << " " << i;
     }
 }
+
+TEST (CutoffFilter, FollowersMoveEachCutoffByItsOwnMapping)
+{
+    struct FollowCase
+    {
+        const char* name;
+        bool highPass;
+        float base, level, amount;
+        int direction;
+        bool followerOn;
+        float expectedTarget;
+    };
+
+    // High-pass: falling levels add level x 10000 x amount, rising ones the skewed level x 5000 x amount.
+    // Low-pass (maximum 24 kHz): falling levels add c x level x 2000 x amount with c = min (20, max / base),
+    // rising ones level x 15000 x amount. Both stay within their range, and a follower that is off or
+    // still leaves the base.
+    const FollowCase cases[] = {
+        { "high-pass falling", true, 1000.0f, 0.5f, 0.2f, -1, true, 2000.0f },
+        { "high-pass rising", true, 1000.0f, 1.0f, 0.2f, 1, true, 2000.0f },
+        { "high-pass held at its maximum", true, 1000.0f, 1.0f, 1.0f, -1, true, 7500.0f },
+        { "high-pass still", true, 1000.0f, 0.5f, 0.2f, 0, true, 1000.0f },
+        { "high-pass follower off", true, 1000.0f, 0.5f, 0.2f, -1, false, 1000.0f },
+        { "low-pass falling", false, 2000.0f, 0.5f, 0.4f, -1, true, 6800.0f },
+        { "low-pass rising", false, 2000.0f, 0.5f, 0.4f, 1, true, 5000.0f },
+        { "low-pass follower off", false, 2000.0f, 0.5f, 0.4f, 1, false, 2000.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        CutoffFilter filter { c.highPass ? CutoffFilter::highPassSettings : CutoffFilter::lowPassSettings };
+        filter.prepare ({ 48000.0, 512, 2 }, 2, c.base);
+        filter.setGlide (0.002f, 48000, c.base);
+
+        filter.follow (c.level, c.amount, c.direction, c.followerOn, 512);
+        EXPECT_FLOAT_EQ (SectionTestAccess::frequencySmoother (filter).getTargetValue(), c.expectedTarget);
+    }
+}
+
+TEST (CutoffFilter, DriftMovesTheCutoffFromWhereItStandsWhileFollowed)
+{
+    CutoffFilter lowPass { CutoffFilter::lowPassSettings };
+    lowPass.prepare ({ 48000.0, 512, 2 }, 2, 2000.0f);
+    lowPass.setGlide (0.1f, 48000, 2000.0f);
+    lowPass.setResonance (10.0f); // the top of the range: the drift moves the cutoff by 1 %
+    lowPass.setFrequency (4000.0f); // the base moves at once, the smoother still stands at 2 kHz
+
+    lowPass.drift (1, false);
+    EXPECT_NEAR (SectionTestAccess::pairFilter (lowPass, 0).getCutoffFrequency(), 4040.0f, 0.01f);
+
+    lowPass.drift (-1, true);
+    EXPECT_NEAR (SectionTestAccess::pairFilter (lowPass, 0).getCutoffFrequency(), 1980.0f, 0.01f);
+}
