@@ -48,7 +48,7 @@ if(EXISTS "${juce_stamp_file}")
     file(READ "${juce_stamp_file}" juce_previous_stamp)
 endif()
 
-if(NOT juce_previous_stamp STREQUAL juce_stamp)
+if(NOT juce_previous_stamp STREQUAL juce_stamp OR NOT EXISTS "${CORVANE_JUCE_COPY_DIR}/juce_core/juce_core.h")
     message(STATUS "Copying Debian's JUCE modules and applying ${CORVANE_JUCE_PATCH}")
     set(juce_staging "${PROJECT_BINARY_DIR}/juce/staging")
     file(REMOVE_RECURSE "${juce_staging}" "${CORVANE_JUCE_COPY_DIR}" "${juce_stamp_file}")
