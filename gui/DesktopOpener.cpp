@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <spawn.h>
 #include <string>
 #include <sys/stat.h>
@@ -17,9 +18,7 @@ std::string findProgram (const juce::String& name)
 {
     const auto isProgram = [] (const std::string& path)
     {
-        struct stat info
-        {
-        };
+        struct stat info;
         return stat (path.c_str(), &info) == 0 && S_ISREG (info.st_mode) && access (path.c_str(), X_OK) == 0;
     };
 
