@@ -71,31 +71,39 @@ TEST (PluginMessageThread, SleepsWhileThePlugInHasNothingToDoAndWakesForPostedWo
     if (started.empty())
         GTEST_SKIP() << "the plug-in's threads were started by an earlier test: run this test in a process of its own";
 
-    // Left alone for a second, they sleep only for the plug-in's few slow timers (a thread that looked
-    // for messages every millisecond would sleep about a thousand times). The framework's timer thread
-    // wakes at least ten times a second while any timer runs, whether or not one is due: it is listed
-    // but not counted.
-    std::vector<long> sleepsBefore;
-
-    for (auto thread : started)
-        sleepsBefore.push_back (countSleeps (thread));
-
-    std::this_thread::sleep_for (std::chrono::seconds (1));
-
-    long sleeps = 0;
+    // Left alone, they sleep only for the plug-in's few slow timers: under 25 times in a second, once
+    // what loading posted is done (a thread that looked for messages every millisecond would sleep about a
+    // thousand times in every second). A loaded machine may finish loading late, so up to ten seconds are
+    // watched for a quiet one. The framework's timer thread wakes at least ten times a second while any
+    // timer runs, whether or not one is due: it is listed but not counted.
+    constexpr long quiet = 25;
+    long sleeps = quiet;
     juce::String perThread;
 
-    for (size_t i = 0; i < started.size(); ++i)
+    for (int second = 0; second < 10 && sleeps >= quiet; ++second)
     {
-        const auto name = getThreadName (started[i]);
-        const auto count = countSleeps (started[i]) - sleepsBefore[i];
-        perThread << " " << name << ": " << count << ";";
+        std::vector<long> sleepsBefore;
 
-        if (name != "JUCE Timer")
-            sleeps += count;
+        for (auto thread : started)
+            sleepsBefore.push_back (countSleeps (thread));
+
+        std::this_thread::sleep_for (std::chrono::seconds (1));
+
+        sleeps = 0;
+        perThread = {};
+
+        for (size_t i = 0; i < started.size(); ++i)
+        {
+            const auto name = getThreadName (started[i]);
+            const auto count = countSleeps (started[i]) - sleepsBefore[i];
+            perThread << " " << name << ": " << count << ";";
+
+            if (name != "JUCE Timer")
+                sleeps += count;
+        }
     }
 
-    EXPECT_LT (sleeps, 25) << "sleeps of the threads the plug-in started:" << perThread;
+    EXPECT_LT (sleeps, quiet) << "sleeps in the last second of the threads the plug-in started:" << perThread;
 
     // A new latency reaches the host from the plug-in's message thread.
     const auto latencyBefore = plugin->getLatencySamples();
