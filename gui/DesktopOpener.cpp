@@ -2,11 +2,45 @@
 
 #include <cerrno>
 #include <csignal>
-#include <fcntl.h>
+#include <cstdlib>
+#include <spawn.h>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+
+namespace
+{
+// The program's path as the shell would find it, or empty. Looked up here because the detaching
+// process cannot report whether its own child started.
+std::string findProgram (const juce::String& name)
+{
+    const auto isProgram = [] (const std::string& path)
+    {
+        struct stat info;
+        return stat (path.c_str(), &info) == 0 && S_ISREG (info.st_mode) && access (path.c_str(), X_OK) == 0;
+    };
+
+    if (name.isEmpty())
+        return {};
+
+    if (name.containsChar ('/'))
+        return isProgram (name.toStdString()) ? name.toStdString() : std::string();
+
+    const auto* path = std::getenv ("PATH");
+
+    for (const auto& folder : juce::StringArray::fromTokens (path != nullptr ? path : "/usr/bin:/bin", ":", {}))
+    {
+        const auto candidate = (folder.isEmpty() ? juce::String (".") : folder).toStdString() + "/" + name.toStdString();
+
+        if (isProgram (candidate))
+            return candidate;
+    }
+
+    return {};
+}
+} // namespace
 
 bool DesktopOpener::open (const juce::String& target) const
 {
@@ -18,12 +52,16 @@ bool DesktopOpener::startDetached (const juce::StringArray& arguments)
     if (arguments.isEmpty())
         return false;
 
-    // Everything the new processes use is built before forking: a fork of a process with other threads
-    // may only make async-signal-safe calls until it runs the program.
-    std::vector<std::string> storage;
+    const auto program = findProgram (arguments[0]);
 
-    for (const auto& argument : arguments)
-        storage.push_back (argument.toStdString());
+    if (program.empty())
+        return false;
+
+    // "--" ends setsid's own options: what follows reaches the program unread.
+    std::vector<std::string> storage { "setsid", "--fork", "--", program };
+
+    for (int i = 1; i < arguments.size(); ++i)
+        storage.push_back (arguments[i].toStdString());
 
     std::vector<char*> argv;
 
@@ -32,63 +70,36 @@ bool DesktopOpener::startDetached (const juce::StringArray& arguments)
 
     argv.push_back (nullptr);
 
-    // Tells whether the program was started: closed by a successful exec, written to by a failed one.
-    int startReport[2];
+    // The program starts with the signal state any desktop program starts with, and without the host's
+    // open files: signals and files meant for the host never reach it.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init (&attributes);
+    sigset_t none, all;
+    sigemptyset (&none);
+    sigfillset (&all);
+    posix_spawnattr_setsigmask (&attributes, &none);
+    posix_spawnattr_setsigdefault (&attributes, &all);
+    posix_spawnattr_setflags (&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
-    if (pipe2 (startReport, O_CLOEXEC) != 0)
+    posix_spawn_file_actions_t fileActions;
+    posix_spawn_file_actions_init (&fileActions);
+    posix_spawn_file_actions_addclosefrom_np (&fileActions, STDERR_FILENO + 1);
+
+    pid_t middle = 0;
+    const auto spawned = posix_spawnp (&middle, argv[0], &fileActions, &attributes, argv.data(), environ);
+
+    posix_spawn_file_actions_destroy (&fileActions);
+    posix_spawnattr_destroy (&attributes);
+
+    if (spawned != 0)
         return false;
-
-    const auto middle = fork();
-
-    if (middle == 0)
-    {
-        const auto program = fork();
-
-        // Ending at once hands the program over to the system's reaper.
-        if (program > 0)
-            _exit (0);
-
-        if (program == 0)
-        {
-            // The program starts with the signal state any desktop program starts with, in a session of
-            // its own, so that signals meant for the host do not reach it.
-            for (int number = 1; number < NSIG; ++number)
-                signal (number, SIG_DFL);
-
-            sigset_t none;
-            sigemptyset (&none);
-            sigprocmask (SIG_SETMASK, &none, nullptr);
-            setsid();
-
-            execvp (argv[0], argv.data());
-        }
-
-        // No second process, or no program to run.
-        const int error = errno;
-        [[maybe_unused]] const auto written = write (startReport[1], &error, sizeof (error));
-        _exit (127);
-    }
-
-    close (startReport[1]);
-
-    if (middle < 0)
-    {
-        close (startReport[0]);
-        return false;
-    }
 
     // Only this one child is waited for: the host's own children are none of this code's business.
-    while (waitpid (middle, nullptr, 0) < 0 && errno == EINTR)
+    int status = 0;
+
+    while (waitpid (middle, &status, 0) < 0 && errno == EINTR)
     {
     }
 
-    int error = 0;
-    ssize_t received;
-
-    while ((received = read (startReport[0], &error, sizeof (error))) < 0 && errno == EINTR)
-    {
-    }
-
-    close (startReport[0]);
-    return received == 0;
+    return WIFEXITED (status) && WEXITSTATUS (status) == 0;
 }

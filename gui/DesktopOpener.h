@@ -7,9 +7,11 @@
 /** Opens a document or a web address with the desktop's default application: starts
     {"xdg-open", target} as an argument list, so no shell ever reads the target.
 
-    The opener is started detached: a short-lived middle process starts it and ends at once, and is
-    reaped here, so the opener belongs to the system's reaper from its first moment. Nothing is left to
-    reap later, whatever happens to the window that asked for it, and however many times it is asked. */
+    The opener is started detached and without copying this process (a host's address space can be
+    hundreds of megabytes): posix_spawn starts util-linux's `setsid --fork`, which starts the opener in a
+    session of its own from a child and ends at once. Only that short-lived process is reaped here, so
+    the opener belongs to the system's reaper from its first moment: nothing is left to reap later,
+    whatever happens to the window that asked for it, and however many times it is asked. */
 class DesktopOpener
 {
 public:
@@ -23,8 +25,9 @@ public:
     /** By default startDetached; tests put their own in its place. */
     void setStartFunction (StartFunction function) { start = std::move (function); }
 
-    /** Runs the program (looked up on PATH) detached from this process, as described above; false when
-        it could not be started. */
+    /** Runs the program (looked up on PATH) detached from this process, as described above, with default
+        signal handling, no blocked signals and none of this process's files but the standard three;
+        false when it is not found or could not be started. */
     static bool startDetached (const juce::StringArray& arguments);
 
 private:

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-    build-essential cmake pkg-config ccache clang-format
+    build-essential cmake pkg-config ccache clang-format patch
     juce-modules-source juce-tools
     libgtest-dev libgmock-dev libbenchmark-dev
     libfreetype-dev libfontconfig1-dev libpng-dev libjpeg-dev zlib1g-dev

@@ -11,7 +11,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <csignal>
+#include <fcntl.h>
 #include <fstream>
+#include <pthread.h>
 #include <set>
 #include <unistd.h>
 
@@ -40,17 +44,31 @@ std::set<int> findZombieChildren()
     return zombies;
 }
 
+// Forks of this process, counted by the C library's fork handlers; posix_spawn runs none of them.
+std::atomic<int> forks { 0 };
+
+void noteFork() { ++forks; }
+
+void countForks()
+{
+    static const auto registered = pthread_atfork (noteFork, nullptr, nullptr);
+    ASSERT_EQ (registered, 0);
+}
+
 // A slow stand-in for the desktop's opener, first on PATH: records its arguments, one per line, and
-// "done" once its second is up.
+// "done" once its second is up; before that, its process's state as "key value" lines in another file.
 class SlowStandInOpener
 {
 public:
     explicit SlowStandInOpener (const juce::File& folder)
         : record (folder.getChildFile ("opened.txt"))
+        , state (folder.getChildFile ("state.txt"))
     {
         folder.createDirectory();
         const auto script = folder.getChildFile ("xdg-open");
-        script.replaceWithText ("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '" + record.getFullPathName()
+        script.replaceWithText ("#!/bin/sh\n{ echo \"pid $$\"; echo \"session $(cut -d' ' -f6 /proc/$$/stat)\"; "
+                                "grep -E '^Sig(Blk|Ign):' /proc/$$/status | sed 's/:[[:space:]]*/ /'; echo \"files $(ls /proc/$$/fd | tr '\\n' ' ')\"; } > '"
+                                    + state.getFullPathName() + "'\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '" + record.getFullPathName()
                                     + "'; done\nsleep 1\necho done >> '" + record.getFullPathName() + "'\n",
                                 false,
                                 false,
@@ -60,6 +78,16 @@ public:
     }
 
     juce::StringArray getRecordedLines() const { return juce::StringArray::fromLines (record.loadFileAsString().trimEnd()); }
+
+    /** The value of a "key value" line the last run wrote about its own process. */
+    juce::String getRecordedState (const juce::String& key) const
+    {
+        for (const auto& line : juce::StringArray::fromLines (state.loadFileAsString()))
+            if (line.upToFirstOccurrenceOf (" ", false, false) == key)
+                return line.fromFirstOccurrenceOf (" ", false, false).trim();
+
+        return {};
+    }
 
     int countRecorded (const juce::String& line) const
     {
@@ -76,7 +104,7 @@ public:
     }
 
 private:
-    const juce::File record;
+    const juce::File record, state;
     std::unique_ptr<ScopedEnvironmentVariable> path;
 };
 
@@ -139,4 +167,54 @@ TEST_F (DesktopOpenerTest, ReportsWhetherTheProgramStartedAndReapsEitherWay)
 
     EXPECT_EQ (standIn.getRecordedLines(), juce::StringArray ("file with spaces; $(id)", "done"));
     EXPECT_EQ (findZombieChildren(), zombiesBefore);
+}
+
+TEST_F (DesktopOpenerTest, StartsTheOpenerWithoutCopyingThisProcess)
+{
+    countForks();
+    const auto forksBefore = forks.load();
+
+    EXPECT_TRUE (DesktopOpener().open ("guide.pdf"));
+    EXPECT_EQ (forks.load(), forksBefore);
+
+    ASSERT_TRUE (standIn.waitForRuns (1));
+    pumpMessages (100);
+    EXPECT_EQ (findZombieChildren(), zombiesBefore);
+}
+
+TEST_F (DesktopOpenerTest, TheOpenerRunsInASessionOfItsOwnWithDefaultSignalsAndNoneOfThisProcesssFiles)
+{
+    // What the opener must not inherit: a blocked signal, an ignored one and an open file.
+    sigset_t blocked, previousMask;
+    sigemptyset (&blocked);
+    sigaddset (&blocked, SIGUSR1);
+    pthread_sigmask (SIG_BLOCK, &blocked, &previousMask);
+    const auto previousHandler = signal (SIGUSR2, SIG_IGN);
+    constexpr int hostFile = 200;
+    const auto file = open ("/dev/null", O_RDONLY);
+    ASSERT_EQ (dup2 (file, hostFile), hostFile);
+
+    const auto started = DesktopOpener().open ("guide.pdf");
+
+    close (hostFile);
+    close (file);
+    signal (SIGUSR2, previousHandler);
+    pthread_sigmask (SIG_SETMASK, &previousMask, nullptr);
+
+    ASSERT_TRUE (started);
+    ASSERT_TRUE (standIn.waitForRuns (1));
+
+    EXPECT_EQ (standIn.getRecordedState ("session"), standIn.getRecordedState ("pid"));
+    EXPECT_EQ (standIn.getRecordedState ("SigBlk").getHexValue64(), 0);
+    // posix_spawn leaves the C library's own reserved signals (from 32 up to SIGRTMIN) ignored: no program
+    // may use them.
+    juce::uint64 reserved = 0;
+
+    for (int number = 32; number < SIGRTMIN; ++number)
+        reserved |= (juce::uint64) 1 << (number - 1);
+
+    EXPECT_EQ ((juce::uint64) standIn.getRecordedState ("SigIgn").getHexValue64() & ~reserved, 0u);
+    const auto files = juce::StringArray::fromTokens (standIn.getRecordedState ("files"), " ", {});
+    EXPECT_TRUE (files.contains ("0") && files.contains ("1") && files.contains ("2"));
+    EXPECT_FALSE (files.contains (juce::String (hostFile)));
 }
