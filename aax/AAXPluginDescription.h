@@ -16,7 +16,7 @@ inline constexpr const char* effectIdentifier = "com.Vandrell.Corvane";
 inline constexpr const char* manufacturerName = "Vandrell";
 inline constexpr const char* pluginName = "Corvane";
 inline constexpr const char* pluginDescription = "Corvane";
-inline constexpr uint32_t packageVersion = 0x00010100; // 1.1.0
+inline constexpr uint32_t packageVersion = CORVANE_VERSION_CODE; // the project's version: major, minor, patch a byte each
 inline constexpr uint32_t categories = AAX_ePlugInCategory_EQ
                                        | AAX_ePlugInCategory_Dynamics
                                        | AAX_ePlugInCategory_Modulation

@@ -1,5 +1,7 @@
 #include "core/ParameterTextConversions.h"
 
+#include "dsp/sections/CutoffSteps.h"
+
 #include <array>
 #include <cmath>
 
@@ -7,8 +9,6 @@ namespace ParameterTextConversions
 {
 namespace
 {
-    constexpr std::array<const char*, 11> hpfStepTexts { "20", "70", "100", "150", "250", "500", "1000", "2000", "3000", "5000", "7500" };
-    constexpr std::array<const char*, 10> lpfStepTexts { "250", "500", "1000", "2000", "3000", "4000", "5000", "6000", "8000", "10000" };
     constexpr std::array<const char*, 2> bypassTexts { "ON", "OFF" };
     constexpr std::array<const char*, 2> activeTexts { "OFF", "ON" };
     constexpr std::array<const char*, 3> rangeTexts { "x1", "x10", "x100" };
@@ -56,6 +56,19 @@ namespace
         return otherText;
     }
 
+    // A step selector's value names its step's frequency in whole hertz, by exact equality, and the top
+    // step by its own text.
+    juce::String textForCutoffStep (float value, const CutoffSteps& cutoffSteps, const juce::String& topText, const char* otherText)
+    {
+        const auto top = cutoffSteps.getTopSelectorStep();
+
+        for (auto step = cutoffSteps.firstSelectorStep; step < top; ++step)
+            if (value == (float) step)
+                return juce::String ((int) cutoffSteps.getStep (step)->frequency);
+
+        return value == (float) top ? topText : juce::String (otherText);
+    }
+
     // Reads a leading number as the framework does, except that the words "nan" and "inf" are not
     // numbers here: a typed or stored word must not turn into a non-finite parameter value.
     float number (const juce::String& text)
@@ -89,8 +102,10 @@ juce::String peakFrequencyToText (float value, int)
     return withDecimals (value, 1);
 }
 
-juce::String hpfStepToText (float value, int) { return textForExactStep (value, 0, hpfStepTexts, "20000"); }
-juce::String lpfStepToText (float value, int) { return textForExactStep (value, 1, lpfStepTexts, "OPEN"); }
+juce::String hpfStepToText (float value, int) { return textForCutoffStep (value, CutoffSteps::highPass, juce::String ((int) CutoffSteps::highPassMaximum), "20000"); }
+
+// The low-pass's top step is the maximum of the sample rate, which the parameter's text cannot know.
+juce::String lpfStepToText (float value, int) { return textForCutoffStep (value, CutoffSteps::lowPass, "OPEN", "OPEN"); }
 juce::String bypassToText (float value, int) { return textForTruncatedValue (value, bypassTexts, "NO STATE"); }
 juce::String activeToText (float value, int) { return textForTruncatedValue (value, activeTexts, "NO STATE"); }
 juce::String rangeToText (float value, int) { return textForTruncatedValue (value, rangeTexts, "No Range"); }

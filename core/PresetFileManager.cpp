@@ -5,7 +5,6 @@
 
 PresetFileManager::PresetFileManager (juce::File folderToUse)
     : presetFolder (std::move (folderToUse))
-    , presetFileExtensionLength (presetFileExtension.length())
 {
 }
 
@@ -38,7 +37,7 @@ juce::String PresetFileManager::getSortKey (const juce::File& file)
 
 juce::Array<juce::File> PresetFileManager::findPresetFiles (juce::Array<juce::File> files) const
 {
-    for (const auto& file : presetFolder.findChildFiles (juce::File::findFiles, false, "*" + presetFileExtension))
+    for (const auto& file : presetFolder.findChildFiles (juce::File::findFiles, false, juce::String ("*") + presetFileExtension))
     {
         // Dot-files are the temporary files of a rewrite in progress (another instance may be starting up).
         if (SafeFileIO::isRegularFile (file, false) && ! file.getFileName().startsWithChar ('.'))
@@ -50,7 +49,7 @@ juce::Array<juce::File> PresetFileManager::findPresetFiles (juce::Array<juce::Fi
 
 juce::Array<juce::File> PresetFileManager::moveDefaultToFront (juce::Array<juce::File> files) const
 {
-    const auto defaultName = "Default" + presetFileExtension;
+    const auto defaultName = juce::String ("Default") + presetFileExtension;
 
     for (int i = 0; i < files.size(); ++i)
     {

@@ -20,7 +20,9 @@ public:
     static juce::File getDefaultPresetFolder();
 
     const juce::File& getPresetFolder() const noexcept { return presetFolder; }
-    const juce::String& getPresetFileExtension() const noexcept { return presetFileExtension; }
+
+    /** The preset files' extension, the preset bar's as well as the folder's. */
+    static constexpr const char* presetFileExtension = ".CorvanePreset";
 
     /** Appends the preset files directly inside the preset folder. */
     juce::Array<juce::File> findPresetFiles (juce::Array<juce::File> files) const;
@@ -56,7 +58,6 @@ private:
 
     const juce::File presetFolder;
     const juce::uint32 stateBlockMagic = 0x21324356;
-    const juce::String presetFileExtension { ".CorvanePreset" };
     const juce::String presetRootTag { "Corvane" };
-    const int presetFileExtensionLength;
+    const int presetFileExtensionLength = juce::String (presetFileExtension).length();
 };

@@ -2,6 +2,7 @@
 
 #include "core/CorvaneAudioProcessor.h"
 #include "core/ParameterIDs.h"
+#include "dsp/sections/CutoffSteps.h"
 #include "gui/GuiImagePreloader.h"
 #include "gui/GuiImages.h"
 #include "gui/PanelLayout.h"
@@ -432,7 +433,7 @@ void CorvaneAudioProcessorEditor::watchSampleRate()
         x2Button.setVisible (true);
     }
 
-    const auto maximum = rate < 48000 ? 20000 : (rate == 48000 ? 22000 : 24000);
+    const auto maximum = CutoffSteps::lowPassMaximumForSampleRate (rate);
     auto& hcut = panel.getSlider (ParameterIDs::hcut);
     FrequencyReactions::setLpfKnobMaximum (maximum, hcut);
     audioProcessor.setLpfMaximum ((float) maximum);

@@ -1,6 +1,7 @@
 #include "gui/FrequencyReactions.h"
 
 #include "core/ParameterIDs.h"
+#include "dsp/sections/CutoffSteps.h"
 
 #include <cmath>
 #include <limits>
@@ -29,14 +30,6 @@ constexpr Decade decades[] {
     { 200.0f,  2000.0f,  { { anyLow, 200.0f, 10.0f, 1.0f },    { 2000.0f, 20000.0f, 1.0f, 10.0f } } },
     { 2000.0f, 20000.0f, { { 20.0f, 200.0f, 100.0f, 1.0f },    { 200.0f, 2000.0f, 10.0f, 1.0f } } },
 };
-
-// Step selector frequencies, and the frequencies from which a knob position counts as the next step.
-constexpr float hpfSteps[] { 20.0f, 70.0f, 100.0f, 150.0f, 250.0f, 500.0f, 1000.0f, 2000.0f, 3000.0f, 5000.0f, 7500.0f };
-constexpr int hpfStepThresholds[] { 45, 85, 125, 200, 375, 750, 1500, 2500, 4000, 6250 };
-
-// Step 11, the top of the range, is the processor's current low-pass maximum.
-constexpr float lpfSteps[] { 0.0f, 250.0f, 500.0f, 1000.0f, 2000.0f, 3000.0f, 4000.0f, 5000.0f, 6000.0f, 8000.0f, 10000.0f };
-constexpr int lpfStepThresholds[] { 250, 750, 1500, 2500, 3500, 4500, 5500, 6500, 9000, 15000 };
 // clang-format on
 
 float plainValue (const juce::RangedAudioParameter& parameter)
@@ -190,28 +183,23 @@ void FrequencyReactions::moveIntoDecade (Band& band)
 
 void FrequencyReactions::applyStep (juce::Slider& selector)
 {
+    const auto highPass = &selector == &lcutSteps;
+    const auto& cutoffSteps = highPass ? CutoffSteps::highPass : CutoffSteps::lowPass;
+    auto& knob = highPass ? lcut : hcut;
     const auto step = (int) selector.getValue();
 
-    if (&selector == &lcutSteps)
-    {
-        if (juce::isPositiveAndBelow (step, (int) std::size (hpfSteps)))
-            lcut.setValue (hpfSteps[step], juce::sendNotification);
-    }
-    else if (&selector == &hcutSteps)
-    {
-        if (step >= 1 && step < (int) std::size (lpfSteps))
-            hcut.setValue (lpfSteps[step], juce::sendNotification);
-        else if (step == (int) std::size (lpfSteps))
-            hcut.setValue (audioProcessor.getLpfMaximum(), juce::sendNotification);
-    }
+    if (const auto* cutoffStep = cutoffSteps.getStep (step))
+        knob.setValue (cutoffStep->frequency, juce::sendNotification);
+    else if (step == cutoffSteps.getTopSelectorStep())
+        knob.setValue (highPass ? CutoffSteps::highPassMaximum : (double) audioProcessor.getLpfMaximum(), juce::sendNotification);
 }
 
 void FrequencyReactions::moveSelectorsToKnobs()
 {
-    lcutSteps.setValue (hpfFrequencyToStep ((int) lcut.getValue()), juce::sendNotificationAsync);
+    lcutSteps.setValue (CutoffSteps::highPass.getSelectorStepFor (lcut.getValue()), juce::sendNotificationAsync);
     applyStep (lcutSteps);
 
-    hcutSteps.setValue (lpfFrequencyToStep ((int) hcut.getValue()), juce::sendNotificationAsync);
+    hcutSteps.setValue (CutoffSteps::lowPass.getSelectorStepFor (hcut.getValue()), juce::sendNotificationAsync);
     applyStep (hcutSteps);
 }
 
@@ -226,32 +214,4 @@ void FrequencyReactions::setLpfKnobMaximum (int maximum, juce::Slider& knob)
         knob.setValue ((double) maximum, juce::sendNotification);
 
     knob.setRange (20.0, (double) maximum, 0.0);
-}
-
-int FrequencyReactions::lpfMaximumForSampleRate (double sampleRate)
-{
-    if (sampleRate < 48000.0)
-        return 20000;
-
-    return sampleRate == 48000.0 ? 22000 : 24000;
-}
-
-float FrequencyReactions::hpfFrequencyToStep (int frequency)
-{
-    auto step = 0;
-
-    while (step < (int) std::size (hpfStepThresholds) && frequency >= hpfStepThresholds[step])
-        ++step;
-
-    return (float) step;
-}
-
-float FrequencyReactions::lpfFrequencyToStep (int frequency)
-{
-    auto step = 0;
-
-    while (step < (int) std::size (lpfStepThresholds) && frequency >= lpfStepThresholds[step])
-        ++step;
-
-    return (float) (step + 1);
 }

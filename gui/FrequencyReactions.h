@@ -35,16 +35,6 @@ public:
     /** Limits the low-pass knob to 20 Hz .. maximum, moving its value inside first. */
     static void setLpfKnobMaximum (int maximum, juce::Slider& knob);
 
-    /** The highest low-pass cutoff the knob offers at a sample rate: 20000 Hz below 48 kHz, 22000 Hz at
-        exactly 48 kHz, 24000 Hz above. */
-    static int lpfMaximumForSampleRate (double sampleRate);
-
-    /** The step (0 .. 10) of the high-pass step selector nearest to a frequency in Hz. */
-    static float hpfFrequencyToStep (int frequency);
-
-    /** The step (1 .. 11) of the low-pass step selector nearest to a frequency in Hz. */
-    static float lpfFrequencyToStep (int frequency);
-
     /** Whether a control's change, as its listeners hear it, is one the control made itself rather than one
         its attachment passed on from the parameter. Holds for listeners registered after the attachment. */
     static bool isMadeOnTheControl (const juce::Slider&, const juce::RangedAudioParameter*);

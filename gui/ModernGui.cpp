@@ -1,6 +1,7 @@
 #include "ModernGui.h"
 
 #include "core/ParameterIDs.h"
+#include "dsp/sections/CutoffSteps.h"
 #include "gui/PanelLayout.h"
 
 #include <optional>
@@ -428,7 +429,7 @@ void ModernGui::setUpStepSelectors()
 
     auto& hcut = slider ("hcut");
     setUpSlider (indexOfSlider ("hcut"));
-    const auto maximum = FrequencyReactions::lpfMaximumForSampleRate (processor.getSampleRate());
+    const auto maximum = CutoffSteps::lowPassMaximumForSampleRate (processor.getSampleRate());
     FrequencyReactions::setLpfKnobMaximum (maximum, hcut);
     {
         // The audio thread reads the maximum while it processes.
@@ -443,8 +444,8 @@ void ModernGui::setUpStepSelectors()
     // Opening the window moves no parameter: a shown selector starts from its knob's step, silently.
     if (stepped)
     {
-        lcutSteps.setValue (FrequencyReactions::hpfFrequencyToStep ((int) audioProcessor.getDeliveredValue (ParameterIDs::lcut)), juce::dontSendNotification);
-        hcutSteps.setValue (FrequencyReactions::lpfFrequencyToStep ((int) audioProcessor.getDeliveredValue (ParameterIDs::hcut)), juce::dontSendNotification);
+        lcutSteps.setValue (CutoffSteps::highPass.getSelectorStepFor (audioProcessor.getDeliveredValue (ParameterIDs::lcut)), juce::dontSendNotification);
+        hcutSteps.setValue (CutoffSteps::lowPass.getSelectorStepFor (audioProcessor.getDeliveredValue (ParameterIDs::hcut)), juce::dontSendNotification);
     }
 
     showStepSelectors (stepped);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/PresetFileManager.h"
 #include "gui/MyLookAndFeel.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -98,7 +99,7 @@ private:
 
     EditorInterface& corvaneProcessor;
 
-    const juce::String presetFileExtension { ".CorvanePreset" };
+    const juce::String presetFileExtension { PresetFileManager::presetFileExtension };
     const int presetFileExtensionLength = presetFileExtension.length();
     int justLoaded = 1;
     int selectedPresetIndex = -1;

@@ -32,9 +32,9 @@ public:
 
     PaintLayout getPaintLayout() const;
 
-    /** The maker's web site: shown as the link's text and opened by it. Fixed at build time, so the link
-        can never open anything else. */
-    static constexpr const char* makerWebsite = "https://www.example.com/vandrell";
+    /** The maker's web site, the one the plug-in's factory information gives: shown as the link's text
+        and opened by it. Fixed at build time, so the link can never open anything else. */
+    static constexpr const char* makerWebsite = CORVANE_WEBSITE;
 
     /** Shows the address; a click opens it through linkOpener. The button holds no URL of its own: the
         framework's launcher would start a shell that is never waited for. */
@@ -43,7 +43,7 @@ public:
 
     int aboutShown = 0; // 1 while the window is to be shown; the editor applies it
     int appliedAboutShown = -1; // the value of aboutShown the editor last applied
-    juce::String versionText { "1.1.0" };
+    const juce::String versionText { CORVANE_VERSION };
     const juce::String buildDate { "15 August 2022" };
     const juce::String buildYear { buildDate.getLastCharacters (4) };
     const int fontReferenceHeight = 200;

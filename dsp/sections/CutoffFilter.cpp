@@ -59,21 +59,12 @@ CutoffFilter::FollowerMove lowPassFollowerMove (float level, float amount, int d
 const CutoffFilter::Settings CutoffFilter::highPassSettings {
     StateVariableFilter::Type::highpass,
     20.0f,
-    7500.0f,
+    (float) CutoffSteps::highPassMaximum,
     20.0f,
     0.3f,
     10.0f,
     0.002f,
-    { { { 45.0, 20.0 },
-        { 85.0, 70.0 },
-        { 125.0, 100.0 },
-        { 200.0, 150.0 },
-        { 375.0, 250.0 },
-        { 750.0, 500.0 },
-        { 1500.0, 1000.0 },
-        { 2500.0, 2000.0 },
-        { 4000.0, 3000.0 },
-        { 6250.0, 5000.0 } } },
+    CutoffSteps::highPass,
     &Designs::makeFirstOrderHighPass,
     &Designs::makeHighPass,
     &highPassFollowerMove,
@@ -87,16 +78,7 @@ const CutoffFilter::Settings CutoffFilter::lowPassSettings {
     0.3f,
     10.0f,
     0.002f - 0.0002f, // a little shorter: the low-pass follows faster
-    { { { 250.0, 250.0 },
-        { 750.0, 500.0 },
-        { 1500.0, 1000.0 },
-        { 2500.0, 2000.0 },
-        { 3500.0, 3000.0 },
-        { 4500.0, 4000.0 },
-        { 5500.0, 5000.0 },
-        { 6500.0, 6000.0 },
-        { 9000.0, 8000.0 },
-        { 15000.0, 10000.0 } } },
+    CutoffSteps::lowPass,
     &Designs::makeFirstOrderLowPass,
     &Designs::makeLowPass,
     &lowPassFollowerMove,
@@ -290,11 +272,7 @@ double CutoffFilter::snapToStep (double frequency) const noexcept
     if (! stepped.load())
         return frequency;
 
-    for (const auto& step : settings.steps)
-        if (frequency < step.below)
-            return step.frequency;
-
-    return maxFrequency.load();
+    return settings.steps.snap (frequency, maxFrequency.load());
 }
 
 float CutoffFilter::getResonanceShaperDrive (float value) const noexcept

@@ -3,6 +3,7 @@
 #include "dsp/blocks/filters/FilterStage.h"
 #include "dsp/blocks/filters/PeakFilter.h"
 #include "dsp/blocks/filters/StateVariableFilter.h"
+#include "dsp/sections/CutoffSteps.h"
 
 #include <array>
 #include <atomic>
@@ -21,12 +22,6 @@
 class CutoffFilter
 {
 public:
-    /** Stepped cutoffs: a frequency below `below` snaps to `frequency`. */
-    struct Step
-    {
-        double below, frequency;
-    };
-
     /** Where an envelope follower moves the cutoff, and how many smoother steps it skips first so that
         fast moves land sooner (when it skips any). */
     struct FollowerMove
@@ -44,7 +39,7 @@ public:
         float startFrequency; // the frequency set and shown before any is delivered
         float resonanceRangeStart, resonanceRangeEnd;
         float followerRampSeconds; // the ramp while an envelope follower moves the cutoff
-        std::array<Step, 10> steps; // a frequency above the last step snaps to the maximum
+        const CutoffSteps& steps; // a frequency above the last step snaps to the maximum
 
         // The third-order Butterworth sections: first order, then second order at a given Q.
         std::array<float, 4> (*firstOrderDesign) (double sampleRate, float frequency);

@@ -1,4 +1,5 @@
 #include "core/ParameterTextConversions.h"
+#include "dsp/sections/CutoffSteps.h"
 
 #include <gtest/gtest.h>
 
@@ -283,6 +284,19 @@ TEST (ParameterTextConversions, TextToValue)
         SCOPED_TRACE (juce::String (c.conversion) + " (\"" + c.text + "\")");
         EXPECT_FLOAT_EQ (c.fromText (c.text), c.expected);
     }
+}
+
+// A step selector's text names the frequency its filter snaps to for that step: both read the one table
+// per cutoff.
+TEST (ParameterTextConversions, StepTextsNameTheFiltersSteps)
+{
+    for (const auto& [toText, table] : { std::pair { conv::hpfStepToText, &CutoffSteps::highPass }, std::pair { conv::lpfStepToText, &CutoffSteps::lowPass } })
+    {
+        for (auto step = table->firstSelectorStep; step < table->getTopSelectorStep(); ++step)
+            EXPECT_EQ (toText ((float) step, 0), juce::String ((int) table->getStep (step)->frequency)) << step;
+    }
+
+    EXPECT_EQ (conv::hpfStepToText ((float) CutoffSteps::highPass.getTopSelectorStep(), 0), juce::String ((int) CutoffSteps::highPassMaximum));
 }
 
 // Texts the plug-in shows must read back as the value they show.

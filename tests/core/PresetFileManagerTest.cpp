@@ -171,7 +171,7 @@ TEST (PresetFileManager, DefaultFolderIsInTheUsersDocumentsFolder)
 
     // No user-dirs.dirs: ~/Documents, whether it exists yet or not.
     EXPECT_EQ (PresetFileManager().getPresetFolder(), home.getChildFile ("Documents/Vandrell/Corvane/Presets"));
-    EXPECT_EQ (PresetFileManager().getPresetFileExtension(), ".CorvanePreset");
+    EXPECT_EQ (juce::String (PresetFileManager::presetFileExtension), ".CorvanePreset");
 
     // The desktop's own name for it, once that folder exists; $XDG_CONFIG_HOME does not move presets.
     ASSERT_TRUE (home.getChildFile ("Dokumente").createDirectory());

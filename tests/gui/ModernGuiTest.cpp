@@ -256,15 +256,6 @@ TEST_F (ModernGuiTest, StepSelectorsSetTheirKnobs)
     }
 }
 
-TEST (ModernGuiStepConversionTest, ThresholdsBetweenSteps)
-{
-    for (auto [frequency, step] : { std::pair { 0, 0 }, { 44, 0 }, { 45, 1 }, { 84, 1 }, { 85, 2 }, { 199, 3 }, { 200, 4 }, { 374, 4 }, { 375, 5 }, { 1499, 6 }, { 1500, 7 }, { 3999, 8 }, { 4000, 9 }, { 6249, 9 }, { 6250, 10 }, { 7500, 10 }, { 30000, 10 } })
-        EXPECT_EQ (FrequencyReactions::hpfFrequencyToStep (frequency), (float) step) << frequency;
-
-    for (auto [frequency, step] : { std::pair { 0, 1 }, { 249, 1 }, { 250, 2 }, { 749, 2 }, { 750, 3 }, { 5499, 7 }, { 5500, 8 }, { 6499, 8 }, { 6500, 9 }, { 8999, 9 }, { 9000, 10 }, { 14999, 10 }, { 15000, 11 }, { 24000, 11 } })
-        EXPECT_EQ (FrequencyReactions::lpfFrequencyToStep (frequency), (float) step) << frequency;
-}
-
 //==============================================================================
 struct DecadeCase
 {

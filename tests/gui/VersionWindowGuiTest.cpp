@@ -87,6 +87,8 @@ TEST_F (AboutWindowTest, ClickOutsideTheLinkClosesTheWindowAClickOnTheLinkDoesNo
 
 TEST_F (AboutWindowTest, LinkOpensTheMakersAddressWithTheDesktopsOpener)
 {
+    // The address the plug-in's factory information gives as well.
+    EXPECT_STREQ (VersionWindowGui::makerWebsite, "https://www.vandrell.com");
     EXPECT_EQ (window->websiteLink.getButtonText(), VersionWindowGui::makerWebsite);
     EXPECT_TRUE (window->websiteLink.getURL().isEmpty()) << "the framework's launcher goes through a shell";
 
