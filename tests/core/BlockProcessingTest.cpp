@@ -106,7 +106,7 @@ TEST (BypassCrossfade, SwitchingOnFadesFromDryToWet)
 
     twins.switching.set ("onoff", 1.0f);
     twins.reference.set ("onoff", 1.0f);
-    ProcessorTestAccess::previousActiveState (twins.reference.processor) = 1.0f; // the reference runs its chain without a fade
+    ProcessorTestAccess::settleBypassCrossfade (twins.reference.processor); // the reference runs its chain without a fade
 
     auto faded = block (input, 2), wet = block (input, 2);
     twins.switching.process (faded, blockSize);

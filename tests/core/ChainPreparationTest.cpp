@@ -40,14 +40,14 @@ TEST (RampLengths, FollowTheFollowerRoutingSpeedAndMu)
     {
         ChainTestProcessor t (44100.0, 512);
         auto& p = t.processor;
-        A::mirror (p, "env1onoff") = c.env1onoff;
-        A::mirror (p, "envsw") = c.envsw;
-        A::mirror (p, "envsp1") = c.envsp1;
-        A::mirror (p, "env2onoff") = c.env2onoff;
-        A::mirror (p, "envsw2") = c.envsw2;
-        A::mirror (p, "envsp2") = c.envsp2;
-        A::mirror (p, "mubtn") = c.mubtn;
-        A::updateRampLengths (p, 44100);
+        // Each of these handlers sets the ramps again; the last one leaves them as all seven say.
+        t.set ("env1onoff", c.env1onoff);
+        t.set ("envsw", c.envsw);
+        t.set ("envsp1", c.envsp1);
+        t.set ("env2onoff", c.env2onoff);
+        t.set ("envsw2", c.envsw2);
+        t.set ("envsp2", c.envsp2);
+        t.set ("mubtn", c.mubtn);
 
         SCOPED_TRACE (juce::String (&c - cases));
         EXPECT_EQ (countRampSteps (SectionTestAccess::frequencySmoother (A::highPass (p))), c.hpf);
@@ -67,7 +67,7 @@ TEST (RampLengths, ResetTheSmoothersToTheirParameters)
     t.set ("np2", 900.0f);
     ASSERT_TRUE (SectionTestAccess::frequencySmoother (A::highPass (p)).isSmoothing());
 
-    A::updateRampLengths (p, 44100);
+    t.set ("env1onoff", 0.0f); // a follower switch sets the ramps again
 
     for (auto [smoother, value] : { std::pair (&SectionTestAccess::frequencySmoother (A::highPass (p)), 500.0f), std::pair (&SectionTestAccess::frequencySmoother (A::lowPass (p)), 3000.0f), std::pair (&SectionTestAccess::frequencySmoother (A::band1 (p)), 700.0f), std::pair (&SectionTestAccess::frequencySmoother (A::band2 (p)), 900.0f) })
     {

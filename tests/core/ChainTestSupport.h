@@ -37,7 +37,7 @@ struct ChainTestProcessor
 
     /** Keeps the slow random drift from touching the chain for the next second, so that two
         processors given the same input give the same output. */
-    void holdDrift() { ProcessorTestAccess::driveSection (processor).holdDrift(); }
+    void holdDrift() { ProcessorTestAccess::holdDrift (processor); }
 
     /** Runs a buffer (main channels first, then sidechain channels) in blocks of the given size. */
     void process (juce::AudioBuffer<float>& buffer, int block)

@@ -3,7 +3,6 @@
 #include "ProcessorTestAccess.h"
 #include "dsp/sections/SectionTestAccess.h"
 
-#include "ProcessorTestAccess.h"
 #include "core/ParameterIDs.h"
 
 #include <gtest/gtest.h>
@@ -204,7 +203,11 @@ const HandlerCase handlerCases[] {
           EXPECT_FLOAT_EQ (SectionTestAccess::resonancePeak (A::highPass (p)).getGainFactor(), 15.0f);
       } },
     { "hcutres", 2.0f, [] (ChainTestProcessor& t)
-      { A::lowPass (t.processor).setFrequency (30000.0f); },
+      {
+          // The editor lowers the maximum below the cutoff (a new sample rate): the resonance change
+          // brings the cutoff down to it.
+          t.set ("hcut", 20000.0f);
+          t.processor.setLpfMaximum (16000.0f); },
       [] (P& p)
       {
           EXPECT_EQ (A::lowPass (p).getBaseFrequency(), p.getLpfMaximum());
@@ -414,12 +417,19 @@ const HandlerCase handlerCases[] {
     { "wetdly", 10.0f, nullptr, [] (P& p)
       {
           EXPECT_EQ (A::mirror (p, "wetdly").load(), 10.0f);
-          // The delay glides there over 48000 pops, one per sample and channel.
-          auto& outputSection = A::outputSection (p);
-          juce::AudioBuffer<float> samples (1, 48000);
-          samples.clear();
-          outputSection.processDelay (samples);
-          EXPECT_EQ (outputSection.getDelayInUse(), 480);
+          // The delay glides there over 48000 pops, one per sample and channel: a second of stereo
+          // blocks through the chain takes it all the way.
+          juce::AudioBuffer<float> silence (p.getTotalNumInputChannels(), 512 * 100);
+          silence.clear();
+          juce::MidiBuffer midi;
+
+          for (int start = 0; start < silence.getNumSamples(); start += 512)
+          {
+              juce::AudioBuffer<float> block (silence.getArrayOfWritePointers(), silence.getNumChannels(), start, 512);
+              p.processBlock (block, midi);
+          }
+
+          EXPECT_EQ (A::outputSection (p).getDelayInUse(), 480);
       } },
     { "sidechain", 1.0f, nullptr, [] (P& p)
       { EXPECT_EQ (A::mirror (p, "sidechain").load(), 1.0f); } },
@@ -537,6 +547,19 @@ const CountCase countCases[] {
     { "guisw", 1.0f, 1 }, // no parameter: only the count
     { "nonsense", 1.0f, 1 },
 };
+
+/** Brings the change count to a value by deliveries: an identifier that no parameter carries counts
+    once, and a double counter on a full count shows one more. */
+void countUpTo (ChainTestProcessor& t, int count)
+{
+    t.processor.resetParameterChangeCount();
+
+    for (int i = 0; i < juce::jmin (count, 250); ++i)
+        t.set ("guisw", 1.0f);
+
+    if (count > 250)
+        t.set ("mix", 0.0f);
+}
 } // namespace
 
 TEST (ParameterHandlers, CountsEveryDeliveryAndReDelivery)
@@ -546,7 +569,7 @@ TEST (ParameterHandlers, CountsEveryDeliveryAndReDelivery)
     for (const auto& c : countCases)
     {
         SCOPED_TRACE (c.id);
-        A::parameterChangeCount (t.processor) = 0;
+        t.processor.resetParameterChangeCount();
         t.set (c.id, c.value);
         EXPECT_EQ (A::parameterChangeCount (t.processor).load(), c.increments);
     }
@@ -555,7 +578,6 @@ TEST (ParameterHandlers, CountsEveryDeliveryAndReDelivery)
 TEST (ParameterHandlers, CountStopsAt250ButDoubleCountersShowOneMore)
 {
     ChainTestProcessor t;
-    auto& count = A::parameterChangeCount (t.processor);
 
     const struct
     {
@@ -576,9 +598,10 @@ TEST (ParameterHandlers, CountStopsAt250ButDoubleCountersShowOneMore)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (juce::String (c.before) + " " + c.id);
-        count = c.before;
+        countUpTo (t, c.before);
+        ASSERT_EQ (t.processor.getParameterChangeCount(), c.before);
         t.set (c.id, 1.0f);
-        EXPECT_EQ (count.load(), c.after);
+        EXPECT_EQ (t.processor.getParameterChangeCount(), c.after);
     }
 }
 
@@ -698,7 +721,7 @@ TEST (NotchPeakCurves, CurveOutsideTheTableOrUnknownSlopeKeepsTheStage)
     EXPECT_EQ (A::mirror (t.processor, "np1st").load(), 6.0f);
     EXPECT_EQ (stageCoefficients (t.processor, 1), before);
 
-    A::mirror (t.processor, "lcslope") = 3.0f;
+    t.set ("lcslope", 3.0f); // a slope that the curve table does not know
     t.set ("np1st", 0.0f);
     EXPECT_EQ (SectionTestAccess::curveType (A::band1 (t.processor)), 0); // the curve is noted, the stage and Q stay
     EXPECT_FLOAT_EQ (SectionTestAccess::q (A::band1 (t.processor)), 3.3f); // Peak-2 at "12dB", as before

@@ -88,8 +88,7 @@ juce::AudioBuffer<float> render (const RenderCase& renderCase)
         t.set (id, value);
 
     auto& p = t.processor;
-    auto& driveSection = ProcessorTestAccess::driveSection (p);
-    driveSection.setCircuitRandomSeed (3);
+    ProcessorTestAccess::seedCircuits (p, 3);
 
     const auto numSamples = (int) (renderCase.sampleRate * renderSeconds);
     auto buffer = makeInput (renderCase.sampleRate, numSamples);
@@ -98,7 +97,7 @@ juce::AudioBuffer<float> render (const RenderCase& renderCase)
     for (int start = 0; start < numSamples; start += blockSize)
     {
         t.holdDrift();
-        driveSection.holdCircuitDrift();
+        ProcessorTestAccess::holdCircuitDrift (p);
 
         juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start, juce::jmin (blockSize, numSamples - start));
         p.processBlock (view, midi);

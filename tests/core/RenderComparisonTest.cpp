@@ -126,8 +126,7 @@ void render (const Configuration& configuration, const juce::File& folder)
     auto& p = t.processor;
     apply (t, configuration.settings);
 
-    auto& driveSection = ProcessorTestAccess::driveSection (p);
-    driveSection.setCircuitRandomSeed (3);
+    ProcessorTestAccess::seedCircuits (p, 3);
     const auto latencyAfterPreparing = p.getLatencySamples();
 
     const auto numSamples = (int) (configuration.sampleRate * renderSeconds);
@@ -135,7 +134,7 @@ void render (const Configuration& configuration, const juce::File& folder)
     juce::MidiBuffer midi;
 
     t.holdDrift();
-    driveSection.holdCircuitDrift();
+    ProcessorTestAccess::holdCircuitDrift (p);
     juce::AudioBuffer<float> empty (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), 0, 0);
     p.processBlock (empty, midi);
 
@@ -147,7 +146,7 @@ void render (const Configuration& configuration, const juce::File& folder)
             apply (t, configuration.changes[nextChange++].settings);
 
         t.holdDrift();
-        driveSection.holdCircuitDrift();
+        ProcessorTestAccess::holdCircuitDrift (p);
 
         juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start, juce::jmin (configuration.hostBlock, numSamples - start));
         p.processBlock (view, midi);

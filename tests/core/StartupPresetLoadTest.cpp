@@ -89,7 +89,7 @@ protected:
         const auto live = currentState (processor);
         EXPECT_EQ (ProcessorTestAccess::abSlotA (processor), live);
         EXPECT_EQ (ProcessorTestAccess::abSlotB (processor), live);
-        EXPECT_EQ (ProcessorTestAccess::abSlotAActive (processor), 1);
+        EXPECT_TRUE (processor.isAbSlotAActive());
     }
 
     ScratchFolder scratch;

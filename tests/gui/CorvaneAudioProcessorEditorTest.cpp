@@ -2,7 +2,6 @@
 #include "common/MessagePump.h"
 #include "common/ScopedHome.h"
 #include "core/CorvaneAudioProcessor.h"
-#include "core/ProcessorTestAccess.h"
 #include "core/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -53,11 +52,17 @@ protected:
     }
 
     // Both slots get the current state, with A active, as after a preset load.
-    void fillBothSlots() const
+    void fillBothSlots() const { processor->takeStateIntoBothAbSlots(); }
+
+    /** Clicks the A/B button towards a slot and waits until the processor has made the switch, with a
+        block of audio between looks, as a host runs it. */
+    bool clickAbTowards (CorvaneAudioProcessorEditor& e, bool slotA) const
     {
-        processor->getStateInformation (ProcessorTestAccess::abSlotA (*processor));
-        processor->getStateInformation (ProcessorTestAccess::abSlotB (*processor));
-        ProcessorTestAccess::abSlotAActive (*processor) = 1;
+        e.getTopRowButton ("ab").setToggleState (slotA, juce::sendNotificationSync);
+        return pumpUntil ([this, slotA]
+                          {
+                              processBlocks (1);
+                              return processor->isAbSlotAActive() == slotA; });
     }
 
     void processBlocks (int count) const
@@ -320,7 +325,7 @@ TEST_F (EditorTest, SizeIsStoredInTheStateOnlyAfterTheGateAndReachesTheHostWitho
     e.setSize (1100, 738);
     ASSERT_TRUE (store.isTimerRunning (WindowSizeStore::storeTimer));
 
-    const auto changesBefore = ProcessorTestAccess::parameterChangeCount (*processor).load();
+    const auto changesBefore = processor->getParameterChangeCount();
     store.timerCallback (WindowSizeStore::storeTimer);
     processor->removeListener (&host);
 
@@ -333,7 +338,7 @@ TEST_F (EditorTest, SizeIsStoredInTheStateOnlyAfterTheGateAndReachesTheHostWitho
     EXPECT_EQ (host.parameterChanges, 0);
     EXPECT_DOUBLE_EQ (lcut.getValue(), lcutBefore);
     EXPECT_FLOAT_EQ (getPlain ("lcut"), (float) lcutBefore);
-    EXPECT_EQ (ProcessorTestAccess::parameterChangeCount (*processor).load(), changesBefore) << "a resize is no edit";
+    EXPECT_EQ (processor->getParameterChangeCount(), changesBefore) << "a resize is no edit";
 
     // The next editor of this instance opens at the stored size.
     editor.reset();
@@ -352,73 +357,52 @@ TEST_F (EditorTest, AbSwitchMovesWholeStatesOnTheMessageThreadWhileTheOutputWait
     // Opening the window dipped once and moved nothing.
     processBlocks (20);
     pumpMessages (50);
-    EXPECT_EQ (ProcessorTestAccess::abSlotAActive (*processor), 1);
+    EXPECT_TRUE (processor->isAbSlotAActive());
 
     setPlain ("mix", 0.3f);
     setPlain ("drive", 0.8f);
 
+    // Where the output stands while the state moves is the processor's own (its A/B tests see the dip).
     struct SwapWatch : juce::AudioProcessorValueTreeState::Listener
     {
-        explicit SwapWatch (GainDipRamp& r)
-            : ramp (r)
-        {
-        }
-
         void parameterChanged (const juce::String&, float) override
         {
             ++changes;
             onMessageThread = onMessageThread && juce::MessageManager::existsAndIsCurrentThread();
-            atTheDip = atTheDip && ramp.isHoldingAtDip();
         }
 
-        GainDipRamp& ramp;
         int changes = 0;
-        bool onMessageThread = true, atTheDip = true;
-    } watch (ProcessorTestAccess::abSwitchRamp (*processor));
+        bool onMessageThread = true;
+    } watch;
 
     processor->getValueTreeState().addParameterListener ("mix", &watch);
 
     // To B: the dip runs down over the blocks, then waits at its bottom for the message thread.
     ab.setToggleState (false, juce::sendNotificationSync);
     processBlocks (10);
-    EXPECT_TRUE (ProcessorTestAccess::abSwitchRamp (*processor).isHoldingAtDip());
     EXPECT_EQ (getPlain ("mix"), 0.3f) << "nothing moved on the audio side";
     EXPECT_EQ (watch.changes, 0);
 
     ASSERT_TRUE (pumpUntil ([this]
-                            { return ProcessorTestAccess::abSlotAActive (*processor) == 0; }));
+                            { return ! processor->isAbSlotAActive(); }));
     EXPECT_EQ (getPlain ("mix"), 0.0f) << "slot B holds the start-up state";
     EXPECT_EQ (getPlain ("drive"), 0.0f);
     EXPECT_EQ (watch.changes, 1);
     EXPECT_TRUE (watch.onMessageThread);
-    EXPECT_TRUE (watch.atTheDip) << "the state moved while the output was down";
-
-    // The swap released the dip: the gain comes back.
-    processBlocks (10);
-    EXPECT_FALSE (ProcessorTestAccess::abSwitchRamp (*processor).isHoldingAtDip());
-    EXPECT_TRUE (ProcessorTestAccess::abSwitchRamp (*processor).isIdle());
+    processBlocks (10); // the swap released the dip: the gain comes back
 
     // Back to A: A's edits come back and B keeps what was left in it.
     setPlain ("mix", 0.6f);
-    watch.atTheDip = true;
     ab.setToggleState (true, juce::sendNotificationSync);
     processBlocks (10);
     ASSERT_TRUE (pumpUntil ([this]
-                            { return ProcessorTestAccess::abSlotAActive (*processor) == 1; }));
+                            { return processor->isAbSlotAActive(); }));
     EXPECT_FLOAT_EQ (getPlain ("mix"), 0.3f);
     EXPECT_FLOAT_EQ (getPlain ("drive"), 0.8f);
 
-    const auto xml = juce::AudioProcessor::getXmlFromBinary (ProcessorTestAccess::abSlotB (*processor).getData(), (int) ProcessorTestAccess::abSlotB (*processor).getSize());
-    ASSERT_NE (xml, nullptr);
-    bool found = false;
-
-    for (auto* child : xml->getChildIterator())
-        if (child->getStringAttribute ("id") == "mix")
-            found = std::abs (child->getDoubleAttribute ("value") - 0.6) < 1.0e-6;
-
-    EXPECT_TRUE (found) << "B kept the edit made while it was active";
+    ASSERT_TRUE (clickAbTowards (e, false));
+    EXPECT_FLOAT_EQ (getPlain ("mix"), 0.6f) << "B kept the edit made while it was active";
     EXPECT_TRUE (watch.onMessageThread);
-    EXPECT_TRUE (watch.atTheDip);
 
     processor->getValueTreeState().removeParameterListener ("mix", &watch);
 }
@@ -504,7 +488,7 @@ TEST_F (EditorTest, AbSwitchWhileBypassedStillSwaps)
     processBlocks (10);
 
     ASSERT_TRUE (pumpUntil ([this]
-                            { return ProcessorTestAccess::abSlotAActive (*processor) == 0; }));
+                            { return ! processor->isAbSlotAActive(); }));
     EXPECT_EQ (getPlain ("mix"), 0.0f);
     EXPECT_EQ (getPlain ("onoff"), 0.0f);
 }
@@ -519,13 +503,8 @@ TEST_F (EditorTest, AbSwitchWithoutAudioHappensAnyway)
     e.getTopRowButton ("ab").setToggleState (false, juce::sendNotificationSync);
 
     ASSERT_TRUE (pumpUntil ([this]
-                            { return ProcessorTestAccess::abSlotAActive (*processor) == 0; }));
+                            { return ! processor->isAbSlotAActive(); }));
     EXPECT_EQ (getPlain ("mix"), 0.0f);
-
-    // The withdrawn dip never comes later.
-    processor->prepareToPlay (48000.0, 512);
-    processBlocks (30);
-    EXPECT_TRUE (ProcessorTestAccess::abSwitchRamp (*processor).isIdle());
 }
 
 TEST_F (EditorTest, TwoClicksWithinOneDipMoveNothing)
@@ -537,7 +516,6 @@ TEST_F (EditorTest, TwoClicksWithinOneDipMoveNothing)
     pumpMessages (50);
 
     setPlain ("mix", 0.4f);
-    const auto slotBBefore = ProcessorTestAccess::abSlotB (*processor);
     auto& ab = e.getTopRowButton ("ab");
     ab.setToggleState (false, juce::sendNotificationSync);
     ab.setToggleState (true, juce::sendNotificationSync);
@@ -545,9 +523,12 @@ TEST_F (EditorTest, TwoClicksWithinOneDipMoveNothing)
     pumpMessages (100);
     processBlocks (20);
 
-    EXPECT_EQ (ProcessorTestAccess::abSlotAActive (*processor), 1);
+    EXPECT_TRUE (processor->isAbSlotAActive());
     EXPECT_FLOAT_EQ (getPlain ("mix"), 0.4f);
-    EXPECT_EQ (ProcessorTestAccess::abSlotB (*processor), slotBBefore);
+
+    // B still holds the start-up state.
+    ASSERT_TRUE (clickAbTowards (e, false));
+    EXPECT_EQ (getPlain ("mix"), 0.0f);
 }
 
 TEST_F (EditorTest, AbSwitchWithAudioOnItsOwnThread)
@@ -576,7 +557,7 @@ TEST_F (EditorTest, AbSwitchWithAudioOnItsOwnThread)
         const auto toA = ! ab.getToggleState();
         ab.setToggleState (toA, juce::sendNotificationSync);
         EXPECT_TRUE (pumpUntil ([this, toA]
-                                { return ProcessorTestAccess::abSlotAActive (*processor) == (toA ? 1 : 0); }))
+                                { return processor->isAbSlotAActive() == toA; }))
             << "click " << click;
     }
 
@@ -584,7 +565,7 @@ TEST_F (EditorTest, AbSwitchWithAudioOnItsOwnThread)
     audio.join();
 
     // Six clicks end on A, with its edit.
-    EXPECT_EQ (ProcessorTestAccess::abSlotAActive (*processor), 1);
+    EXPECT_TRUE (processor->isAbSlotAActive());
     EXPECT_FLOAT_EQ (getPlain ("mix"), 0.25f);
 }
 
@@ -597,14 +578,11 @@ TEST_F (EditorTest, CopyButtonPointsFromTheActiveSlotAndCopiesIntoTheOther)
     setPlain ("mix", 0.7f);
     e.getTopRowButton ("abCopy").setToggleState (! e.getTopRowButton ("abCopy").getToggleState(), juce::sendNotificationSync);
 
-    juce::MemoryBlock current;
-    processor->getStateInformation (current);
-    EXPECT_EQ (ProcessorTestAccess::abSlotB (*processor), current);
-    EXPECT_NE (ProcessorTestAccess::abSlotA (*processor), current);
-
+    setPlain ("mix", 0.2f);
     e.getTopRowButton ("ab").setToggleState (false, juce::sendNotificationSync);
     ASSERT_TRUE (pumpUntil ([this]
-                            { return ProcessorTestAccess::abSlotAActive (*processor) == 0; }));
+                            { return ! processor->isAbSlotAActive(); }));
+    EXPECT_FLOAT_EQ (getPlain ("mix"), 0.7f) << "B holds the copy";
     // The window's poll follows the active slot (this window is never shown, so the test ticks it).
     e.pollDisplays();
     EXPECT_EQ (e.getAbCopyButtonLookAndFeel().variant, 1) << "B active: copy towards A";
@@ -855,17 +833,18 @@ TEST_F (EditorTest, PresetLoadedInTheBarFillsBothSlotsWithAActive)
     e.getTopRowButton ("ab").setToggleState (false, juce::sendNotificationSync);
     processBlocks (10);
     ASSERT_TRUE (pumpUntil ([this]
-                            { return ProcessorTestAccess::abSlotAActive (*processor) == 0; }));
+                            { return ! processor->isAbSlotAActive(); }));
 
     setPlain ("mix", 0.9f);
     e.getPresetBar().presetLoaded = 1;
     e.pollDisplays();
 
-    juce::MemoryBlock current;
-    processor->getStateInformation (current);
     EXPECT_EQ (e.getPresetBar().presetLoaded, 0);
-    EXPECT_EQ (ProcessorTestAccess::abSlotAActive (*processor), 1);
+    EXPECT_TRUE (processor->isAbSlotAActive());
     EXPECT_TRUE (e.getTopRowButton ("ab").getToggleState());
-    EXPECT_EQ (ProcessorTestAccess::abSlotA (*processor), ProcessorTestAccess::abSlotB (*processor));
     EXPECT_EQ (e.getPresetBar().getStateValue ("ver", "VERSION").toString(), "1.1.0");
+
+    // B holds the loaded state too.
+    ASSERT_TRUE (clickAbTowards (e, false));
+    EXPECT_FLOAT_EQ (getPlain ("mix"), 0.9f);
 }

@@ -16,15 +16,15 @@ class LedRing : public ::testing::Test
 protected:
     LedRing() { ring.setBounds (0, 0, 280, 261); }
 
-    /** Sets a parameter's value in the processor as the parameter tree delivers it. */
-    void deliver (const char* id, float value) { processor.parameterChanged (id, value); }
+    /** Hands a parameter's value to the processor as the parameter tree would. */
+    void deliver (const char* id, float value) { processor.deliverParameterChange (id, value); }
 
     ScratchFolder folder;
     CorvaneAudioProcessor processor { folder.getProcessorFolders() };
     LedCircleComponent ring { processor };
 };
 
-float displayValue (CorvaneAudioProcessor& p, int type)
+float displayValue (const EditorInterface& p, int type)
 {
     switch (type)
     {

@@ -1,7 +1,6 @@
 #include "gui/ModernGui.h"
 #include "PanelTestSupport.h"
 #include "core/ChainTestSupport.h"
-#include "core/ProcessorTestAccess.h"
 #include "gui/GuiImages.h"
 #include "gui/PanelLayout.h"
 
@@ -49,7 +48,7 @@ protected:
     }
 
     ChainTestProcessor chain;
-    CorvaneAudioProcessor& processor = chain.processor;
+    EditorInterface& processor = chain.processor; // what the panel sees of it; a host runs chain.processor
     std::unique_ptr<ModernGui> panel;
 };
 
@@ -279,7 +278,7 @@ TEST_P (RangeDecadeTest, RangeSwitchMovesTheBandKnobIntoItsDecade)
     if (c.frequency >= 20.0f)
         setParameter ("np1", c.frequency);
     else
-        processor.parameterChanged ("np1", c.frequency);
+        processor.deliverParameterChange ("np1", c.frequency);
 
     auto& gui = openPanel();
     auto& knob = gui.getSlider ("np1");
@@ -292,7 +291,7 @@ TEST_P (RangeDecadeTest, RangeSwitchMovesTheBandKnobIntoItsDecade)
     EXPECT_EQ (knob.getMinimum(), c.low);
     EXPECT_EQ (knob.getMaximum(), c.high);
     EXPECT_NEAR (knob.getValue(), c.knobValue, 0.01);
-    EXPECT_NEAR (ProcessorTestAccess::mirror (processor, "np1").load(), c.processorFrequency, 0.01f);
+    EXPECT_NEAR (processor.getDeliveredValue ("np1"), c.processorFrequency, 0.01f);
     EXPECT_NEAR (processor.getBandFrequency (0), c.processorFrequency, 0.01f);
 
     pumpMessages (50);
@@ -319,18 +318,18 @@ INSTANTIATE_TEST_SUITE_P (Decades, RangeDecadeTest, ::testing::Values (
 
 TEST_F (ModernGuiTest, RangeSelectorMovesTheKnobWhileTheSwitchIsOn)
 {
-    processor.parameterChanged ("np2", 1500.0f);
+    processor.deliverParameterChange ("np2", 1500.0f);
     setParameter ("range2sw", 1.0f);
     auto& gui = openPanel();
     auto& knob = gui.getSlider ("np2");
 
     // Opening with the switch on shows the current decade (range 0) and moves no frequency.
     EXPECT_EQ (knob.getMaximum(), 200.0);
-    EXPECT_EQ (ProcessorTestAccess::mirror (processor, "np2").load(), 1500.0f);
+    EXPECT_EQ (processor.getDeliveredValue ("np2"), 1500.0f);
 
     gui.getSlider ("range2").setValue (2.0, juce::sendNotificationSync);
     EXPECT_EQ (knob.getMinimum(), 2000.0);
-    EXPECT_NEAR (ProcessorTestAccess::mirror (processor, "np2").load(), 15000.0f, 0.01f);
+    EXPECT_NEAR (processor.getDeliveredValue ("np2"), 15000.0f, 0.01f);
 }
 
 TEST_F (ModernGuiTest, OnlyTheUsersGesturesMoveTheBandFrequencyIntoADecade)
@@ -348,7 +347,7 @@ TEST_F (ModernGuiTest, OnlyTheUsersGesturesMoveTheBandFrequencyIntoADecade)
     pumpMessages (50);
     EXPECT_EQ (knob.getMaximum(), 200.0);
     EXPECT_FLOAT_EQ (parameterValue ("np1"), 1500.0f);
-    EXPECT_FLOAT_EQ (ProcessorTestAccess::mirror (processor, "np1").load(), 1500.0f);
+    EXPECT_FLOAT_EQ (processor.getDeliveredValue ("np1"), 1500.0f);
 
     // The host switches the range off: the whole range, and the knob back on the frequency it kept.
     setParameter ("range1sw", 0.0f);
@@ -360,7 +359,7 @@ TEST_F (ModernGuiTest, OnlyTheUsersGesturesMoveTheBandFrequencyIntoADecade)
     gui.getLabelButton ("rng1Range2").triggerClick();
     pumpMessages (50);
     EXPECT_EQ (knob.getMinimum(), 2000.0);
-    EXPECT_NEAR (ProcessorTestAccess::mirror (processor, "np1").load(), 15000.0f, 0.01f);
+    EXPECT_NEAR (processor.getDeliveredValue ("np1"), 15000.0f, 0.01f);
     EXPECT_NEAR (parameterValue ("np1"), 15000.0f, 0.01f);
 }
 
@@ -417,7 +416,7 @@ INSTANTIATE_TEST_SUITE_P (SampleRates, LpfRangeBySampleRateTest, ::testing::Valu
 class ReferenceDrawings
 {
 public:
-    explicit ReferenceDrawings (ModernGui& panelToCompare, CorvaneAudioProcessor& processor)
+    explicit ReferenceDrawings (ModernGui& panelToCompare, EditorInterface& processor)
         : panel (panelToCompare)
         , unlitRing (processor)
     {
@@ -583,8 +582,8 @@ TEST_F (ModernGuiTest, OpensWhileTheAudioThreadProcesses)
                            while (running)
                            {
                                buffer.clear();
-                               const juce::ScopedLock lock (processor.getCallbackLock()); // as the format wrappers do
-                               processor.processBlock (buffer, midi);
+                               const juce::ScopedLock lock (chain.processor.getCallbackLock()); // as the format wrappers do
+                               chain.processor.processBlock (buffer, midi);
                            } });
 
     for (int i = 0; i < 3; ++i)

@@ -1,7 +1,6 @@
 #include "gui/PresetManagerGui.h"
 #include "common/MessagePump.h"
 #include "core/CorvaneAudioProcessor.h"
-#include "core/ProcessorTestAccess.h"
 #include "core/ScratchFolder.h"
 #include "core/StateBlock.h"
 
@@ -229,11 +228,11 @@ TEST_F (PresetBarTest, SelectionLoadsOnlyOnceTheListHasBeenShown)
     // A selection by the program sets the index but keeps the state, and the list goes back to the
     // preset the state is named after.
     bar->getComboBox().setSelectedId (3, juce::sendNotificationSync);
-    EXPECT_EQ (ProcessorTestAccess::presetIndex (*processor).load(), 2.0f);
+    EXPECT_EQ (processor->getPresetIndex(), 2);
     pumpMessages();
     EXPECT_EQ (mix(), 0.0f);
     EXPECT_EQ (bar->getComboBox().getSelectedId(), 1);
-    EXPECT_EQ (ProcessorTestAccess::presetIndex (*processor).load(), 0.0f);
+    EXPECT_EQ (processor->getPresetIndex(), 0);
     EXPECT_EQ (bar->presetLoaded, 0);
 
     selectFromList (2);
@@ -241,7 +240,7 @@ TEST_F (PresetBarTest, SelectionLoadsOnlyOnceTheListHasBeenShown)
     EXPECT_EQ (bar->presetLoaded, 1);
     EXPECT_EQ (bar->getModifiedFlag(), 0);
     EXPECT_EQ (bar->getPresetName(), "A");
-    EXPECT_EQ (ProcessorTestAccess::parameterChangeCount (*processor).load(), 0);
+    EXPECT_EQ (processor->getParameterChangeCount(), 0);
     pumpMessages();
     EXPECT_EQ (patch(), 1.0f);
     EXPECT_EQ (bar->getComboBox().getText(), "A");
@@ -350,7 +349,7 @@ TEST_F (PresetBarTest, SaveWritesTheStateIntoTheFileTheSelectedItemWasListedFrom
     EXPECT_EQ (presetNameInFile (presetFile ("B")), "B");
     EXPECT_FLOAT_EQ (mixInFile (intruder), 0.75f);
     EXPECT_EQ (bar->getModifiedFlag(), 0);
-    EXPECT_EQ (ProcessorTestAccess::parameterChangeCount (*processor).load(), 0);
+    EXPECT_EQ (processor->getParameterChangeCount(), 0);
     EXPECT_EQ (bar->presetLoaded, 1);
     EXPECT_TRUE (shownBoxes.empty());
 }
@@ -390,7 +389,7 @@ TEST_F (PresetBarTest, SaveIntoAnUnwritableFileShowsTheErrorAndKeepsTheMarker)
     EXPECT_EQ (after, before);
     EXPECT_EQ (bar->getModifiedFlag(), 1);
     EXPECT_EQ (bar->presetLoaded, 0);
-    EXPECT_GT (ProcessorTestAccess::parameterChangeCount (*processor).load(), 0);
+    EXPECT_GT (processor->getParameterChangeCount(), 0);
 }
 
 //==============================================================================
@@ -452,7 +451,7 @@ TEST_P (PresetBarSaveAsTest, SavesUnderTheChosenNameAndSelectsTheNewPreset)
     EXPECT_EQ (bar->getPresetName(), c.savedName);
     EXPECT_EQ (bar->getModifiedFlag(), 0);
     EXPECT_FLOAT_EQ (mix(), 0.42f);
-    EXPECT_EQ (ProcessorTestAccess::parameterChangeCount (*processor).load(), 0);
+    EXPECT_EQ (processor->getParameterChangeCount(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P (Names,
@@ -606,7 +605,7 @@ TEST_F (PresetBarTest, ChangesRightAfterALoadRaiseNoMarkerLaterOnesDo)
     EXPECT_EQ (bar->getModifiedFlag(), 0);
 
     bar->timerCallback();
-    EXPECT_EQ (ProcessorTestAccess::parameterChangeCount (*processor).load(), 0);
+    EXPECT_EQ (processor->getParameterChangeCount(), 0);
     paintBar();
     EXPECT_EQ (bar->getModifiedFlag(), 0);
 
@@ -767,7 +766,7 @@ TEST_F (PresetBarTest, PresetsPastTheLastPatchNumberLoadAndSaveTheirOwnFile)
     pumpMessages();
 
     // A new editor, after the host restored "patch" (which stops at 127), finds the preset by the state's name.
-    ProcessorTestAccess::presetIndex (*processor) = 127.0f;
+    processor->setPresetIndex (127);
     openBar();
     EXPECT_EQ (bar->getComboBox().getSelectedId(), 130);
     EXPECT_EQ (bar->getComboBox().getText(), "P129");

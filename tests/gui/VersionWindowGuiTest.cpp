@@ -1,7 +1,7 @@
 #include "gui/VersionWindowGui.h"
+#include "FakeEditorInterface.h"
 #include "common/MessagePump.h"
 #include "core/CorvaneAudioProcessor.h"
-#include "core/ProcessorTestAccess.h"
 #include "core/ScratchFolder.h"
 #include "gui/GuiImages.h"
 
@@ -63,8 +63,9 @@ TEST_F (AboutWindowTest, ShowsProductDateMakerAndFormatInFourParagraphs)
     EXPECT_TRUE (window->getAboutText().endsWith ("VST3 plug-in on Linux"));
 
     // A short system name is shown whole.
-    ProcessorTestAccess::operatingSystemName (*processor) = "BeOS";
-    EXPECT_TRUE (window->getAboutText().endsWith ("VST3 plug-in on BeOS"));
+    FakeEditorInterface beos { scratch.getRoot().getChildFile ("beos") };
+    beos.operatingSystemName = "BeOS";
+    EXPECT_TRUE (VersionWindowGui (beos).getAboutText().endsWith ("VST3 plug-in on BeOS"));
 }
 
 TEST_F (AboutWindowTest, ClickOutsideTheLinkClosesTheWindowAClickOnTheLinkDoesNot)
