@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/MyLookAndFeel.h"
+#include "gui/PictureStore.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -101,8 +102,7 @@ private:
     juce::ComboBox presetCombo;
 
     juce::Rectangle<int> saveArea, prevArea, nextArea, saveAsArea;
-    juce::Image redDotImage, nextHoverImage, prevHoverImage, nextImage, prevImage, saveHoverImage, saveImage,
-        saveAsHoverImage, saveAsImage;
+    juce::SharedResourcePointer<PictureStore> pictures;
 
     juce::TextButton saveButton, saveAsButton, prevButton, nextButton;
     juce::Slider patchSlider;
