@@ -8,15 +8,11 @@ std::atomic<int> PictureStore::decodeCount { 0 };
 
 namespace
 {
-/** Every frame of a decoded strip, each drawn as Graphics::drawImage draws it into the placement. */
-juce::Array<juce::Image> scaleFrames (const juce::Image& strip, int numFrames, const PictureStore::Placement& placement)
+/** Frame `index` of a decoded strip, drawn as Graphics::drawImage draws it into the placement. */
+juce::Image scaleFrame (const juce::Image& strip, int numFrames, int index, const PictureStore::Placement& placement)
 {
-    juce::Array<juce::Image> frames;
-
-    if (! strip.isValid() || numFrames <= 0 || placement.width <= 0 || placement.height <= 0)
-        return frames;
-
-    const auto frameHeight = (float) strip.getHeight() / (float) numFrames;
+    if (! strip.isValid() || placement.width <= 0 || placement.height <= 0)
+        return {};
 
     // An opaque picture that covers its whole copy stays opaque, as a drawing of it into an opaque
     // image does at its edges.
@@ -24,16 +20,39 @@ juce::Array<juce::Image> scaleFrames (const juce::Image& strip, int numFrames, c
                             ? juce::Image::RGB
                             : juce::Image::ARGB;
 
-    for (int i = 0; i < numFrames; ++i)
-    {
-        const auto frame = strip.getClippedImage ({ 0, (int) ((float) i * frameHeight), strip.getWidth(), (int) frameHeight });
-        juce::Image scaled (format, placement.width, placement.height, true);
-        juce::Graphics g (scaled);
-        g.drawImage (frame, placement.area, juce::RectanglePlacement::stretchToFit);
-        frames.add (scaled);
-    }
+    const auto frameHeight = (float) strip.getHeight() / (float) numFrames;
+    const auto frame = strip.getClippedImage ({ 0, (int) ((float) index * frameHeight), strip.getWidth(), (int) frameHeight });
+    juce::Image scaled (format, placement.width, placement.height, true);
+    juce::Graphics g (scaled);
+    g.drawImage (frame, placement.area, juce::RectanglePlacement::stretchToFit);
+    return scaled;
+}
 
-    return frames;
+/** Runs a task for items 0 .. count - 1 on this thread and up to seven more, joined before it returns.
+    The items are taken in order, so the longest go first when they are sorted that way. */
+template <typename Task>
+void runSideBySide (size_t count, Task&& task)
+{
+    if (count == 0)
+        return;
+
+    std::atomic<size_t> nextItem { 0 };
+    auto work = [&]
+    {
+        for (auto i = nextItem++; i < count; i = nextItem++)
+            task (i);
+    };
+
+    const auto numHelpers = (size_t) juce::jlimit (0, juce::jmin (7, (int) count - 1), juce::SystemStats::getNumCpus() - 1);
+    std::vector<std::thread> helpers;
+
+    for (size_t i = 0; i < numHelpers; ++i)
+        helpers.emplace_back (work);
+
+    work();
+
+    for (auto& helper : helpers)
+        helper.join();
 }
 } // namespace
 
@@ -103,10 +122,14 @@ juce::Image PictureStore::getFrame (const GuiImages::EmbeddedPng& png, int numFr
 {
     const Key key { png, numFrames, placement };
 
+    if (! juce::isPositiveAndBelow (index, numFrames))
+        return {};
+
     if (gathered != nullptr)
     {
-        if (std::find (gathered->begin(), gathered->end(), key) == gathered->end())
-            gathered->push_back (key);
+        if (std::none_of (gathered->begin(), gathered->end(), [&] (const Request& r)
+                          { return r.key == key && r.index == index; }))
+            gathered->push_back ({ key, index });
 
         return {};
     }
@@ -115,24 +138,37 @@ juce::Image PictureStore::getFrame (const GuiImages::EmbeddedPng& png, int numFr
 
     if (picture == nullptr)
     {
-        decodeMissing ({ key });
+        decodeMissing ({ { key, index } });
         picture = find (key);
     }
 
     useFromLease (paintingLease, key);
-    return picture != nullptr ? picture->frames[index] : juce::Image();
+
+    if (picture == nullptr)
+        return {};
+
+    auto& frame = picture->frames.getReference (index);
+
+    if (! frame.isValid() && picture->fullSize.isValid())
+        frame = scaleFrame (picture->fullSize, numFrames, index, placement);
+
+    return frame;
 }
 
 void PictureStore::gatherAndDecode (Lease& lease, const std::function<void()>& paintPass)
 {
-    std::vector<Key> keys;
-    gathered = &keys;
+    std::vector<Request> requests;
+    gathered = &requests;
     paintPass();
     gathered = nullptr;
 
-    decodeMissing (keys);
+    decodeMissing (requests);
 
-    lease.keys = std::move (keys);
+    lease.keys.clear();
+
+    for (const auto& request : requests)
+        useFromLease (&lease, request.key);
+
     scheduleRelease();
 }
 
@@ -150,33 +186,44 @@ void PictureStore::useFromLease (Lease* lease, const Key& key)
         lease->keys.push_back (key);
 }
 
-void PictureStore::decodeMissing (const std::vector<Key>& keys)
+void PictureStore::decodeMissing (const std::vector<Request>& requests)
 {
-    // One job per PNG: it is decoded once for all the placements asked for, then let go of.
+    // One job per PNG: it is decoded once for all the placements asked for, and only the frames asked
+    // for are scaled now.
     struct Job
     {
         GuiImages::EmbeddedPng png;
-        std::vector<Key> keys;
-        std::vector<juce::Array<juce::Image>> frames;
+        std::vector<Picture> pictures;
+        std::vector<std::vector<int>> indices; // of each picture's frames to scale now
     };
 
     std::vector<Job> jobs;
 
-    for (const auto& key : keys)
+    for (const auto& request : requests)
     {
-        if (key.png.data == nullptr || find (key) != nullptr)
+        if (request.key.png.data == nullptr || find (request.key) != nullptr)
             continue;
 
         auto job = std::find_if (jobs.begin(), jobs.end(), [&] (const Job& j)
-                                 { return j.png.data == key.png.data; });
+                                 { return j.png.data == request.key.png.data; });
 
         if (job == jobs.end())
         {
-            jobs.push_back ({ key.png, {}, {} });
+            jobs.push_back (Job { request.key.png, {}, {} });
             job = std::prev (jobs.end());
         }
 
-        job->keys.push_back (key);
+        auto picture = std::find_if (job->pictures.begin(), job->pictures.end(), [&] (const Picture& p)
+                                     { return p.key == request.key; });
+        auto& indices = picture == job->pictures.end() ? job->indices.emplace_back() : job->indices[(size_t) (picture - job->pictures.begin())];
+
+        if (picture == job->pictures.end())
+        {
+            job->pictures.push_back ({ request.key, {}, {} });
+            job->pictures.back().frames.resize (request.key.numFrames);
+        }
+
+        indices.push_back (request.index);
     }
 
     if (jobs.empty())
@@ -186,34 +233,59 @@ void PictureStore::decodeMissing (const std::vector<Key>& keys)
     std::sort (jobs.begin(), jobs.end(), [] (const Job& a, const Job& b)
                { return a.png.size > b.png.size; });
 
-    std::atomic<size_t> nextJob { 0 };
-    auto work = [&]
-    {
-        for (auto i = nextJob++; i < jobs.size(); i = nextJob++)
+    runSideBySide (jobs.size(), [&] (size_t i)
+                   {
+        auto& job = jobs[i];
+        const auto strip = job.png.load();
+        ++decodeCount;
+
+        for (size_t p = 0; p < job.pictures.size(); ++p)
         {
-            auto& job = jobs[i];
-            const auto strip = job.png.load();
-            ++decodeCount;
+            auto& picture = job.pictures[p];
+            picture.fullSize = strip;
 
-            for (const auto& key : job.keys)
-                job.frames.push_back (scaleFrames (strip, key.numFrames, key.placement));
-        }
-    };
+            for (auto index : job.indices[p])
+                picture.frames.getReference (index) = scaleFrame (strip, picture.key.numFrames, index, picture.key.placement);
 
-    const auto numHelpers = (size_t) juce::jlimit (0, juce::jmin (7, (int) jobs.size() - 1), juce::SystemStats::getNumCpus() - 1);
-    std::vector<std::thread> helpers;
-
-    for (size_t i = 0; i < numHelpers; ++i)
-        helpers.emplace_back (work);
-
-    work();
-
-    for (auto& helper : helpers)
-        helper.join();
+            // A picture of one frame, or one whose every frame was asked for, needs its decode no more.
+            if ((int) job.indices[p].size() == picture.key.numFrames)
+                picture.fullSize = {};
+        } });
 
     for (auto& job : jobs)
-        for (size_t i = 0; i < job.keys.size(); ++i)
-            pictures.push_back ({ job.keys[i], std::move (job.frames[i]) });
+        for (auto& picture : job.pictures)
+            pictures.push_back (std::move (picture));
+
+    if (hasUnscaledFrames())
+        triggerAsyncUpdate();
+}
+
+void PictureStore::handleAsyncUpdate() { scaleRemainingFrames(); }
+
+void PictureStore::scaleRemainingFrames()
+{
+    std::vector<std::pair<Picture*, int>> frames;
+
+    for (auto& picture : pictures)
+        if (picture.fullSize.isValid())
+            for (int i = 0; i < picture.key.numFrames; ++i)
+                if (! picture.frames.getReference (i).isValid())
+                    frames.emplace_back (&picture, i);
+
+    // Each thread fills frames of its own; the arrays keep their size.
+    runSideBySide (frames.size(), [&] (size_t i)
+                   {
+        auto [picture, index] = frames[i];
+        picture->frames.getReference (index) = scaleFrame (picture->fullSize, picture->key.numFrames, index, picture->key.placement); });
+
+    for (auto& picture : pictures)
+        picture.fullSize = {};
+}
+
+bool PictureStore::hasUnscaledFrames() const noexcept
+{
+    return std::any_of (pictures.begin(), pictures.end(), [] (const Picture& p)
+                        { return p.fullSize.isValid(); });
 }
 
 //==============================================================================
@@ -255,11 +327,23 @@ std::vector<PictureStore::Placement> PictureStore::getPlacementsOf (const GuiIma
 
 size_t PictureStore::getPixelBytes() const noexcept
 {
+    const auto bytesOf = [] (const juce::Image& image)
+    { return image.isValid() ? (size_t) image.getWidth() * (size_t) image.getHeight() * (image.getFormat() == juce::Image::RGB ? 3u : 4u) : 0u; };
+
     size_t bytes = 0;
+    std::vector<const void*> decodes; // each counted once: the placements of a picture share its decode
 
     for (const auto& picture : pictures)
+    {
         for (const auto& frame : picture.frames)
-            bytes += (size_t) frame.getWidth() * (size_t) frame.getHeight() * (frame.getFormat() == juce::Image::RGB ? 3u : 4u);
+            bytes += bytesOf (frame);
+
+        if (picture.fullSize.isValid() && std::find (decodes.begin(), decodes.end(), picture.key.png.data) == decodes.end())
+        {
+            decodes.push_back (picture.key.png.data);
+            bytes += bytesOf (picture.fullSize);
+        }
+    }
 
     return bytes;
 }

@@ -11,17 +11,20 @@
 /** The editor's pictures, decoded only while a window shows them and only at the size it shows them.
 
     A picture is asked for by what draws it, at the place and size it is drawn in the display's own
-    pixels. The store decodes the PNG, scales every frame once to that size, lets go of the full-size
+    pixels. The store decodes the PNG, scales each frame once to that size, lets go of the full-size
     decode and keeps the scaled frames, which every window drawing the same picture at the same size
     shares. A window holds a Lease while it can be seen; the pictures no lease has used since its last
     layout are freed some time later (a minute by default), so that closing a window and opening it
     again soon after costs nothing, and a window left closed costs no pixels.
 
-    A window's first paint gathers every picture it draws in a pass that draws nothing, then decodes
-    them side by side on a few threads that are joined before it paints: the tall strips take long to
-    decode one after another. One shared object (through juce::SharedResourcePointer); message thread
-    only. */
+    A window's first paint gathers every frame it draws in a pass that draws nothing, then decodes the
+    pictures side by side on a few threads that are joined before it paints, and scales only the frames
+    it draws: the tall strips take long to decode one after another, and scaling all their frames as
+    long again. The other frames are scaled the same way just after the paint, from a message of their
+    own, and the full-size decodes are let go of then. One shared object (through
+    juce::SharedResourcePointer); message thread only. */
 class PictureStore : private juce::Timer
+    , private juce::AsyncUpdater
 {
 public:
     PictureStore() = default;
@@ -93,9 +96,12 @@ public:
 
     static constexpr int defaultReleaseDelayMs = 60 * 1000;
 
-    /** Scaled pictures held, and their pixel bytes. */
+    /** Scaled pictures held, and their pixel bytes with those of full-size decodes not let go of yet. */
     int getNumPictures() const noexcept { return (int) pictures.size(); }
     size_t getPixelBytes() const noexcept;
+
+    /** Whether some frames wait for the message that scales them after a paint. */
+    bool hasUnscaledFrames() const noexcept;
 
     /** The placements a picture is held at. */
     std::vector<Placement> getPlacementsOf (const GuiImages::EmbeddedPng&) const;
@@ -107,18 +113,28 @@ private:
     struct Picture
     {
         Key key;
-        juce::Array<juce::Image> frames;
+        juce::Array<juce::Image> frames; // empty images for frames not scaled yet
+        juce::Image fullSize; // the decode, until every frame is scaled
+    };
+
+    /** A frame asked for. */
+    struct Request
+    {
+        Key key;
+        int index;
     };
 
     void timerCallback() override;
+    void handleAsyncUpdate() override;
     void scheduleRelease();
     void useFromLease (Lease*, const Key&);
-    void decodeMissing (const std::vector<Key>&);
+    void decodeMissing (const std::vector<Request>&);
+    void scaleRemainingFrames();
     Picture* find (const Key&);
 
     std::vector<Picture> pictures;
     std::vector<Lease*> leases;
-    std::vector<Key>* gathered = nullptr; // non-null during a gathering pass
+    std::vector<Request>* gathered = nullptr; // non-null during a gathering pass
     Lease* paintingLease = nullptr;
     int releaseDelayMs = defaultReleaseDelayMs;
 
