@@ -4,28 +4,47 @@
 #include <cstring>
 #include <thread>
 
+#if defined(__GLIBC__)
+    #include <malloc.h>
+#endif
+
 std::atomic<int> PictureStore::decodeCount { 0 };
 
 namespace
 {
-/** Frame `index` of a decoded strip, drawn as Graphics::drawImage draws it into the placement. */
-juce::Image scaleFrame (const juce::Image& strip, int numFrames, int index, const PictureStore::Placement& placement)
+/** A transparent image of a placement's size, made on the message thread: the frames that live on are
+    then allocated from its heap, and the helper threads' heaps hold only what is let go of soon. */
+juce::Image blankFrame (const PictureStore::Placement& placement)
 {
-    if (! strip.isValid() || placement.width <= 0 || placement.height <= 0)
+    return placement.width > 0 && placement.height > 0 ? juce::Image (juce::Image::ARGB, placement.width, placement.height, true) : juce::Image();
+}
+
+/** Frame `index` of a decoded strip drawn into a blank frame, as Graphics::drawImage draws it into the
+    placement. */
+juce::Image scaleFrame (const juce::Image& strip, int numFrames, int index, const PictureStore::Placement& placement, juce::Image scaled)
+{
+    if (! strip.isValid() || ! scaled.isValid())
         return {};
 
     // An opaque picture that covers its whole copy stays opaque, as a drawing of it into an opaque
     // image does at its edges.
-    const auto format = strip.getFormat() == juce::Image::RGB && placement.area == juce::Rectangle<float> ((float) placement.width, (float) placement.height)
-                            ? juce::Image::RGB
-                            : juce::Image::ARGB;
+    if (strip.getFormat() == juce::Image::RGB && placement.area == juce::Rectangle<float> ((float) placement.width, (float) placement.height))
+        scaled = juce::Image (juce::Image::RGB, placement.width, placement.height, true);
 
     const auto frameHeight = (float) strip.getHeight() / (float) numFrames;
     const auto frame = strip.getClippedImage ({ 0, (int) ((float) index * frameHeight), strip.getWidth(), (int) frameHeight });
-    juce::Image scaled (format, placement.width, placement.height, true);
     juce::Graphics g (scaled);
     g.drawImage (frame, placement.area, juce::RectanglePlacement::stretchToFit);
     return scaled;
+}
+
+/** Hands the free pages of every heap back to the system: the decodes come from the helper threads'
+    heaps, which keep what is freed in them otherwise. */
+void returnFreedMemory()
+{
+#if defined(__GLIBC__)
+    malloc_trim (0);
+#endif
 }
 
 /** Runs a task for items 0 .. count - 1 on this thread and up to seven more, joined before it returns.
@@ -74,7 +93,11 @@ PictureStore::Lease::~Lease()
 }
 
 //==============================================================================
-PictureStore::~PictureStore() = default;
+PictureStore::~PictureStore()
+{
+    pictures.clear();
+    returnFreedMemory();
+}
 
 juce::Point<int> PictureStore::getStoredFrameSize (const GuiImages::EmbeddedPng& png, int numFrames)
 {
@@ -150,7 +173,7 @@ juce::Image PictureStore::getFrame (const GuiImages::EmbeddedPng& png, int numFr
     auto& frame = picture->frames.getReference (index);
 
     if (! frame.isValid() && picture->fullSize.isValid())
-        frame = scaleFrame (picture->fullSize, numFrames, index, placement);
+        frame = scaleFrame (picture->fullSize, numFrames, index, placement, blankFrame (placement));
 
     return frame;
 }
@@ -220,10 +243,12 @@ void PictureStore::decodeMissing (const std::vector<Request>& requests)
         if (picture == job->pictures.end())
         {
             job->pictures.push_back ({ request.key, {}, {} });
-            job->pictures.back().frames.resize (request.key.numFrames);
+            picture = std::prev (job->pictures.end());
+            picture->frames.resize (request.key.numFrames);
         }
 
         indices.push_back (request.index);
+        picture->frames.getReference (request.index) = blankFrame (request.key.placement);
     }
 
     if (jobs.empty())
@@ -245,7 +270,10 @@ void PictureStore::decodeMissing (const std::vector<Request>& requests)
             picture.fullSize = strip;
 
             for (auto index : job.indices[p])
-                picture.frames.getReference (index) = scaleFrame (strip, picture.key.numFrames, index, picture.key.placement);
+            {
+                auto& frame = picture.frames.getReference (index);
+                frame = scaleFrame (strip, picture.key.numFrames, index, picture.key.placement, frame);
+            }
 
             // A picture of one frame, or one whose every frame was asked for, needs its decode no more.
             if ((int) job.indices[p].size() == picture.key.numFrames)
@@ -265,21 +293,28 @@ void PictureStore::handleAsyncUpdate() { scaleRemainingFrames(); }
 void PictureStore::scaleRemainingFrames()
 {
     std::vector<std::pair<Picture*, int>> frames;
+    std::vector<juce::Image> blanks;
 
     for (auto& picture : pictures)
         if (picture.fullSize.isValid())
             for (int i = 0; i < picture.key.numFrames; ++i)
                 if (! picture.frames.getReference (i).isValid())
+                {
                     frames.emplace_back (&picture, i);
+                    blanks.push_back (blankFrame (picture.key.placement));
+                }
 
     // Each thread fills frames of its own; the arrays keep their size.
     runSideBySide (frames.size(), [&] (size_t i)
                    {
         auto [picture, index] = frames[i];
-        picture->frames.getReference (index) = scaleFrame (picture->fullSize, picture->key.numFrames, index, picture->key.placement); });
+        picture->frames.getReference (index) = scaleFrame (picture->fullSize, picture->key.numFrames, index, picture->key.placement, blanks[i]); });
 
     for (auto& picture : pictures)
         picture.fullSize = {};
+
+    blanks.clear();
+    returnFreedMemory();
 }
 
 bool PictureStore::hasUnscaledFrames() const noexcept
@@ -309,9 +344,14 @@ void PictureStore::releaseUnused()
                             { return std::find (lease->keys.begin(), lease->keys.end(), p.key) != lease->keys.end(); });
     };
 
-    pictures.erase (std::remove_if (pictures.begin(), pictures.end(), [&] (const Picture& p)
-                                    { return ! isUsed (p); }),
-                    pictures.end());
+    const auto unused = std::remove_if (pictures.begin(), pictures.end(), [&] (const Picture& p)
+                                        { return ! isUsed (p); });
+
+    if (unused != pictures.end())
+    {
+        pictures.erase (unused, pictures.end());
+        returnFreedMemory();
+    }
 }
 
 std::vector<PictureStore::Placement> PictureStore::getPlacementsOf (const GuiImages::EmbeddedPng& png) const
