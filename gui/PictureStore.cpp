@@ -12,24 +12,18 @@ std::atomic<int> PictureStore::decodeCount { 0 };
 
 namespace
 {
-/** A transparent image of a placement's size, made on the message thread: the frames that live on are
-    then allocated from its heap, and the helper threads' heaps hold only what is let go of soon. */
-juce::Image blankFrame (const PictureStore::Placement& placement)
+/** Frame `index` of a decoded strip, drawn as Graphics::drawImage draws it into the placement. */
+juce::Image scaleFrame (const juce::Image& strip, int numFrames, int index, const PictureStore::Placement& placement)
 {
-    return placement.width > 0 && placement.height > 0 ? juce::Image (juce::Image::ARGB, placement.width, placement.height, true) : juce::Image();
-}
-
-/** Frame `index` of a decoded strip drawn into a blank frame, as Graphics::drawImage draws it into the
-    placement. */
-juce::Image scaleFrame (const juce::Image& strip, int numFrames, int index, const PictureStore::Placement& placement, juce::Image scaled)
-{
-    if (! strip.isValid() || ! scaled.isValid())
+    if (! strip.isValid() || placement.width <= 0 || placement.height <= 0)
         return {};
 
     // An opaque picture that covers its whole copy stays opaque, as a drawing of it into an opaque
     // image does at its edges.
-    if (strip.getFormat() == juce::Image::RGB && placement.area == juce::Rectangle<float> ((float) placement.width, (float) placement.height))
-        scaled = juce::Image (juce::Image::RGB, placement.width, placement.height, true);
+    const auto format = strip.getFormat() == juce::Image::RGB && placement.area == juce::Rectangle<float> ((float) placement.width, (float) placement.height)
+                            ? juce::Image::RGB
+                            : juce::Image::ARGB;
+    juce::Image scaled (format, placement.width, placement.height, true);
 
     const auto frameHeight = (float) strip.getHeight() / (float) numFrames;
     const auto frame = strip.getClippedImage ({ 0, (int) ((float) index * frameHeight), strip.getWidth(), (int) frameHeight });
@@ -38,8 +32,8 @@ juce::Image scaleFrame (const juce::Image& strip, int numFrames, int index, cons
     return scaled;
 }
 
-/** Hands the free pages of every heap back to the system: the decodes come from the helper threads'
-    heaps, which keep what is freed in them otherwise. */
+/** Hands the free pages of the heaps back to the system as far as the allocator can: freed decodes of
+    tens of megabytes would otherwise stay resident. */
 void returnFreedMemory()
 {
 #if defined(__GLIBC__)
@@ -95,6 +89,12 @@ PictureStore::Lease::~Lease()
 //==============================================================================
 PictureStore::~PictureStore()
 {
+    if (finishing != nullptr)
+    {
+        finishing->cancelled = true;
+        finisher.join();
+    }
+
     pictures.clear();
     returnFreedMemory();
 }
@@ -173,7 +173,7 @@ juce::Image PictureStore::getFrame (const GuiImages::EmbeddedPng& png, int numFr
     auto& frame = picture->frames.getReference (index);
 
     if (! frame.isValid() && picture->fullSize.isValid())
-        frame = scaleFrame (picture->fullSize, numFrames, index, placement, blankFrame (placement));
+        frame = scaleFrame (picture->fullSize, numFrames, index, placement);
 
     return frame;
 }
@@ -247,8 +247,8 @@ void PictureStore::decodeMissing (const std::vector<Request>& requests)
             picture->frames.resize (request.key.numFrames);
         }
 
-        indices.push_back (request.index);
-        picture->frames.getReference (request.index) = blankFrame (request.key.placement);
+        if (std::find (indices.begin(), indices.end(), request.index) == indices.end())
+            indices.push_back (request.index);
     }
 
     if (jobs.empty())
@@ -270,10 +270,7 @@ void PictureStore::decodeMissing (const std::vector<Request>& requests)
             picture.fullSize = strip;
 
             for (auto index : job.indices[p])
-            {
-                auto& frame = picture.frames.getReference (index);
-                frame = scaleFrame (strip, picture.key.numFrames, index, picture.key.placement, frame);
-            }
+                picture.frames.getReference (index) = scaleFrame (strip, picture.key.numFrames, index, picture.key.placement);
 
             // A picture of one frame, or one whose every frame was asked for, needs its decode no more.
             if ((int) job.indices[p].size() == picture.key.numFrames)
@@ -284,37 +281,62 @@ void PictureStore::decodeMissing (const std::vector<Request>& requests)
         for (auto& picture : job.pictures)
             pictures.push_back (std::move (picture));
 
-    if (hasUnscaledFrames())
-        triggerAsyncUpdate();
+    startFinishing();
 }
 
-void PictureStore::handleAsyncUpdate() { scaleRemainingFrames(); }
-
-void PictureStore::scaleRemainingFrames()
+void PictureStore::startFinishing()
 {
-    std::vector<std::pair<Picture*, int>> frames;
-    std::vector<juce::Image> blanks;
+    // One at a time: the one running looks for more when it is handed over.
+    if (finishing != nullptr)
+        return;
 
-    for (auto& picture : pictures)
+    auto work = std::make_unique<Finishing>();
+
+    for (const auto& picture : pictures)
         if (picture.fullSize.isValid())
             for (int i = 0; i < picture.key.numFrames; ++i)
-                if (! picture.frames.getReference (i).isValid())
-                {
-                    frames.emplace_back (&picture, i);
-                    blanks.push_back (blankFrame (picture.key.placement));
-                }
+                if (! picture.frames[i].isValid())
+                    work->frames.push_back ({ picture.key, i, picture.fullSize, {} });
 
-    // Each thread fills frames of its own; the arrays keep their size.
-    runSideBySide (frames.size(), [&] (size_t i)
-                   {
-        auto [picture, index] = frames[i];
-        picture->frames.getReference (index) = scaleFrame (picture->fullSize, picture->key.numFrames, index, picture->key.placement, blanks[i]); });
+    if (work->frames.empty())
+        return;
 
+    finishing = std::move (work);
+    finisher = std::thread ([this, job = finishing.get()]
+                            {
+        runSideBySide (job->frames.size(), [job] (size_t i)
+                       {
+            if (job->cancelled)
+                return;
+
+            auto& frame = job->frames[i];
+            frame.scaled = scaleFrame (frame.fullSize, frame.key.numFrames, frame.index, frame.key.placement); });
+
+        triggerAsyncUpdate(); });
+}
+
+void PictureStore::handleAsyncUpdate()
+{
+    if (finishing == nullptr)
+        return;
+
+    finisher.join();
+    const auto done = std::move (finishing);
+
+    for (const auto& frame : done->frames)
+        if (auto* picture = find (frame.key))
+            if (! picture->frames[frame.index].isValid())
+                picture->frames.getReference (frame.index) = frame.scaled;
+
+    // Pictures whose frames were all in the hand-over need their decodes no more.
     for (auto& picture : pictures)
-        picture.fullSize = {};
+        if (std::any_of (done->frames.begin(), done->frames.end(), [&] (const Finishing::Frame& f)
+                         { return f.key == picture.key; }))
+            picture.fullSize = {};
 
-    blanks.clear();
+    done->frames.clear();
     returnFreedMemory();
+    startFinishing();
 }
 
 bool PictureStore::hasUnscaledFrames() const noexcept

@@ -6,6 +6,8 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
+#include <thread>
 #include <vector>
 
 /** The editor's pictures, decoded only while a window shows them and only at the size it shows them.
@@ -20,8 +22,8 @@
     A window's first paint gathers every frame it draws in a pass that draws nothing, then decodes the
     pictures side by side on a few threads that are joined before it paints, and scales only the frames
     it draws: the tall strips take long to decode one after another, and scaling all their frames as
-    long again. The other frames are scaled the same way just after the paint, from a message of their
-    own, and the full-size decodes are let go of then. One shared object (through
+    long again. The other frames are scaled side by side on threads of their own right after the paint,
+    and handed over, with the full-size decodes let go of, once all are done. One shared object (through
     juce::SharedResourcePointer); message thread only. */
 class PictureStore : private juce::Timer
     , private juce::AsyncUpdater
@@ -100,7 +102,7 @@ public:
     int getNumPictures() const noexcept { return (int) pictures.size(); }
     size_t getPixelBytes() const noexcept;
 
-    /** Whether some frames wait for the message that scales them after a paint. */
+    /** Whether some frames are still being scaled after a paint (their full-size decodes are kept). */
     bool hasUnscaledFrames() const noexcept;
 
     /** The placements a picture is held at. */
@@ -129,14 +131,30 @@ private:
     void scheduleRelease();
     void useFromLease (Lease*, const Key&);
     void decodeMissing (const std::vector<Request>&);
-    void scaleRemainingFrames();
+    void startFinishing();
     Picture* find (const Key&);
+
+    /** The frames a paint did not draw, scaled off the message thread. */
+    struct Finishing
+    {
+        struct Frame
+        {
+            Key key;
+            int index;
+            juce::Image fullSize, scaled;
+        };
+
+        std::vector<Frame> frames;
+        std::atomic<bool> cancelled { false };
+    };
 
     std::vector<Picture> pictures;
     std::vector<Lease*> leases;
     std::vector<Request>* gathered = nullptr; // non-null during a gathering pass
     Lease* paintingLease = nullptr;
     int releaseDelayMs = defaultReleaseDelayMs;
+    std::unique_ptr<Finishing> finishing; // while its thread runs, and until it is handed over
+    std::thread finisher;
 
     static std::atomic<int> decodeCount;
 

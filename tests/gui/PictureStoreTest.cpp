@@ -45,10 +45,11 @@ TEST_F (PictureStoreTest, AFrameIsItsRowsOfTheStripDrawnIntoThePlacementAndShare
     EXPECT_TRUE (samePixels (first, drawn (frameOf (strip, 180, 7), placement.area, 63, 66)));
     EXPECT_TRUE (samePixels (next, drawn (frameOf (strip, 180, 8), placement.area, 63, 66)));
 
-    // The other frames are scaled by a message of their own, and the full-size decode then goes.
+    // The other frames are scaled on threads of their own, and the full-size decode then goes.
     EXPECT_TRUE (store->hasUnscaledFrames());
     EXPECT_TRUE (pumpUntil ([this]
-                            { return ! store->hasUnscaledFrames(); }));
+                            { return ! store->hasUnscaledFrames(); },
+                            10000));
     EXPECT_EQ (PictureStore::getNumDecodes(), decodes + 1);
     EXPECT_EQ (store->getPixelBytes(), (size_t) (180 * 63 * 66 * 4)) << "the full-size decode is not kept";
     EXPECT_TRUE (samePixels (store->getFrame (GuiImages::driveKnobStrip, 180, 179, placement), drawn (frameOf (strip, 180, 179), placement.area, 63, 66)));
@@ -131,7 +132,8 @@ TEST_F (EditorPictures, AShownWindowDecodesWhatItShowsAtTheSizeItShowsIt)
         const auto decodes = PictureStore::getNumDecodes();
         paint (editor);
         ASSERT_TRUE (pumpUntil ([this]
-                                { return ! store->hasUnscaledFrames(); }));
+                                { return ! store->hasUnscaledFrames(); },
+                                10000));
         store->releaseUnused(); // what the window no longer shows
 
         // The background is held once, at the window's size.
