@@ -69,7 +69,7 @@ void ABPresetButtonLAF::drawToggleButton (juce::Graphics& g, juce::ToggleButton&
     }
 
     if (const auto* picture = showOn ? onImage : offImage)
-        pictures->drawFrame (g, *picture, 1, 0, button.getLocalBounds().toFloat(), button.getLocalBounds());
+        pictures.drawFrame (g, *picture, 1, 0, button.getLocalBounds().toFloat(), button.getLocalBounds());
 }
 
 void ABPresetButtonLAF::timerCallback()

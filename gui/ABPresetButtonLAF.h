@@ -39,7 +39,7 @@ public:
 private:
     const GuiImages::EmbeddedPng* onImage = nullptr;
     const GuiImages::EmbeddedPng* offImage = nullptr;
-    juce::SharedResourcePointer<PictureStore> pictures;
+    PictureStore& pictures { *PictureStore::getInstance() };
     int flashRequest = 0;
     int flashOn = 0;
     juce::Component::SafePointer<juce::ToggleButton> ownerButton; // the button a flash started on

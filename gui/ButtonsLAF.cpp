@@ -109,7 +109,7 @@ void ButtonsLAF::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button
     const auto width = (float) knobWidth;
     const auto height = (float) knobWidth * ((float) frameSize.y / (float) frameSize.x);
     const auto area = juce::Rectangle<float> ((float) knobWidth / 2.0f - width / 2.0f, (float) knobHeight / 2.0f - height / 2.0f, width, height);
-    pictures->drawFrame (g, *strip, (int) frameCount, frame, area, button.getLocalBounds());
+    pictures.drawFrame (g, *strip, (int) frameCount, frame, area, button.getLocalBounds());
 }
 
 void ButtonsLAF::timerCallback()

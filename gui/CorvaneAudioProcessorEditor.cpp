@@ -137,7 +137,7 @@ CorvaneAudioProcessorEditor::~CorvaneAudioProcessorEditor()
 void CorvaneAudioProcessorEditor::paint (juce::Graphics& g)
 {
     preparePictures (g);
-    pictures->setPaintingLease (pictureLease.get());
+    pictures.setPaintingLease (pictureLease.get());
 
     const auto bounds = getLocalBounds().toFloat();
 
@@ -163,11 +163,11 @@ void CorvaneAudioProcessorEditor::paint (juce::Graphics& g)
     }
 }
 
-void CorvaneAudioProcessorEditor::paintOverChildren (juce::Graphics&) { pictures->setPaintingLease (nullptr); }
+void CorvaneAudioProcessorEditor::paintOverChildren (juce::Graphics&) { pictures.setPaintingLease (nullptr); }
 
 void CorvaneAudioProcessorEditor::drawBackground (juce::Graphics& g)
 {
-    pictures->drawFrame (g, GuiImages::backgroundImage, 1, 0, getLocalBounds().toFloat(), getLocalBounds());
+    pictures.drawFrame (g, GuiImages::backgroundImage, 1, 0, getLocalBounds().toFloat(), getLocalBounds());
 }
 
 void CorvaneAudioProcessorEditor::setPicturesInUse (bool inUse)
@@ -179,7 +179,7 @@ void CorvaneAudioProcessorEditor::setPicturesInUse (bool inUse)
     }
     else if (pictureLease == nullptr)
     {
-        pictureLease = std::make_unique<PictureStore::Lease> (*pictures);
+        pictureLease = std::make_unique<PictureStore::Lease> (pictures);
     }
 }
 
@@ -201,8 +201,8 @@ void CorvaneAudioProcessorEditor::preparePictures (juce::Graphics& g)
     if (width <= 0 || height <= 0)
         return;
 
-    pictures->gatherAndDecode (*pictureLease, [&]
-                               {
+    pictures.gatherAndDecode (*pictureLease, [&]
+                              {
         juce::Image scratch (juce::Image::ARGB, width, height, false);
         juce::Graphics pass (scratch);
         pass.addTransform (juce::AffineTransform::scale (scale));

@@ -116,8 +116,7 @@ private:
 
     const float baseWidth = 839.0f, baseHeight = 563.0f;
 
-    // Before everything that draws pictures, so that the store outlives them.
-    juce::SharedResourcePointer<PictureStore> pictures;
+    PictureStore& pictures { *PictureStore::getInstance() };
     std::unique_ptr<PictureStore::Lease> pictureLease; // while the window can be seen
     float preparedScale = 0.0f; // display scale and bounds the pictures were last gathered for
     juce::Rectangle<int> preparedBounds;

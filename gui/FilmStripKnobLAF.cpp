@@ -50,7 +50,7 @@ void FilmStripKnobLAF::drawRotarySlider (juce::Graphics& g, int, int, int, int, 
                                                   (float) (knobHeight / style.frameCentreDivisor - height / 2.0f),
                                                   width,
                                                   height);
-        pictures->drawFrame (g, *strip, (int) frameCount, index, area, slider.getLocalBounds());
+        pictures.drawFrame (g, *strip, (int) frameCount, index, area, slider.getLocalBounds());
     }
 
     if (isPointerOver (slider) || (valueBox != nullptr && isPointerOver (*valueBox)))

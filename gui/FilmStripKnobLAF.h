@@ -101,7 +101,7 @@ protected:
     double knobWidth, knobHeight;
     juce::Font valueFont;
     const GuiImages::EmbeddedPng* strip = nullptr;
-    juce::SharedResourcePointer<PictureStore> pictures;
+    PictureStore& pictures { *PictureStore::getInstance() };
     float frameCount;
 
     static constexpr int hoverTimerPeriodMs = 250, fadeTimerPeriodMs = 10;

@@ -120,5 +120,5 @@ void LedCircleComponent::paint (juce::Graphics& g)
     const auto width = (float) ringWidth;
     const auto height = (float) ringWidth * ((float) frameSize.y / (float) frameSize.x);
     const auto area = juce::Rectangle<float> ((float) ringWidth / 2.0f - width / 2.0f, (float) ringHeight / 2.0f - height / 2.0f, width, height);
-    pictures->drawFrame (g, *strip, (int) frameCount, index, area, getLocalBounds());
+    pictures.drawFrame (g, *strip, (int) frameCount, index, area, getLocalBounds());
 }

@@ -47,7 +47,7 @@ private:
     bool ledOn = true;
     double ringWidth = 280.0, ringHeight = 261.0;
     const GuiImages::EmbeddedPng* strip;
-    juce::SharedResourcePointer<PictureStore> pictures;
+    PictureStore& pictures { *PictureStore::getInstance() };
     float frameCount = 80.0f;
     float ledPosition = 0.0f;
     int shownFrame = -1; // drawn last, or asked for by the latest repaint; -1: none

@@ -60,5 +60,5 @@ void OversamplingTypeSliderLAF::drawRotarySlider (juce::Graphics& g, int, int, i
     const auto type = (int) slider.getValue();
 
     if (juce::isPositiveAndBelow (type, 3))
-        pictures->drawFrame (g, GuiImages::oversamplingTypeImages[type], 1, 0, slider.getLocalBounds().toFloat(), slider.getLocalBounds());
+        pictures.drawFrame (g, GuiImages::oversamplingTypeImages[type], 1, 0, slider.getLocalBounds().toFloat(), slider.getLocalBounds());
 }

@@ -35,7 +35,7 @@ public:
     void mouseUp (const juce::MouseEvent&) override;
 
 private:
-    juce::SharedResourcePointer<PictureStore> pictures;
+    PictureStore& pictures { *PictureStore::getInstance() };
     int selectableTypes = 3;
     juce::Component::SafePointer<juce::Slider> ownerSlider; // captured at the first draw
     juce::Component::SafePointer<juce::Slider> watchedSlider;

@@ -27,7 +27,7 @@ void PeakNotchShapeTypeLAF::drawRotarySlider (juce::Graphics& g, int x, int y, i
     {
         const auto w = (float) knobWidth;
         const auto h = w * ((float) frameSize.y / (float) frameSize.x);
-        pictures->drawFrame (g, GuiImages::peakNotchOverlay, 1, 0, juce::Rectangle<float> (w, h).withCentre ({ w / 2.0f, (float) knobHeight / 2.0f }), slider.getLocalBounds());
+        pictures.drawFrame (g, GuiImages::peakNotchOverlay, 1, 0, juce::Rectangle<float> (w, h).withCentre ({ w / 2.0f, (float) knobHeight / 2.0f }), slider.getLocalBounds());
     }
 
     FilmStripKnobLAF::drawRotarySlider (g, x, y, width, height, sliderPos, startAngle, endAngle, slider);

@@ -8,6 +8,8 @@
     #include <malloc.h>
 #endif
 
+JUCE_IMPLEMENT_SINGLETON (PictureStore)
+
 std::atomic<int> PictureStore::decodeCount { 0 };
 
 namespace
@@ -97,6 +99,7 @@ PictureStore::~PictureStore()
 
     pictures.clear();
     returnFreedMemory();
+    clearSingletonInstance();
 }
 
 juce::Point<int> PictureStore::getStoredFrameSize (const GuiImages::EmbeddedPng& png, int numFrames)

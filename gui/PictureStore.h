@@ -23,14 +23,17 @@
     pictures side by side on a few threads that are joined before it paints, and scales only the frames
     it draws: the tall strips take long to decode one after another, and scaling all their frames as
     long again. The other frames are scaled side by side on threads of their own right after the paint,
-    and handed over, with the full-size decodes let go of, once all are done. One shared object (through
-    juce::SharedResourcePointer); message thread only. */
-class PictureStore : private juce::Timer
+    and handed over, with the full-size decodes let go of, once all are done. One object for the
+    process, made by its first user and deleted when the framework shuts down; message thread only. */
+class PictureStore : public juce::DeletedAtShutdown
+    , private juce::Timer
     , private juce::AsyncUpdater
 {
 public:
     PictureStore() = default;
     ~PictureStore() override;
+
+    JUCE_DECLARE_SINGLETON (PictureStore, false)
 
     /** Where a picture goes: stretched into an area of an image of a size, in the display's pixels. */
     struct Placement

@@ -394,7 +394,7 @@ void PresetManagerGui::paint (juce::Graphics& g)
 {
     // Only a held mouse button changes a button's picture, not a pointer passing over it.
     const auto drawPicture = [&] (const GuiImages::EmbeddedPng& picture, juce::Rectangle<int> area)
-    { pictures->drawFrame (g, picture, 1, 0, area.toFloat(), getLocalBounds()); };
+    { pictures.drawFrame (g, picture, 1, 0, area.toFloat(), getLocalBounds()); };
 
     drawPicture (saveButton.isDown() ? GuiImages::saveHoverImage : GuiImages::saveImage, saveArea);
     drawPicture (saveAsButton.isDown() ? GuiImages::saveAsHoverImage : GuiImages::saveAsImage, saveAsArea);

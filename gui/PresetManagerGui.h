@@ -102,7 +102,7 @@ private:
     juce::ComboBox presetCombo;
 
     juce::Rectangle<int> saveArea, prevArea, nextArea, saveAsArea;
-    juce::SharedResourcePointer<PictureStore> pictures;
+    PictureStore& pictures { *PictureStore::getInstance() };
 
     juce::TextButton saveButton, saveAsButton, prevButton, nextButton;
     juce::Slider patchSlider;

@@ -61,7 +61,7 @@ void VersionWindowGui::paint (juce::Graphics& g)
     g.setFont (juce::Font (layout.fontHeight, juce::Font::plain));
     g.setColour (juce::Colour (0xffffffff));
 
-    pictures->drawFrame (g, GuiImages::aboutLogoImage, 1, 0, layout.logoArea, getLocalBounds());
+    pictures.drawFrame (g, GuiImages::aboutLogoImage, 1, 0, layout.logoArea, getLocalBounds());
     g.drawFittedText (getAboutText(), layout.textArea, juce::Justification::centredLeft, 10, 1.0f);
 }
 

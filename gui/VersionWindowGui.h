@@ -53,7 +53,7 @@ public:
 
 private:
     EditorInterface& corvaneProcessor;
-    juce::SharedResourcePointer<PictureStore> pictures;
+    PictureStore& pictures { *PictureStore::getInstance() };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VersionWindowGui)
 };

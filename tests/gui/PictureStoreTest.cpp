@@ -15,8 +15,7 @@ namespace
 {
 using Placement = PictureStore::Placement;
 
-/** Holds the store between the tests' windows, so that what they leave behind can be seen, and puts the
-    release delay back. */
+/** The process's store, with its release delay put back after each test. */
 class PictureStoreTest : public ::testing::Test
 {
 protected:
@@ -26,7 +25,7 @@ protected:
         store->releaseUnused();
     }
 
-    juce::SharedResourcePointer<PictureStore> store;
+    PictureStore* store = PictureStore::getInstance();
 };
 
 TEST_F (PictureStoreTest, AFrameIsItsRowsOfTheStripDrawnIntoThePlacementAndSharedByEveryUser)
