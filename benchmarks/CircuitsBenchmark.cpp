@@ -2,7 +2,7 @@
 // the processor's fixed settings. The counter "core_percent" is the share of one core that real-time
 // processing needs.
 
-#include "dsp/CircuitTestSignals.h"
+#include "dsp/circuits/CircuitTestSignals.h"
 
 #include <benchmark/benchmark.h>
 
@@ -72,8 +72,8 @@ void BM_SaturationCircuit (benchmark::State& state)
     // Second argument: oversampling off (-1) or the "oversampletype" to run.
     if (state.range (1) >= 0)
     {
-        circuit.setParameter ("oversample", 1.0f);
-        circuit.setParameter ("oversampletype", (float) state.range (1));
+        circuit.setParameter (SaturationCircuit::Key::oversamplingOn, 1.0f);
+        circuit.setParameter (SaturationCircuit::Key::oversamplingType, (float) state.range (1));
     }
 
     runOneSecond (state, [&] (juce::AudioBuffer<float>& block)

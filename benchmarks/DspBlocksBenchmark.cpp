@@ -1,11 +1,11 @@
 // Per-sample cost of the drive module and the dynamics blocks at 48 kHz stereo, 512-sample blocks.
 // The counter "per_sample" is the time per sample of one channel.
 
-#include "dsp/AutoTimingDetector.h"
-#include "dsp/DSPContext.h"
-#include "dsp/DynamicsCompressor.h"
-#include "dsp/M_417.h"
-#include "dsp/TwoStageLimiter.h"
+#include "dsp/blocks/context/DSPContext.h"
+#include "dsp/blocks/dynamics/AutoTimingDetector.h"
+#include "dsp/blocks/dynamics/DynamicsCompressor.h"
+#include "dsp/blocks/dynamics/TwoStageLimiter.h"
+#include "dsp/blocks/shaping/DriveShaper.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_dsp/juce_dsp.h>
@@ -41,7 +41,7 @@ void runDriveModule (benchmark::State& state, bool sineCurve, float drive)
 {
     stk::DSPContext context;
     context.setSampleRate (sampleRate);
-    M_417 module (context);
+    DriveShaper module (context);
     module.setSineCurve (sineCurve);
     module.setDrive (drive);
 
@@ -70,9 +70,9 @@ void runDriveModule (benchmark::State& state, bool sineCurve, float drive)
     countSamples (state);
 }
 
-void M_417_SoftClip (benchmark::State& state) { runDriveModule (state, false, 0.7f); }
-void M_417_SineCurve (benchmark::State& state) { runDriveModule (state, true, 0.7f); }
-void M_417_Bypassed (benchmark::State& state) { runDriveModule (state, false, 0.0f); }
+void DriveShaper_SoftClip (benchmark::State& state) { runDriveModule (state, false, 0.7f); }
+void DriveShaper_SineCurve (benchmark::State& state) { runDriveModule (state, true, 0.7f); }
+void DriveShaper_Bypassed (benchmark::State& state) { runDriveModule (state, false, 0.0f); }
 
 template <typename SampleType>
 void DynamicsCompressor_Process (benchmark::State& state)
@@ -173,9 +173,9 @@ void AutoTimingDetector_ProcessBlock (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (M_417_SoftClip);
-BENCHMARK (M_417_SineCurve);
-BENCHMARK (M_417_Bypassed);
+BENCHMARK (DriveShaper_SoftClip);
+BENCHMARK (DriveShaper_SineCurve);
+BENCHMARK (DriveShaper_Bypassed);
 BENCHMARK_TEMPLATE (DynamicsCompressor_Process, float);
 BENCHMARK_TEMPLATE (DynamicsCompressor_Process, double);
 BENCHMARK (DynamicsCompressor_ProcessWithKnee);

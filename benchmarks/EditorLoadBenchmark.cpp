@@ -4,8 +4,12 @@
 //   xvfb-run -a -s "-screen 0 1920x1280x24" build/benchmarks/corvane_benchmarks --benchmark_filter=EditorLoad
 // Counters:
 //   EditorLoadCpu: "percent_of_core" for the whole process (no_window: the host with the instance loaded and
-//   no window, what the window's figures include besides the window); with audio, "audio_percent_of_core" is the
-//   audio thread's share and "editor_percent_of_core" the rest.
+//   no window, what the window's figures include besides the window; never_opened: the same after the host
+//   has made and deleted the view four times without showing it); with audio, "audio_percent_of_core" is the
+//   audio thread's share and "editor_percent_of_core" the rest. "timer_thread_N_wakeups_per_second" counts how
+//   often each of the framework's timer threads wakes, in the order they started (1: the host's, which starts
+//   with the loaded instance; 2: the plug-in's, where it has one), "wakeups_per_second" how often any thread
+//   of the process does (each a voluntary context switch).
 //   EditorLoadMemory: "open_MiB", resident with one window open, and "open_added_MiB", what loading the
 //   instance and opening its window added; "hidden_60s_added_MiB", the same a minute after the window was
 //   hidden (as Ardour closes it: the view lives on); "reopen_growth_MiB" and "recreate_growth_MiB", what ten
@@ -25,7 +29,10 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
+#include <map>
+#include <string>
 #include <thread>
 
 #include <malloc.h>
@@ -43,6 +50,7 @@ constexpr int settleMs = 3000, measureMs = 5000;
 enum Scenario
 {
     noWindow, // the host and the loaded instance alone: what the rest costs
+    neverOpened, // the view made and deleted four times, never shown, as a host asking whether there is one
     idleShown,
     idleHidden,
     ringsMoving
@@ -61,6 +69,50 @@ double threadCpuSeconds()
     timespec now {};
     clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
     return (double) now.tv_sec + (double) now.tv_nsec * 1.0e-9;
+}
+
+/** The voluntary context switches of the framework's timer threads, in the order they were started (the one of
+    the host, which starts with the loaded instance, and the plug-in's), and of every thread of the process: each
+    is one time a thread went to sleep, so one wake-up. */
+struct Wakeups
+{
+    std::map<int, long long> timerThreads; // by thread id
+    long long allThreads = 0;
+};
+
+Wakeups readWakeups()
+{
+    Wakeups wakeups;
+
+    for (const auto& task : std::filesystem::directory_iterator ("/proc/self/task"))
+    {
+        std::string name, line;
+        std::getline (std::ifstream (task.path() / "comm"), name);
+        std::ifstream status (task.path() / "status");
+        long long switches = 0;
+
+        while (std::getline (status, line))
+            if (line.rfind ("voluntary_ctxt_switches:", 0) == 0)
+                switches = std::stoll (line.substr (std::string ("voluntary_ctxt_switches:").size()));
+
+        wakeups.allThreads += switches;
+
+        if (name.rfind ("JUCE Timer", 0) == 0)
+            wakeups.timerThreads[std::stoi (task.path().filename().string())] = switches;
+    }
+
+    return wakeups;
+}
+
+/** Wake-ups per second between two readings: every thread's, and each timer thread's that ran throughout. */
+void reportWakeups (benchmark::State& state, const Wakeups& start, const Wakeups& end, double seconds)
+{
+    state.counters["wakeups_per_second"] = (double) (end.allThreads - start.allThreads) / seconds;
+    int index = 0;
+
+    for (const auto& [thread, switches] : end.timerThreads)
+        if (const auto before = start.timerThreads.find (thread); before != start.timerThreads.end())
+            state.counters["timer_thread_" + std::to_string (++index) + "_wakeups_per_second"] = (double) (switches - before->second) / seconds;
 }
 
 double residentMiB()
@@ -197,7 +249,15 @@ static void EditorLoadCpu (benchmark::State& state, int width, int height, Scena
 
         std::unique_ptr<juce::AudioProcessorEditor> editor;
 
-        if (scenario != noWindow)
+        if (scenario == neverOpened)
+        {
+            for (int i = 0; i < 4; ++i)
+            {
+                std::unique_ptr<juce::AudioProcessorEditor> view (instance->createEditorIfNeeded());
+                BenchmarkEditorHost::close (view);
+            }
+        }
+        else if (scenario != noWindow)
         {
             editor = BenchmarkEditorHost::open (*instance);
             editor->setSize (width, height);
@@ -221,11 +281,13 @@ static void EditorLoadCpu (benchmark::State& state, int width, int height, Scena
         }
 
         const auto audioStart = audio != nullptr ? audio->getCpuSeconds() : 0.0;
+        const auto wakeupsStart = readWakeups();
         const auto cpuStart = processCpuSeconds();
         const auto wallStart = std::chrono::steady_clock::now();
         BenchmarkEditorHost::runFor (measureMs);
         const auto wall = std::chrono::duration<double> (std::chrono::steady_clock::now() - wallStart).count();
         const auto cpu = processCpuSeconds() - cpuStart;
+        const auto wakeupsEnd = readWakeups();
         const auto audioCpu = audio != nullptr ? audio->getCpuSeconds() - audioStart : 0.0;
 
         automation.reset();
@@ -233,6 +295,7 @@ static void EditorLoadCpu (benchmark::State& state, int width, int height, Scena
 
         state.SetIterationTime (wall);
         state.counters["percent_of_core"] = 100.0 * cpu / wall;
+        reportWakeups (state, wakeupsStart, wakeupsEnd, wall);
 
         if (scenario == ringsMoving)
         {
@@ -247,6 +310,7 @@ static void EditorLoadCpu (benchmark::State& state, int width, int height, Scena
     }
 }
 BENCHMARK_CAPTURE (EditorLoadCpu, no_window, 839, 563, noWindow)->UseManualTime()->Iterations (1)->Unit (benchmark::kSecond);
+BENCHMARK_CAPTURE (EditorLoadCpu, never_opened, 839, 563, neverOpened)->UseManualTime()->Iterations (1)->Unit (benchmark::kSecond);
 BENCHMARK_CAPTURE (EditorLoadCpu, idle_shown_839x563, 839, 563, idleShown)->UseManualTime()->Iterations (1)->Unit (benchmark::kSecond);
 BENCHMARK_CAPTURE (EditorLoadCpu, idle_hidden_839x563, 839, 563, idleHidden)->UseManualTime()->Iterations (1)->Unit (benchmark::kSecond);
 BENCHMARK_CAPTURE (EditorLoadCpu, rings_moving_839x563, 839, 563, ringsMoving)->UseManualTime()->Iterations (1)->Unit (benchmark::kSecond);

@@ -1,14 +1,14 @@
-#include "dsp/BandFilter.h"
-#include "dsp/BlockDelayLine.h"
-#include "dsp/Crossfade.h"
-#include "dsp/CutoffFilter.h"
-#include "dsp/DryMix.h"
-#include "dsp/GainDipRamp.h"
-#include "dsp/HighLowPassPair.h"
-#include "dsp/Oversampler2x.h"
-#include "dsp/PeakFilter.h"
-#include "dsp/SmoothedDelayLine.h"
-#include "dsp/SmoothedGain.h"
+#include "dsp/blocks/delay/BlockDelayLine.h"
+#include "dsp/blocks/delay/SmoothedDelayLine.h"
+#include "dsp/blocks/filters/HighLowPassPair.h"
+#include "dsp/blocks/filters/PeakFilter.h"
+#include "dsp/blocks/gain/Crossfade.h"
+#include "dsp/blocks/gain/DryMix.h"
+#include "dsp/blocks/gain/GainDipRamp.h"
+#include "dsp/blocks/gain/SmoothedGain.h"
+#include "dsp/blocks/resampling/Oversampler2x.h"
+#include "dsp/sections/BandFilter.h"
+#include "dsp/sections/CutoffFilter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -59,10 +59,10 @@ struct FilterSections
 {
     FilterSections()
     {
-        highPass.prepare (sampleRate, blockSize, numChannels, numChannels, 80.0f);
-        lowPass.prepare (sampleRate, blockSize, numChannels, numChannels, 12000.0f);
-        band1.prepare (sampleRate, blockSize, numChannels, 1000.0f);
-        band2.prepare (sampleRate, blockSize, numChannels, 3000.0f);
+        highPass.prepare ({ sampleRate, (juce::uint32) blockSize, (juce::uint32) numChannels }, numChannels, 80.0f);
+        lowPass.prepare ({ sampleRate, (juce::uint32) blockSize, (juce::uint32) numChannels }, numChannels, 12000.0f);
+        band1.prepare ({ sampleRate, (juce::uint32) blockSize, (juce::uint32) numChannels }, 1000.0f);
+        band2.prepare ({ sampleRate, (juce::uint32) blockSize, (juce::uint32) numChannels }, 3000.0f);
     }
 
     void process (juce::AudioBuffer<float>& buffer)
@@ -121,10 +121,10 @@ static void FilterCascadeRetunedEveryBlock (benchmark::State& state)
     runBlocks (state, [&] (auto& b)
                {
         frequency = frequency > 10000.0f ? 100.0f : frequency * 1.01f;
-        sections.highPass.resetRamp (0, frequency);
-        sections.lowPass.resetRamp (0, frequency * 2.0f);
-        sections.band1.resetRamp (0, frequency);
-        sections.band2.resetRamp (0, frequency);
+        sections.highPass.setGlide (0.0f, 44100, frequency);
+        sections.lowPass.setGlide (0.0f, 44100, frequency * 2.0f);
+        sections.band1.setGlide (0.0f, 44100, frequency);
+        sections.band2.setGlide (0.0f, 44100, frequency);
 
         for (auto* cutoff : { &sections.highPass, &sections.lowPass })
             cutoff->advanceFrequency();

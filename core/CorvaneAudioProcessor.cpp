@@ -17,7 +17,7 @@
 #include "StateBlock.h"
 #include "processor/ParameterTable.h"
 
-#include "dsp/Crossfade.h"
+#include "dsp/blocks/gain/Crossfade.h"
 
 namespace
 {
@@ -277,7 +277,7 @@ void CorvaneAudioProcessor::processBlockSection (juce::AudioBuffer<float>& buffe
 
     dryInputBuffer.makeCopyOf (workBuffer, true);
 
-    if (wphase.load() != 0.0f)
+    if (wetPolarityInverted.load() != 0.0f)
         workBuffer.applyGain (-1.0f);
 
     const auto active = activeState.load();
@@ -335,7 +335,7 @@ void CorvaneAudioProcessor::processChain (juce::AudioBuffer<float>& wet)
     stageB.process (wet);
     outputSection.addDryBleedAndLimit (wet, dryInputBuffer);
 
-    outputSection.processDelay (delaypos.load() == 0.0f ? wet : dryInputBuffer);
+    outputSection.processDelay (delayPosition.load() == 0.0f ? wet : dryInputBuffer);
 
     if (driveSection.isAfterDelay())
         driveSection.process (wet);
@@ -343,13 +343,13 @@ void CorvaneAudioProcessor::processChain (juce::AudioBuffer<float>& wet)
     outputSection.applyOutputGain (wet);
 
     // The crossfeed runs between the channels of a stereo bus while "range2" is on.
-    if (getMainBusNumInputChannels() > 1 && range2.load() != 0.0f)
-        outputSection.addCrossfeed (wet, drive.load());
+    if (getMainBusNumInputChannels() > 1 && band2Range.load() != 0.0f)
+        outputSection.addCrossfeed (wet, driveAmount.load());
 
     driveSection.addHarmonicDifference (wet);
 
     // The dry path takes the latency the oversampled shaper stages add to the wet path.
-    if (x2.load() > 0.5f)
+    if (oversamplingOn.load() > 0.5f)
     {
         stageA.processDryDelay (dryInputBuffer);
         stageB.processDryDelay (dryInputBuffer);

@@ -4,15 +4,15 @@
 #include "core/PresetFileManager.h"
 #include "core/SystemConfig.h"
 
-#include "dsp/BandFilter.h"
-#include "dsp/CutoffFilter.h"
-#include "dsp/DSPContext.h"
-#include "dsp/DriveSection.h"
-#include "dsp/EnvelopeFollower.h"
-#include "dsp/FilterSaturation.h"
-#include "dsp/GainDipRamp.h"
-#include "dsp/OutputSection.h"
-#include "dsp/ShaperStage.h"
+#include "dsp/blocks/context/DSPContext.h"
+#include "dsp/blocks/gain/GainDipRamp.h"
+#include "dsp/sections/BandFilter.h"
+#include "dsp/sections/CutoffFilter.h"
+#include "dsp/sections/DriveSection.h"
+#include "dsp/sections/EnvelopeFollower.h"
+#include "dsp/sections/FilterSaturation.h"
+#include "dsp/sections/OutputSection.h"
+#include "dsp/sections/ShaperStage.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
@@ -214,23 +214,23 @@ private:
 
     // Parameter mirrors: the last value delivered for each parameter, read by the signal chain.
     // They start at the layout's defaults, raw (some lie outside their parameter's range).
-    std::atomic<float> lcut { 20.0f }, hcut { 20000.0f }, np1 { 20.0f }, np2 { 20.0f };
+    std::atomic<float> highPassCutoff { 20.0f }, lowPassCutoff { 20000.0f }, band1Frequency { 20.0f }, band2Frequency { 20.0f };
     std::atomic<float> activeState { 1.0f }, previousActiveState { 1.0f };
-    std::atomic<float> rio1 { 0.0f }, rio2 { 0.0f }, range1 { 0.0f }, range2 { 0.0f };
-    std::atomic<float> np1st { 3.0f }, np2st { 3.0f };
+    std::atomic<float> band1On { 0.0f }, band2On { 0.0f }, band1Range { 0.0f }, band2Range { 0.0f };
+    std::atomic<float> band1Curve { 3.0f }, band2Curve { 3.0f };
     std::atomic<float> presetIndex { 0.0f };
-    std::atomic<float> mix { 0.0f }, lcutres { 0.707f }, hcutres { 0.707f }, moutvol { 0.0f };
-    std::atomic<float> x2 { 0.0f }, drive { 0.0f };
-    std::atomic<float> attack { 0.0f }, release { 2000.0f }, amount { 0.0f };
-    std::atomic<float> attack2 { 0.0f }, release2 { 1.0f }, amount2 { 0.0f };
-    std::atomic<float> envsw { 1.0f }, envsw2 { 1.0f }, lconoff { 1.0f }, hconoff { 1.0f };
-    std::atomic<float> envsp1 { 0.0015f }, envsp2 { 0.0015f }, oversampletype { 1.0f };
-    std::atomic<float> dphase { 0.0f }, wphase { 0.0f }, lcslope { 0.0f }, hcslope { 0.0f };
-    std::atomic<float> drvpos { 0.0f }, range1sw { 0.0f }, range2sw { 0.0f }, overdrv { 0.0f };
-    std::atomic<float> wetdly { 0.0f }, sidechain { 0.0f }, stepped { 0.0f };
-    std::atomic<float> env1onoff { 0.0f }, env2onoff { 0.0f }, peaktype1 { 1.0f }, peaktype2 { 1.0f };
-    std::atomic<float> lcutstpslr { 0.0f }, hcutstpslr { 0.0f };
-    std::atomic<float> envtunelowcut { 0.0f }, envtunehighcut { 0.0f }, mubtn { 0.0f }, delaypos { 0.0f };
+    std::atomic<float> dryWetMix { 0.0f }, highPassResonance { 0.707f }, lowPassResonance { 0.707f }, wetOutputGainDb { 0.0f };
+    std::atomic<float> oversamplingOn { 0.0f }, driveAmount { 0.0f };
+    std::atomic<float> follower1Attack { 0.0f }, follower1Release { 2000.0f }, follower1Amount { 0.0f };
+    std::atomic<float> follower2Attack { 0.0f }, follower2Release { 1.0f }, follower2Amount { 0.0f };
+    std::atomic<float> follower1Route { 1.0f }, follower2Route { 1.0f }, highPassOn { 1.0f }, lowPassOn { 1.0f };
+    std::atomic<float> follower1Speed { 0.0015f }, follower2Speed { 0.0015f }, oversamplingType { 1.0f };
+    std::atomic<float> dryPolarityInverted { 0.0f }, wetPolarityInverted { 0.0f }, highPassSlope { 0.0f }, lowPassSlope { 0.0f };
+    std::atomic<float> driveRoute { 0.0f }, band1RangeOn { 0.0f }, band2RangeOn { 0.0f }, overdriveOn { 0.0f };
+    std::atomic<float> delayMs { 0.0f }, sidechainOn { 0.0f }, steppedCutoffsOn { 0.0f };
+    std::atomic<float> follower1On { 0.0f }, follower2On { 0.0f }, band1PeakType { 1.0f }, band2PeakType { 1.0f };
+    std::atomic<float> highPassStep { 0.0f }, lowPassStep { 0.0f };
+    std::atomic<float> follower1Level { 0.0f }, follower2Level { 0.0f }, muModeOn { 0.0f }, delayPosition { 0.0f };
 
     // Parameters, presets, A/B compare slots and settings.
     juce::UndoManager undoManager;

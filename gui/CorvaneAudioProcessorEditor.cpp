@@ -112,7 +112,10 @@ CorvaneAudioProcessorEditor::CorvaneAudioProcessorEditor (EditorInterface& p)
     buttonClicked (&abButton);
     followActiveAbSlot();
 
-    startTimer (sampleRateTimer, 30);
+    windowPoll.onTick = [this]
+    { pollDisplays(); };
+    windowPoll.onSeenChanged = [this] (bool isSeen)
+    { setWindowSeen (isSeen); };
 }
 
 CorvaneAudioProcessorEditor::~CorvaneAudioProcessorEditor()
@@ -136,6 +139,8 @@ CorvaneAudioProcessorEditor::~CorvaneAudioProcessorEditor()
 //==============================================================================
 void CorvaneAudioProcessorEditor::paint (juce::Graphics& g)
 {
+    // A window shown again is usually painted before its poll's next look would find it.
+    windowPoll.windowPainted();
     preparePictures (g);
     pictures.setPaintingLease (pictureLease.get());
 
@@ -185,9 +190,11 @@ void CorvaneAudioProcessorEditor::setPicturesInUse (bool inUse)
 
 void CorvaneAudioProcessorEditor::preparePictures (juce::Graphics& g)
 {
-    // Once per size and display scale: a pass that draws the window into a scratch image without its
-    // pictures lists them, and the store decodes them side by side before the real paint draws them.
+    // Once per size and display scale: a pass that draws the part of the window being painted into a
+    // scratch image without its pictures lists them, and the store decodes them side by side before the
+    // real paint draws them. Only that part: what paints has side effects (the preset bar's marker).
     const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto clip = g.getClipBounds();
 
     if (pictureLease != nullptr && scale == preparedScale && getLocalBounds() == preparedBounds)
         return;
@@ -206,11 +213,12 @@ void CorvaneAudioProcessorEditor::preparePictures (juce::Graphics& g)
         juce::Image scratch (juce::Image::ARGB, width, height, false);
         juce::Graphics pass (scratch);
         pass.addTransform (juce::AffineTransform::scale (scale));
+        pass.reduceClipRegion (clip);
         drawBackground (pass);
 
         for (auto* child : getChildren())
         {
-            if (! child->isVisible())
+            if (! child->isVisible() || ! child->getBounds().intersects (clip))
                 continue;
 
             juce::Graphics::ScopedSaveState state (pass);
@@ -376,7 +384,10 @@ void CorvaneAudioProcessorEditor::buttonClicked (juce::Button* button)
     {
         repaint (abCopyButton.getBounds());
         audioProcessor.requestAbSwitch (abButton.getToggleState());
-        startTimer (delayedRepaintTimer, 200);
+
+        // The constructor runs this click too, before there is a window to repaint.
+        if (getPeer() != nullptr)
+            requestDelayedRepaint();
     }
     else if (button == &abCopyButton)
     {
@@ -400,24 +411,34 @@ void CorvaneAudioProcessorEditor::buttonClicked (juce::Button* button)
     }
 }
 
-void CorvaneAudioProcessorEditor::timerCallback (int timerID)
+void CorvaneAudioProcessorEditor::timerCallback()
 {
-    switch (timerID)
-    {
-        case sampleRateTimer:
-            watchSampleRate();
-            followActiveAbSlot();
-            followPresetBar();
-            break;
+    stopTimer();
+    repaint();
+}
 
-        case delayedRepaintTimer:
-            stopTimer (delayedRepaintTimer);
-            repaint();
-            break;
+void CorvaneAudioProcessorEditor::pollDisplays()
+{
+    watchSampleRate();
+    followActiveAbSlot();
+    followPresetBar();
+    panel.pollRings();
+}
 
-        default:
-            break;
-    }
+void CorvaneAudioProcessorEditor::setWindowSeen (bool isSeen)
+{
+    // Out of sight the pictures are not needed; the next paint takes them again.
+    if (! isSeen)
+        setPicturesInUse (false);
+
+    if (! isSeen || everSeen)
+        return;
+
+    // The first sight of the window is its opening: sizes set from now on are the user's, and the
+    // parameter changes that the restored state sets off are not edits.
+    everSeen = true;
+    sizeStore.windowOpened();
+    presetBar.startQuietSecond();
 }
 
 void CorvaneAudioProcessorEditor::watchSampleRate()
@@ -519,7 +540,7 @@ void CorvaneAudioProcessorEditor::storeVersion()
 
 void CorvaneAudioProcessorEditor::requestDelayedRepaint()
 {
-    startTimer (delayedRepaintTimer, 200);
+    startTimer (delayedRepaintMs);
 }
 
 //==============================================================================

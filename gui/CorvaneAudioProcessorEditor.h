@@ -10,6 +10,7 @@
 #include "gui/PictureStore.h"
 #include "gui/PresetManagerGui.h"
 #include "gui/VersionWindowGui.h"
+#include "gui/WindowPoll.h"
 #include "gui/WindowSizeStore.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -20,10 +21,14 @@
 
 /** The plug-in's window: the main panel over the whole window, the top row of small switches, the A/B
     compare buttons, the preset bar, the menu and the About overlay. Everything is placed in an 839 x 563
-    design frame and scales with the window, which keeps its aspect ratio and remembers its size. */
+    design frame and scales with the window, which keeps its aspect ratio and remembers its size.
+
+    Constructing it starts nothing: the window's one poll (the rings, the modified marker, the sample-rate
+    watch and the A/B and preset follow-ups) starts with its first paint and, while the window is out of
+    sight, only looks twice a second whether it has come back. */
 class CorvaneAudioProcessorEditor : public juce::AudioProcessorEditor
     , public juce::Button::Listener
-    , public juce::MultiTimer
+    , public juce::Timer
 {
 public:
     explicit CorvaneAudioProcessorEditor (EditorInterface&);
@@ -33,7 +38,15 @@ public:
     void paintOverChildren (juce::Graphics&) override;
     void resized() override;
     void buttonClicked (juce::Button*) override;
-    void timerCallback (int timerID) override;
+
+    /** The delayed repaint. */
+    void timerCallback() override;
+
+    /** One tick of the window's poll: what the window follows of the processor and its preset bar. */
+    void pollDisplays();
+
+    /** The window has come into sight or gone out of it (as the poll finds it). */
+    void setWindowSeen (bool isSeen);
 
     /** Takes or gives up the window's hold on its decoded pictures: while the window cannot be seen
         they are not needed, and the store frees them a while later. A paint takes the hold again. */
@@ -102,8 +115,9 @@ public:
     ABPresetButtonLAF& getAbCopyButtonLookAndFeel() noexcept { return abCopyButtonLAF; }
 
     WindowSizeStore& getSizeStore() noexcept { return sizeStore; }
+    WindowPoll& getWindowPoll() noexcept { return windowPoll; }
 
-    static constexpr int sampleRateTimer = 0, delayedRepaintTimer = 3;
+    static constexpr int delayedRepaintMs = 200;
 
 private:
     void placeTopRowControl (juce::Component& control, const char* name, ButtonsLAF* lookAndFeel);
@@ -154,6 +168,8 @@ private:
     int shownAbCopyVariant = -1;
     DesktopOpener guideOpener;
     DialogLauncher dialogLauncher;
+    bool everSeen = false;
+    WindowPoll windowPoll { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CorvaneAudioProcessorEditor)
 };

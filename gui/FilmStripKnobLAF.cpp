@@ -63,8 +63,8 @@ void FilmStripKnobLAF::drawRotarySlider (juce::Graphics& g, int, int, int, int, 
 
     if (layoutChanged)
     {
+        // No timer starts here: a hover starts it, and it stops once nothing is left to fade.
         layoutChanged = false;
-        startTimer (hoverTimerPeriodMs);
         timerCallback();
         fadeArmed = true;
         finishLayoutPass();
@@ -170,10 +170,13 @@ void FilmStripKnobLAF::applyValueBoxColours()
 
 void FilmStripKnobLAF::fadeValueBox()
 {
-    // The slider deletes its box when it goes or makes a new one with another look-and-feel.
-    if (valueBox == nullptr)
+    // The slider deletes its box when it goes or makes a new one with another look-and-feel; a hidden
+    // box has nothing left to fade.
+    if (valueBox == nullptr || ! valueBox->isVisible())
     {
         stopTimer();
+        fadeTicks = 0;
+        fading = false;
         return;
     }
 

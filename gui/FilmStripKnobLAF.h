@@ -55,7 +55,7 @@ public:
     juce::Label* createSliderTextBox (juce::Slider&) override;
     juce::Slider::SliderLayout getSliderLayout (juce::Slider&) override;
 
-    /** The value-box fade. */
+    /** The value-box fade: runs from a hover draw until the box has faded out. */
     void timerCallback() override;
 
     void labelTextChanged (juce::Label*) override {}

@@ -32,7 +32,6 @@ LedCircleComponent::LedCircleComponent (EditorInterface& p)
     : strip (&GuiImages::ledRingStrip1)
     , processor (p)
 {
-    startTimer (0, pollPeriodMs);
 }
 
 void LedCircleComponent::setStripType (int type)
@@ -57,11 +56,8 @@ void LedCircleComponent::setRingSize (float width, float height)
 }
 
 //==============================================================================
-void LedCircleComponent::timerCallback (int timerID)
+void LedCircleComponent::poll()
 {
-    if (timerID != 0)
-        return;
-
     if (juce::isPositiveAndBelow (stripType, numRingTypes))
         ledPosition = (processor.*ringTypes[stripType].read)();
 

@@ -6,12 +6,11 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** The ring of LEDs around a knob showing a live value of the processor (a filter frequency as a position in
-    its range, or the drive amount) as one of 80 frames of a film strip. It polls the processor every 30 ms on
-    timer 0 and repaints only when the frame it would draw differs from the one on screen, and only while it
-    can be seen: a window out of sight is drawn afresh by its own exposure once it shows again. The corrections of each ring type pull the value towards the middle of the strip, so
-    a ring never reaches its first or last frame; the low-pass ring reads its strip in reverse. */
+    its range, or the drive amount) as one of 80 frames of a film strip. The window's poll makes it read the
+    value (poll); it repaints only when the frame it would draw differs from the one on screen, and only while
+    it can be seen. The corrections of each ring type pull the value towards the middle of the strip, so a
+    ring never reaches its first or last frame; the low-pass ring reads its strip in reverse. */
 class LedCircleComponent : public juce::Component
-    , public juce::MultiTimer
 {
 public:
     explicit LedCircleComponent (EditorInterface&);
@@ -35,11 +34,10 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override {}
 
-    /** Timer 0: reads the value of the ring type and repaints if the frame has changed. */
-    void timerCallback (int timerID) override;
+    /** Reads the value of the ring type and repaints if the frame has changed. */
+    void poll();
 
     static constexpr int numRingTypes = 5;
-    static constexpr int pollPeriodMs = 30;
 
 private:
     int stripType = 1; // the constructor's strip is the low-pass ring's

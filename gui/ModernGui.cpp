@@ -311,8 +311,6 @@ ModernGui::ModernGui (EditorInterface& processorToControl)
                 setUpToggle (toggleIndex (id), false);
     }
 
-    startTimer (0, 30);
-
     setUpSlider (indexOfSlider ("envtunelowcut"));
     setUpSlider (indexOfSlider ("envtunehighcut"));
 }
@@ -518,7 +516,11 @@ void ModernGui::resized()
     }
 }
 
-void ModernGui::timerCallback (int) {}
+void ModernGui::pollRings()
+{
+    for (auto& ring : rings)
+        ring->poll();
+}
 
 //==============================================================================
 void ModernGui::buttonClicked (juce::Button* button)

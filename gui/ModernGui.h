@@ -26,7 +26,6 @@
     the parameter of the same identifier; invisible label buttons over the printed labels click switches
     or set selectors. The panel scales its 839 x 563 design frame to its own size. */
 class ModernGui : public juce::AudioProcessorEditor
-    , public juce::MultiTimer
     , public juce::Button::Listener
 {
 public:
@@ -35,7 +34,9 @@ public:
 
     void paint (juce::Graphics&) override;
     void resized() override;
-    void timerCallback (int timerID) override;
+
+    /** The rings read their values; the window's poll calls this. */
+    void pollRings();
 
     void buttonClicked (juce::Button* button) override;
 

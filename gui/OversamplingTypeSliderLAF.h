@@ -10,7 +10,6 @@
     click counts however quickly it is released. Above 96 kHz only the first two types can be chosen. */
 class OversamplingTypeSliderLAF : public juce::Component
     , public juce::LookAndFeel_V4
-    , public juce::Timer
 {
 public:
     OversamplingTypeSliderLAF();
@@ -28,8 +27,6 @@ public:
     void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height, float sliderPosProportional, float rotaryStartAngle, float rotaryEndAngle, juce::Slider&) override;
     void fillTextEditorBackground (juce::Graphics&, int, int, juce::TextEditor&) override {}
     void drawTextEditorOutline (juce::Graphics&, int, int, juce::TextEditor&) override {}
-
-    void timerCallback() override {}
 
     /** The release of a press on the watched slider. */
     void mouseUp (const juce::MouseEvent&) override;

@@ -349,6 +349,14 @@ bool PictureStore::hasUnscaledFrames() const noexcept
 }
 
 //==============================================================================
+void PictureStore::setReleaseDelay (int milliseconds)
+{
+    releaseDelayMs = milliseconds;
+
+    if (isTimerRunning())
+        startTimer (releaseDelayMs);
+}
+
 void PictureStore::scheduleRelease()
 {
     if (! isTimerRunning())

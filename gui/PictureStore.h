@@ -96,8 +96,9 @@ public:
     /** Frees every picture that no lease has used since its last layout, at once. */
     void releaseUnused();
 
-    /** How long after a picture was last used the store frees it. */
-    void setReleaseDelay (int milliseconds) noexcept { releaseDelayMs = milliseconds; }
+    /** How long after a picture was last used the store frees it; a release already due waits that long
+        from now. */
+    void setReleaseDelay (int milliseconds);
 
     static constexpr int defaultReleaseDelayMs = 60 * 1000;
 

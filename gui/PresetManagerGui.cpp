@@ -31,9 +31,9 @@ PresetManagerGui::PresetManagerGui (EditorInterface& p)
     presetCombo.setJustificationType (juce::Justification::centredLeft);
     addAndMakeVisible (presetCombo);
 
-    chooseFileToSave = [this] (std::function<void (const juce::File&)> onChosen)
+    chooseFileToSave = [this] (const juce::File& startingFile, std::function<void (const juce::File&)> onChosen)
     {
-        fileChooser = std::make_unique<juce::FileChooser> ("Save current state", presetFolder, "*" + presetFileExtension);
+        fileChooser = std::make_unique<juce::FileChooser> ("Save current state", startingFile, "*" + presetFileExtension);
         fileChooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
                                       | juce::FileBrowserComponent::warnAboutOverwriting,
                                   [onChosen = std::move (onChosen)] (const juce::FileChooser& chooser)
@@ -46,7 +46,6 @@ PresetManagerGui::PresetManagerGui (EditorInterface& p)
     };
 
     refreshPresetList();
-    startTimer (1000);
 }
 
 PresetManagerGui::~PresetManagerGui()
@@ -133,6 +132,14 @@ void PresetManagerGui::addPresetItems (const juce::StringArray& paths)
         if (name.isNotEmpty())
             presetCombo.addItem (name, k + 1);
     }
+}
+
+juce::String PresetManagerGui::getSuggestedPresetName() const
+{
+    // With nothing selected the list shows "Default", and saving under that name makes the default preset.
+    const auto index = presetCombo.getSelectedId() - 1;
+    const auto name = juce::isPositiveAndBelow (index, presetPaths.size()) ? getListedPresetName (index) : juce::String();
+    return name.isNotEmpty() ? name : juce::String ("Default");
 }
 
 int PresetManagerGui::findCurrentPresetIndex() const
@@ -235,7 +242,7 @@ void PresetManagerGui::comboBoxChanged (juce::ComboBox* box)
         processor.setStateInformation (data.getData(), (int) data.getSize());
         setModifiedFlag (0);
         corvaneProcessor.resetParameterChangeCount();
-        justLoaded = 1;
+        startQuietSecond();
         presetLoaded = 1;
     }
 
@@ -293,7 +300,10 @@ void PresetManagerGui::saveStateAs()
 
     const juce::Component::SafePointer<PresetManagerGui> safeThis (this);
 
-    chooseFileToSave ([safeThis] (const juce::File& chosen)
+    // The chooser splits its starting file into the folder it shows and the name it types in (Linux's
+    // zenity even types a folder's own name), so it gets a file in the preset folder: the current preset's.
+    chooseFileToSave (presetFolder.getChildFile (getSuggestedPresetName() + presetFileExtension),
+                      [safeThis] (const juce::File& chosen)
                       {
                           if (safeThis == nullptr || chosen == juce::File())
                               return;
@@ -376,7 +386,7 @@ void PresetManagerGui::writeStateAs (const juce::File& file)
     presetCombo.setSelectedId (index + 1, juce::sendNotificationAsync);
     setModifiedFlag (0);
     corvaneProcessor.resetParameterChangeCount();
-    justLoaded = 1;
+    startQuietSecond();
 }
 
 void PresetManagerGui::reportSaveFailure()
@@ -448,9 +458,16 @@ void PresetManagerGui::resized()
     }
 }
 
+void PresetManagerGui::startQuietSecond()
+{
+    justLoaded = 1;
+    startTimer (1000);
+}
+
 void PresetManagerGui::timerCallback()
 {
-    // Parameter changes that a load sets off arrive during the first second; they are not edits.
+    stopTimer();
+
     if (justLoaded != 0)
     {
         corvaneProcessor.resetParameterChangeCount();

@@ -27,6 +27,12 @@ public:
     void resized() override;
     void buttonClicked (juce::Button* button) override;
     void comboBoxChanged (juce::ComboBox* box) override;
+
+    /** Parameter changes in the next second are not edits: those that a load or the window's opening sets
+        off arrive in it. */
+    void startQuietSecond();
+
+    /** Ends the quiet second. */
     void timerCallback() override;
 
     /** Fill of the list and its rows; also puts the list on its own look. */
@@ -70,9 +76,9 @@ public:
         index does not, so lists longer than that still load and save the right file. */
     int getSelectedPresetIndex() const noexcept { return selectedPresetIndex; }
 
-    /** Asks the user for the file to save into and passes it on (a default File when cancelled). By
-        default the framework's asynchronous file chooser; tests answer it themselves. */
-    std::function<void (std::function<void (const juce::File&)>)> chooseFileToSave;
+    /** Asks the user for the file to save into, starting at the given file, and passes it on (a default File
+        when cancelled). By default the framework's asynchronous file chooser; tests answer it themselves. */
+    std::function<void (const juce::File&, std::function<void (const juce::File&)>)> chooseFileToSave;
 
     /** Shows a message box and passes on the index of the button pressed. By default the framework's
         asynchronous alert window; tests read the texts instead. */
@@ -84,6 +90,7 @@ public:
 
 private:
     juce::String getListedPresetName (int index) const;
+    juce::String getSuggestedPresetName() const; // what Save As offers: the selected preset's name, else "Default"
     int findCurrentPresetIndex() const;
     void setPresetIndex (int index);
     void writeStateAs (const juce::File& file);

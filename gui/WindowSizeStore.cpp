@@ -5,7 +5,12 @@ WindowSizeStore::WindowSizeStore (juce::Component& windowToWatch, PresetManagerG
     , stateAccess (state)
     , audioProcessor (processor)
 {
-    startTimer (gateTimer, gateMilliseconds);
+}
+
+void WindowSizeStore::windowOpened()
+{
+    if (! gateOpen)
+        startTimer (gateTimer, gateMilliseconds);
 }
 
 void WindowSizeStore::windowResized()

@@ -11,8 +11,10 @@
 class WindowSizeStore : public juce::MultiTimer
 {
 public:
-    /** Starts the wait before the first size is kept. */
     WindowSizeStore (juce::Component& window, PresetManagerGui& stateAccess, juce::AudioProcessor& processor);
+
+    /** The window has been shown for the first time: starts the wait before the first size is kept. */
+    void windowOpened();
 
     /** The window has a new size: it is kept shortly after the last of a series of resizes. */
     void windowResized();

@@ -12,6 +12,7 @@ packages=(
     libasound2-dev
     xvfb xauth libxtst6
     fonts-dejavu-core fonts-dejavu-extra fonts-roboto-unhinted
+    groff perl poppler-utils
 )
 
 missing=()

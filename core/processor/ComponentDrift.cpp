@@ -9,11 +9,7 @@ void CorvaneAudioProcessor::applyComponentDrift()
     if (! drift.due)
         return;
 
-    const auto s = drift.direction;
-    const auto f0 = env2onoff.load() != 0.0f ? lowPass.getCurrentFrequency() : lowPass.getBaseFrequency();
-    const auto d = ((hcutres.load() - lowPass.getResonanceRangeStart()) * 0.01f / (lowPass.getResonanceRangeEnd() - lowPass.getResonanceRangeStart())) * f0 * (float) s + f0;
-
-    lowPass.applyDriftedCutoff (d);
+    lowPass.drift (drift.direction, follower2On.load() != 0.0f);
 
     driveSection.applyHarmonicDrift (drift);
     stageB.scaleDrives (drift.factor);

@@ -4,27 +4,27 @@
 
 float CorvaneAudioProcessor::getHpfDisplayPosition() const
 {
-    return highPass.getDisplayPosition (envsw.load() == 0.0f && lconoff.load() != 0.0f && env1onoff.load() != 0.0f);
+    return highPass.getDisplayPosition (follower1Route.load() == 0.0f && highPassOn.load() != 0.0f && follower1On.load() != 0.0f);
 }
 
 float CorvaneAudioProcessor::getLpfDisplayPosition() const
 {
-    return lowPass.getDisplayPosition (envsw2.load() != 0.0f && hconoff.load() != 0.0f && env2onoff.load() != 0.0f);
+    return lowPass.getDisplayPosition (follower2Route.load() != 0.0f && lowPassOn.load() != 0.0f && follower2On.load() != 0.0f);
 }
 
 float CorvaneAudioProcessor::getNp1DisplayPosition() const
 {
-    const auto following = envsw.load() != 0.0f && env1onoff.load() != 0.0f && rio1.load() != 0.0f;
-    return band1.getDisplayPosition (following, range1sw.load() != 0.0f, range1.load());
+    const auto following = follower1Route.load() != 0.0f && follower1On.load() != 0.0f && band1On.load() != 0.0f;
+    return band1.getDisplayPosition (following, band1RangeOn.load() != 0.0f, band1Range.load());
 }
 
 float CorvaneAudioProcessor::getNp2DisplayPosition() const
 {
-    const auto following = envsw2.load() == 0.0f && env2onoff.load() != 0.0f && rio2.load() != 0.0f;
-    return band2.getDisplayPosition (following, range2sw.load() != 0.0f, range2.load());
+    const auto following = follower2Route.load() == 0.0f && follower2On.load() != 0.0f && band2On.load() != 0.0f;
+    return band2.getDisplayPosition (following, band2RangeOn.load() != 0.0f, band2Range.load());
 }
 
-float CorvaneAudioProcessor::getDriveDisplayValue() const { return drive.load(); }
+float CorvaneAudioProcessor::getDriveDisplayValue() const { return driveAmount.load(); }
 
 float CorvaneAudioProcessor::getBandFrequency (int band) const
 {

@@ -9,98 +9,38 @@ void CorvaneAudioProcessor::applyFollowerTimes()
     // The followers run with the times the host sees, not with the mirrors' raw construction values:
     // with equal attack and release times a detector counts as releasing on every sample, and a
     // releasing follower holds its cutoff where it is.
-    follower1.setTimes (ParameterTable::asReported (ParameterIDs::attack, attack.load()), ParameterTable::asReported (ParameterIDs::release, release.load()));
-    follower2.setTimes (ParameterTable::asReported (ParameterIDs::attack2, attack2.load()), ParameterTable::asReported (ParameterIDs::release2, release2.load()));
+    follower1.setTimes (ParameterTable::asReported (ParameterIDs::attack, follower1Attack.load()), ParameterTable::asReported (ParameterIDs::release, follower1Release.load()));
+    follower2.setTimes (ParameterTable::asReported (ParameterIDs::attack2, follower2Attack.load()), ParameterTable::asReported (ParameterIDs::release2, follower2Release.load()));
 }
 
 void CorvaneAudioProcessor::processEnvelopeFollowers()
 {
-    const auto& source = sidechain.load() == 0.0f ? dryInputBuffer : sidechainBuffer;
-    const auto limit = mubtn.load() != 0.0f;
+    const auto& source = sidechainOn.load() == 0.0f ? dryInputBuffer : sidechainBuffer;
+    const auto limit = muModeOn.load() != 0.0f;
 
-    follower1.takeInput (source, envtunelowcut.load(), limit);
-    follower2.takeInput (source, envtunehighcut.load(), limit);
+    follower1.takeInput (source, follower1Level.load(), limit);
+    follower2.takeInput (source, follower2Level.load(), limit);
 
     // A follower that is off moves no cutoff, so its level is not measured.
-    EnvelopeFollower::process (follower1, env1onoff.load() != 0.0f, follower2, env2onoff.load() != 0.0f);
+    EnvelopeFollower::process (follower1, follower1On.load() != 0.0f, follower2, follower2On.load() != 0.0f);
 }
 
 void CorvaneAudioProcessor::updateEnvelopeTargets (int numSamples)
 {
     const auto e1 = juce::jmin (10.0f, follower1.getLevel()) / 10.0f;
     const auto e2 = juce::jmin (10.0f, follower2.getLevel()) / 10.0f;
-    const auto released1 = follower1.isReleasing();
-    const auto released2 = follower2.isReleasing();
-    const auto following1 = follower1.getDirection() != 0 && ! released1;
-    const auto following2 = follower2.getDirection() != 0 && ! released2;
+    // A releasing follower holds the cutoff or band it moves where it is.
+    const auto direction1 = follower1.isReleasing() ? 0 : follower1.getDirection();
+    const auto direction2 = follower2.isReleasing() ? 0 : follower2.getDirection();
+    const auto on1 = follower1On.load() != 0.0f, on2 = follower2On.load() != 0.0f;
 
-    // A band glides up from its base by the follower's level; a follower that is off leaves it at the base.
-    const auto moveBand = [] (BandFilter& band, bool following, float amountValue, float level, bool on)
-    {
-        const float base = band.getBaseFrequency();
-        auto f = following ? amountValue * 10000.0f * level + base : base;
-        f = band.limitToRange (f);
-        band.glideTo (on ? f : base);
-    };
-
-    if (envsw.load() == 0.0f)
-    {
-        const auto a = amount.load();
-        const float base = highPass.getBaseFrequency();
-        auto f = base;
-
-        if (following1 && follower1.getDirection() == -1)
-        {
-            f = e1 * 10000.0f * a + base;
-            const auto ratio = 7500.0f / base;
-            highPass.skipRampSteps ((int) (numSamples * 0.001 - (double) ratio * (double) a * 0.1));
-        }
-        else if (following1 && follower1.getDirection() == 1)
-        {
-            f = juce::NormalisableRange<float> (0.0f, 1.0f, 0.00001f, 0.95f).convertTo0to1 (e1) * 5000.0f * a + base;
-        }
-
-        f = highPass.limitToRange (f);
-
-        if (env1onoff.load() == 0.0f)
-            f = base;
-
-        highPass.followTo (f);
-    }
+    if (follower1Route.load() == 0.0f)
+        highPass.follow (e1, follower1Amount.load(), direction1, on1, numSamples);
     else
-    {
-        moveBand (band1, following1, amount.load(), e1, env1onoff.load() != 0.0f);
-    }
+        band1.follow (e1, follower1Amount.load(), direction1, on1);
 
-    if (envsw2.load() == 0.0f)
-    {
-        moveBand (band2, following2, amount2.load(), e2, env2onoff.load() != 0.0f);
-    }
+    if (follower2Route.load() == 0.0f)
+        band2.follow (e2, follower2Amount.load(), direction2, on2);
     else
-    {
-        const auto a = amount2.load();
-        const float base = lowPass.getBaseFrequency();
-        const auto r = lowPass.getMaxFrequency() / base;
-        auto f = base;
-
-        if (following2 && follower2.getDirection() == -1)
-        {
-            const auto c = r < 9.0f ? 20.0f / r + 9.0f : juce::jmin (20.0f, r);
-            f = c * e2 * 2000.0f * a + base;
-            lowPass.skipRampSteps ((int) (numSamples * 0.001 - (double) a * 0.05 * (double) c));
-        }
-        else if (following2 && follower2.getDirection() == 1)
-        {
-            const auto c = r > 9.0f ? 9.0f - 20.0f / r : r;
-            f = e2 * 15000.0f * a + base;
-            lowPass.skipRampSteps ((int) ((double) a * 0.4 * (double) c + numSamples * 0.001));
-        }
-
-        f = lowPass.limitToRange (f);
-
-        if (env2onoff.load() == 0.0f)
-            f = base;
-
-        lowPass.followTo (f);
-    }
+        lowPass.follow (e2, follower2Amount.load(), direction2, on2, numSamples);
 }

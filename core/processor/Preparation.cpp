@@ -25,25 +25,25 @@ void CorvaneAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBloc
     sampleRateHz = (int) sampleRate;
     blockSize = samplesPerBlock;
 
-    driveSection.prepare (spec, outputChannels, mix.load());
+    driveSection.prepare (spec, outputChannels, dryWetMix.load());
 
     // The low-pass cutoff stays below the Nyquist frequency (20000 Hz at 44100 Hz).
     const auto nyquistLimit = getSampleRate() / (double) 2.205f;
-    if (hcut.load() > nyquistLimit)
-        hcut.exchange ((float) nyquistLimit);
-    if (const auto maximum = lowPass.getMaxFrequency(); hcut.load() > maximum)
-        hcut.exchange (maximum);
+    if (lowPassCutoff.load() > nyquistLimit)
+        lowPassCutoff.exchange ((float) nyquistLimit);
+    if (const auto maximum = lowPass.getMaxFrequency(); lowPassCutoff.load() > maximum)
+        lowPassCutoff.exchange (maximum);
 
     outputSection.prepare (spec, outputChannels);
-    outputSection.setDryMix (mix.load());
+    outputSection.setDryMix (dryWetMix.load());
 
-    highPass.prepare (sampleRate, blockSize, inputChannels, outputChannels, lcut.load());
-    lowPass.prepare (sampleRate, blockSize, inputChannels, outputChannels, hcut.load());
+    highPass.prepare (spec, outputChannels, highPassCutoff.load());
+    lowPass.prepare (spec, outputChannels, lowPassCutoff.load());
 
-    band1.prepare (sampleRate, blockSize, inputChannels, np1.load());
-    band2.prepare (sampleRate, blockSize, inputChannels, np2.load());
-    band1.setBypassed (rio1.load() < 0.5f);
-    band2.setBypassed (rio2.load() < 0.5f);
+    band1.prepare (spec, band1Frequency.load());
+    band2.prepare (spec, band2Frequency.load());
+    band1.setBypassed (band1On.load() < 0.5f);
+    band2.setBypassed (band2On.load() < 0.5f);
 
     updateRampLengths (sampleRateHz);
 
@@ -52,14 +52,14 @@ void CorvaneAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBloc
     const auto detectorChannels = juce::jmax (1, inputChannels, outputChannels, sidechainChannels);
 
     follower1.prepare (spec, detectorChannels);
-    parameterChanged (ParameterIDs::amount, amount.load());
+    parameterChanged (ParameterIDs::amount, follower1Amount.load());
     follower2.prepare (spec, detectorChannels);
-    parameterChanged (ParameterIDs::amount2, amount2.load());
+    parameterChanged (ParameterIDs::amount2, follower2Amount.load());
     applyFollowerTimes();
 
-    filterSaturation.setResonanceDrive (lowPass.getResonanceShaperDrive (hcutres.load()));
+    filterSaturation.setResonanceDrive (lowPass.getResonanceShaperDrive (lowPassResonance.load()));
 
-    outputSection.setOutputGainImmediately (moutvol.load());
+    outputSection.setOutputGainImmediately (wetOutputGainDb.load());
 
     stageA.prepare (spec, outputChannels);
     stageB.prepare (spec, outputChannels);
@@ -75,7 +75,7 @@ void CorvaneAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBloc
 
     const auto bufferChannels = juce::jmax (1, inputChannels, outputChannels);
     prepareBlockBuffers (bufferChannels, sidechainChannels, blockSize);
-    filterSaturation.prepare (bufferChannels, blockSize);
+    filterSaturation.prepare (spec, outputChannels);
 }
 
 void CorvaneAudioProcessor::prepareBlockBuffers (int numChannels, int sidechainChannels, int numSamples)

@@ -5,7 +5,7 @@ void CorvaneAudioProcessor::updateOversampling()
 {
     // The dry path is delayed by exactly what the oversampled shaper stages add to the wet path, and
     // the host is told the same figure; both follow the path the shaper stages really take.
-    const auto path = ShaperStage::choosePath (x2.load() != 0.0f, oversampletype.load(), sampleRateHz);
+    const auto path = ShaperStage::choosePath (oversamplingOn.load() != 0.0f, oversamplingType.load(), sampleRateHz);
     const juce::dsp::ProcessSpec spec { (double) sampleRateHz, (juce::uint32) blockSize, (juce::uint32) juce::jmax (0, getMainBusNumInputChannels()) };
 
     stageA.setOversamplingPath (path, spec);

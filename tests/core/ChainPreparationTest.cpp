@@ -1,6 +1,7 @@
 // Smoother ramp lengths and the latency the processor reports for each oversampling path.
 #include "ChainTestSupport.h"
 #include "ProcessorTestAccess.h"
+#include "dsp/sections/SectionTestAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -49,10 +50,10 @@ TEST (RampLengths, FollowTheFollowerRoutingSpeedAndMu)
         A::updateRampLengths (p, 44100);
 
         SCOPED_TRACE (juce::String (&c - cases));
-        EXPECT_EQ (countRampSteps (A::highPass (p).getFrequencySmoother()), c.hpf);
-        EXPECT_EQ (countRampSteps (A::band1 (p).getFrequencySmoother()), c.np1);
-        EXPECT_EQ (countRampSteps (A::lowPass (p).getFrequencySmoother()), c.lpf);
-        EXPECT_EQ (countRampSteps (A::band2 (p).getFrequencySmoother()), c.np2);
+        EXPECT_EQ (countRampSteps (SectionTestAccess::frequencySmoother (A::highPass (p))), c.hpf);
+        EXPECT_EQ (countRampSteps (SectionTestAccess::frequencySmoother (A::band1 (p))), c.np1);
+        EXPECT_EQ (countRampSteps (SectionTestAccess::frequencySmoother (A::lowPass (p))), c.lpf);
+        EXPECT_EQ (countRampSteps (SectionTestAccess::frequencySmoother (A::band2 (p))), c.np2);
     }
 }
 
@@ -64,11 +65,11 @@ TEST (RampLengths, ResetTheSmoothersToTheirParameters)
     t.set ("hcut", 3000.0f);
     t.set ("np1", 700.0f);
     t.set ("np2", 900.0f);
-    ASSERT_TRUE (A::highPass (p).getFrequencySmoother().isSmoothing());
+    ASSERT_TRUE (SectionTestAccess::frequencySmoother (A::highPass (p)).isSmoothing());
 
     A::updateRampLengths (p, 44100);
 
-    for (auto [smoother, value] : { std::pair (&A::highPass (p).getFrequencySmoother(), 500.0f), std::pair (&A::lowPass (p).getFrequencySmoother(), 3000.0f), std::pair (&A::band1 (p).getFrequencySmoother(), 700.0f), std::pair (&A::band2 (p).getFrequencySmoother(), 900.0f) })
+    for (auto [smoother, value] : { std::pair (&SectionTestAccess::frequencySmoother (A::highPass (p)), 500.0f), std::pair (&SectionTestAccess::frequencySmoother (A::lowPass (p)), 3000.0f), std::pair (&SectionTestAccess::frequencySmoother (A::band1 (p)), 700.0f), std::pair (&SectionTestAccess::frequencySmoother (A::band2 (p)), 900.0f) })
     {
         EXPECT_FALSE (smoother->isSmoothing());
         EXPECT_EQ (smoother->getCurrentValue(), value);

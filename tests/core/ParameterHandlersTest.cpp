@@ -1,6 +1,7 @@
 // What each parameter change does to the signal chain's members, and how the changes are counted.
 #include "ChainTestSupport.h"
 #include "ProcessorTestAccess.h"
+#include "dsp/sections/SectionTestAccess.h"
 
 #include "ProcessorTestAccess.h"
 #include "core/ParameterIDs.h"
@@ -31,14 +32,14 @@ bool stageBypassed (P& p, Stage stage)
     {
         case Stage::highPassA:
         case Stage::highPassB:
-            return A::highPass (p).isThirdOrderBypassed();
+            return SectionTestAccess::isThirdOrderBypassed (A::highPass (p));
         case Stage::notchPeak1:
-            return A::band1 (p).isBypassed();
+            return SectionTestAccess::isBypassed (A::band1 (p));
         case Stage::notchPeak2:
-            return A::band2 (p).isBypassed();
+            return SectionTestAccess::isBypassed (A::band2 (p));
         case Stage::lowPassA:
         case Stage::lowPassB:
-            return A::lowPass (p).isThirdOrderBypassed();
+            return SectionTestAccess::isThirdOrderBypassed (A::lowPass (p));
     }
 
     return false;
@@ -57,23 +58,23 @@ const HandlerCase handlerCases[] {
     { "lcut", 300.0f, nullptr, [] (P& p)
       {
           EXPECT_EQ (A::mirror (p, "lcut").load(), 300.0f);
-          EXPECT_EQ (A::highPass (p).getFrequencySmoother().getTargetValue(), 300.0f);
-          EXPECT_TRUE (A::highPass (p).getFrequencySmoother().isSmoothing()); // glides
+          EXPECT_EQ (SectionTestAccess::frequencySmoother (A::highPass (p)).getTargetValue(), 300.0f);
+          EXPECT_TRUE (SectionTestAccess::frequencySmoother (A::highPass (p)).isSmoothing()); // glides
           EXPECT_EQ (A::highPass (p).getBaseFrequency(), 300.0f);
       } },
     { "lcut", 300.0f, [] (ChainTestProcessor& t)
       { t.set ("stepped", 1.0f); },
       [] (P& p)
       {
-          EXPECT_EQ (A::highPass (p).getFrequencySmoother().getCurrentValue(), 300.0f); // jumps
-          EXPECT_FALSE (A::highPass (p).getFrequencySmoother().isSmoothing());
+          EXPECT_EQ (SectionTestAccess::frequencySmoother (A::highPass (p)).getCurrentValue(), 300.0f); // jumps
+          EXPECT_FALSE (SectionTestAccess::frequencySmoother (A::highPass (p)).isSmoothing());
           EXPECT_EQ (A::highPass (p).getBaseFrequency(), 300.0f);
       } },
     { "hcut", 5000.0f, nullptr, [] (P& p)
       {
           EXPECT_EQ (A::mirror (p, "hcut").load(), 5000.0f);
-          EXPECT_EQ (A::lowPass (p).getFrequencySmoother().getTargetValue(), 5000.0f);
-          EXPECT_TRUE (A::lowPass (p).getFrequencySmoother().isSmoothing());
+          EXPECT_EQ (SectionTestAccess::frequencySmoother (A::lowPass (p)).getTargetValue(), 5000.0f);
+          EXPECT_TRUE (SectionTestAccess::frequencySmoother (A::lowPass (p)).isSmoothing());
           EXPECT_EQ (A::lowPass (p).getBaseFrequency(), 5000.0f);
       } },
     { "hcut", 24000.0f, [] (ChainTestProcessor& t)
@@ -81,29 +82,29 @@ const HandlerCase handlerCases[] {
       [] (P& p)
       {
           EXPECT_EQ (A::mirror (p, "hcut").load(), 20000.0f);
-          EXPECT_EQ (A::lowPass (p).getFrequencySmoother().getTargetValue(), 20000.0f);
+          EXPECT_EQ (SectionTestAccess::frequencySmoother (A::lowPass (p)).getTargetValue(), 20000.0f);
           EXPECT_EQ (A::lowPass (p).getBaseFrequency(), 20000.0f);
       } },
     { "hcut", 5000.0f, [] (ChainTestProcessor& t)
       { t.set ("stepped", 1.0f); },
       [] (P& p)
       {
-          EXPECT_EQ (A::lowPass (p).getFrequencySmoother().getCurrentValue(), 5000.0f);
-          EXPECT_FALSE (A::lowPass (p).getFrequencySmoother().isSmoothing());
+          EXPECT_EQ (SectionTestAccess::frequencySmoother (A::lowPass (p)).getCurrentValue(), 5000.0f);
+          EXPECT_FALSE (SectionTestAccess::frequencySmoother (A::lowPass (p)).isSmoothing());
       } },
     { "np1", 700.0f, [] (ChainTestProcessor& t)
       { t.set ("stepped", 1.0f); },
       [] (P& p)
       {
           EXPECT_EQ (A::mirror (p, "np1").load(), 700.0f);
-          EXPECT_EQ (A::band1 (p).getFrequencySmoother().getTargetValue(), 700.0f);
-          EXPECT_TRUE (A::band1 (p).getFrequencySmoother().isSmoothing()); // glides whatever "stepped" is
+          EXPECT_EQ (SectionTestAccess::frequencySmoother (A::band1 (p)).getTargetValue(), 700.0f);
+          EXPECT_TRUE (SectionTestAccess::frequencySmoother (A::band1 (p)).isSmoothing()); // glides whatever "stepped" is
           EXPECT_EQ (A::band1 (p).getBaseFrequency(), 700.0f);
       } },
     { "np2", 900.0f, nullptr, [] (P& p)
       {
           EXPECT_EQ (A::mirror (p, "np2").load(), 900.0f);
-          EXPECT_EQ (A::band2 (p).getFrequencySmoother().getTargetValue(), 900.0f);
+          EXPECT_EQ (SectionTestAccess::frequencySmoother (A::band2 (p)).getTargetValue(), 900.0f);
           EXPECT_EQ (A::band2 (p).getBaseFrequency(), 900.0f);
       } },
     { "lcutstpslr", 4.0f, nullptr, [] (P& p)
@@ -141,7 +142,7 @@ const HandlerCase handlerCases[] {
       {
           EXPECT_EQ (A::mirror (p, "range1").load(), 2.0f);
           EXPECT_EQ (A::band1 (p).getBaseFrequency(), 3000.0f);
-          EXPECT_EQ (A::band1 (p).getFrequencySmoother().getTargetValue(), 3000.0f);
+          EXPECT_EQ (SectionTestAccess::frequencySmoother (A::band1 (p)).getTargetValue(), 3000.0f);
       } },
     { "range2", 1.0f, [] (ChainTestProcessor& t)
       { t.set ("np2", 250.0f); },
@@ -153,14 +154,14 @@ const HandlerCase handlerCases[] {
     { "np1st", 5.0f, nullptr, [] (P& p)
       {
           EXPECT_EQ (A::mirror (p, "np1st").load(), 5.0f);
-          EXPECT_EQ (A::band1 (p).getCurveType(), 5);
-          EXPECT_FLOAT_EQ (A::band1 (p).getQ(), 8.5f); // the curve table has its own tests below
+          EXPECT_EQ (SectionTestAccess::curveType (A::band1 (p)), 5);
+          EXPECT_FLOAT_EQ (SectionTestAccess::q (A::band1 (p)), 8.5f); // the curve table has its own tests below
       } },
     { "np2st", 0.0f, nullptr, [] (P& p)
       {
           EXPECT_EQ (A::mirror (p, "np2st").load(), 0.0f);
-          EXPECT_EQ (A::band2 (p).getCurveType(), 0);
-          EXPECT_FLOAT_EQ (A::band2 (p).getQ(), 2.871f);
+          EXPECT_EQ (SectionTestAccess::curveType (A::band2 (p)), 0);
+          EXPECT_FLOAT_EQ (SectionTestAccess::q (A::band2 (p)), 2.871f);
       } },
     { "patch", 3.0f, nullptr, [] (P& p)
       { EXPECT_EQ (A::presetIndex (p).load(), 3.0f); } },
@@ -174,22 +175,22 @@ const HandlerCase handlerCases[] {
     { "lcutres", 9.5f, nullptr, [] (P& p)
       {
           EXPECT_EQ (A::mirror (p, "lcutres").load(), 9.5f);
-          EXPECT_FLOAT_EQ (A::highPass (p).getPairFilter (0).getResonance(), 9.5f);
-          EXPECT_FLOAT_EQ (A::highPass (p).getPairFilter (1).getResonance(), 9.5f);
+          EXPECT_FLOAT_EQ (SectionTestAccess::pairFilter (A::highPass (p), 0).getResonance(), 9.5f);
+          EXPECT_FLOAT_EQ (SectionTestAccess::pairFilter (A::highPass (p), 1).getResonance(), 9.5f);
           EXPECT_NEAR (A::filterSaturation (p).getResonanceDrive(), 0.255f, 1e-6f);
-          EXPECT_FLOAT_EQ (A::highPass (p).getResonancePeak().getQ(), 3.0f);
+          EXPECT_FLOAT_EQ (SectionTestAccess::resonancePeak (A::highPass (p)).getQ(), 3.0f);
       } },
     { "lcutres", 8.9f, nullptr, [] (P& p)
       { EXPECT_TRUE (A::filterSaturation (p).isResonanceShaperBypassed()); } },
     { "lcutres", 0.707f, nullptr, [] (P& p)
       {
           // ((0.707 - 0.3) / 9.7)^1.6 * 14.7 + 0.3: a broad dip of -8.1 dB
-          EXPECT_NEAR (A::highPass (p).getResonancePeak().getGainFactor(), 0.392f, 0.001f);
-          EXPECT_FLOAT_EQ (A::highPass (p).getResonancePeak().getQ(), 1.0f);
+          EXPECT_NEAR (SectionTestAccess::resonancePeak (A::highPass (p)).getGainFactor(), 0.392f, 0.001f);
+          EXPECT_FLOAT_EQ (SectionTestAccess::resonancePeak (A::highPass (p)).getQ(), 1.0f);
       } },
     { "lcutres", 10.0f, nullptr, [] (P& p)
       {
-          EXPECT_NEAR (A::highPass (p).getResonancePeak().getGainFactor(), 15.0f, 1e-4f);
+          EXPECT_NEAR (SectionTestAccess::resonancePeak (A::highPass (p)).getGainFactor(), 15.0f, 1e-4f);
           EXPECT_NEAR (A::filterSaturation (p).getResonanceDrive(), 0.5f, 1e-6f);
       } },
     { "hcutres", 9.0f, [] (ChainTestProcessor& t)
@@ -197,10 +198,10 @@ const HandlerCase handlerCases[] {
       [] (P& p)
       {
           EXPECT_EQ (A::mirror (p, "hcutres").load(), 9.0f);
-          EXPECT_FLOAT_EQ (A::lowPass (p).getPairFilter (0).getResonance(), 9.0f);
-          EXPECT_FLOAT_EQ (A::lowPass (p).getPairFilter (1).getResonance(), 9.0f);
+          EXPECT_FLOAT_EQ (SectionTestAccess::pairFilter (A::lowPass (p), 0).getResonance(), 9.0f);
+          EXPECT_FLOAT_EQ (SectionTestAccess::pairFilter (A::lowPass (p), 1).getResonance(), 9.0f);
           EXPECT_NEAR (A::filterSaturation (p).getResonanceDrive(), 0.01f, 1e-6f); // the later change wins
-          EXPECT_FLOAT_EQ (A::highPass (p).getResonancePeak().getGainFactor(), 15.0f);
+          EXPECT_FLOAT_EQ (SectionTestAccess::resonancePeak (A::highPass (p)).getGainFactor(), 15.0f);
       } },
     { "hcutres", 2.0f, [] (ChainTestProcessor& t)
       { A::lowPass (t.processor).setFrequency (30000.0f); },
@@ -208,7 +209,7 @@ const HandlerCase handlerCases[] {
       {
           EXPECT_EQ (A::lowPass (p).getBaseFrequency(), p.getLpfMaximum());
           // The peak itself is tuned no higher than the prepared rate allows.
-          EXPECT_EQ (A::lowPass (p).getResonancePeak().getFrequency(), juce::jmin (p.getLpfMaximum(), (float) (A::sampleRateHz (p) / (double) 2.205f)));
+          EXPECT_EQ (SectionTestAccess::resonancePeak (A::lowPass (p)).getFrequency(), juce::jmin (p.getLpfMaximum(), (float) (A::sampleRateHz (p) / (double) 2.205f)));
       } },
     { "moutvol", -6.0f, nullptr, [] (P& p)
       {
@@ -314,20 +315,20 @@ const HandlerCase handlerCases[] {
       [] (P& p)
       {
           EXPECT_EQ (A::mirror (p, "envsw").load(), 0.0f);
-          EXPECT_EQ (A::highPass (p).getFrequencySmoother().getCurrentValue(), 400.0f);
-          EXPECT_FALSE (A::highPass (p).getFrequencySmoother().isSmoothing());
-          EXPECT_EQ (A::band1 (p).getFrequencySmoother().getCurrentValue(), 800.0f);
-          EXPECT_EQ (countRampSteps (A::highPass (p).getFrequencySmoother()), 24); // follower ramp at 48 kHz
+          EXPECT_EQ (SectionTestAccess::frequencySmoother (A::highPass (p)).getCurrentValue(), 400.0f);
+          EXPECT_FALSE (SectionTestAccess::frequencySmoother (A::highPass (p)).isSmoothing());
+          EXPECT_EQ (SectionTestAccess::frequencySmoother (A::band1 (p)).getCurrentValue(), 800.0f);
+          EXPECT_EQ (countRampSteps (SectionTestAccess::frequencySmoother (A::highPass (p))), 24); // follower ramp at 48 kHz
       } },
     { "envsw2", 0.0f, [] (ChainTestProcessor& t)
       { t.set ("env2onoff", 1.0f); t.set ("np2", 800.0f); t.set ("hcut", 9000.0f); },
       [] (P& p)
       {
           EXPECT_EQ (A::mirror (p, "envsw2").load(), 0.0f);
-          EXPECT_EQ (A::band2 (p).getFrequencySmoother().getCurrentValue(), 800.0f);
-          EXPECT_EQ (A::lowPass (p).getFrequencySmoother().getCurrentValue(), 9000.0f);
-          EXPECT_EQ (countRampSteps (A::band2 (p).getFrequencySmoother()), 24);
-          EXPECT_EQ (countRampSteps (A::lowPass (p).getFrequencySmoother()), 4);
+          EXPECT_EQ (SectionTestAccess::frequencySmoother (A::band2 (p)).getCurrentValue(), 800.0f);
+          EXPECT_EQ (SectionTestAccess::frequencySmoother (A::lowPass (p)).getCurrentValue(), 9000.0f);
+          EXPECT_EQ (countRampSteps (SectionTestAccess::frequencySmoother (A::band2 (p))), 24);
+          EXPECT_EQ (countRampSteps (SectionTestAccess::frequencySmoother (A::lowPass (p))), 4);
       } },
     { "lconoff", 0.0f, [] (ChainTestProcessor& t)
       { t.set ("lcslope", 2.0f); },
@@ -350,14 +351,14 @@ const HandlerCase handlerCases[] {
       [] (P& p)
       {
           EXPECT_EQ (A::mirror (p, "envsp1").load(), 0.0011f);
-          EXPECT_EQ (countRampSteps (A::highPass (p).getFrequencySmoother()), 43); // (0.002 - 0.0011) * 48000
+          EXPECT_EQ (countRampSteps (SectionTestAccess::frequencySmoother (A::highPass (p))), 43); // (0.002 - 0.0011) * 48000
       } },
     { "envsp2", 0.0011f, [] (ChainTestProcessor& t)
       { t.set ("env2onoff", 1.0f); },
       [] (P& p)
       {
           EXPECT_EQ (A::mirror (p, "envsp2").load(), 0.0011f);
-          EXPECT_EQ (countRampSteps (A::lowPass (p).getFrequencySmoother()), 33); // (0.002 - 0.0002 - 0.0011) * 48000
+          EXPECT_EQ (countRampSteps (SectionTestAccess::frequencySmoother (A::lowPass (p))), 33); // (0.002 - 0.0002 - 0.0011) * 48000
       } },
     { "dphase", 1.0f, nullptr, [] (P& p)
       {
@@ -427,42 +428,42 @@ const HandlerCase handlerCases[] {
       [] (P& p)
       {
           EXPECT_EQ (A::mirror (p, "stepped").load(), 1.0f);
-          EXPECT_EQ (A::highPass (p).getFrequencySmoother().getCurrentValue(), 900.0f); // "lcut" again, now jumping
+          EXPECT_EQ (SectionTestAccess::frequencySmoother (A::highPass (p)).getCurrentValue(), 900.0f); // "lcut" again, now jumping
       } },
     { "env1onoff", 1.0f, [] (ChainTestProcessor& t)
       { t.set ("envsw", 0.0f); },
       [] (P& p)
       {
           EXPECT_EQ (A::mirror (p, "env1onoff").load(), 1.0f);
-          EXPECT_EQ (countRampSteps (A::highPass (p).getFrequencySmoother()), 24);
-          EXPECT_EQ (countRampSteps (A::band1 (p).getFrequencySmoother()), 4);
+          EXPECT_EQ (countRampSteps (SectionTestAccess::frequencySmoother (A::highPass (p))), 24);
+          EXPECT_EQ (countRampSteps (SectionTestAccess::frequencySmoother (A::band1 (p))), 4);
       } },
     { "env2onoff", 1.0f, nullptr, [] (P& p)
       {
           EXPECT_EQ (A::mirror (p, "env2onoff").load(), 1.0f);
-          EXPECT_EQ (countRampSteps (A::lowPass (p).getFrequencySmoother()), 14); // (0.002 - 0.0002 - 0.0015) * 48000
-          EXPECT_EQ (countRampSteps (A::band2 (p).getFrequencySmoother()), 4);
+          EXPECT_EQ (countRampSteps (SectionTestAccess::frequencySmoother (A::lowPass (p))), 14); // (0.002 - 0.0002 - 0.0015) * 48000
+          EXPECT_EQ (countRampSteps (SectionTestAccess::frequencySmoother (A::band2 (p))), 4);
       } },
     { "peaktype1", 0.0f, [] (ChainTestProcessor& t)
       { t.set ("np1st", 0.0f); },
       [] (P& p)
       {
           EXPECT_EQ (A::mirror (p, "peaktype1").load(), 0.0f);
-          EXPECT_FLOAT_EQ (A::band1 (p).getQ(), 8.0f); // "np1st" again: a notch takes its "BP" Q
+          EXPECT_FLOAT_EQ (SectionTestAccess::q (A::band1 (p)), 8.0f); // "np1st" again: a notch takes its "BP" Q
       } },
     { "peaktype2", 0.0f, [] (ChainTestProcessor& t)
       { t.set ("np2st", 1.0f); },
       [] (P& p)
       {
           EXPECT_EQ (A::mirror (p, "peaktype2").load(), 0.0f);
-          EXPECT_FLOAT_EQ (A::band2 (p).getQ(), 4.36f);
+          EXPECT_FLOAT_EQ (SectionTestAccess::q (A::band2 (p)), 4.36f);
       } },
     { "mubtn", 1.0f, [] (ChainTestProcessor& t)
       { t.set ("env1onoff", 1.0f); t.set ("envsw", 0.0f); },
       [] (P& p)
       {
           EXPECT_EQ (A::mirror (p, "mubtn").load(), 1.0f);
-          EXPECT_EQ (countRampSteps (A::highPass (p).getFrequencySmoother()), 38); // (0.0023 - 0.0015) * 48000
+          EXPECT_EQ (countRampSteps (SectionTestAccess::frequencySmoother (A::highPass (p))), 38); // (0.0023 - 0.0015) * 48000
       } },
     { "delaypos", 1.0f, nullptr, [] (P& p)
       { EXPECT_EQ (A::mirror (p, "delaypos").load(), 1.0f); } },
@@ -637,7 +638,7 @@ const CurveCase curveCases[] {
 
 juce::Array<float> stageCoefficients (CorvaneAudioProcessor& p, int band)
 {
-    return (band == 1 ? A::band1 (p) : A::band2 (p)).getStage().state->coefficients;
+    return SectionTestAccess::stage (band == 1 ? A::band1 (p) : A::band2 (p)).state->coefficients;
 }
 
 void expectCoefficients (const juce::Array<float>& actual, const Coefficients::Ptr& expected)
@@ -664,10 +665,10 @@ TEST (NotchPeakCurves, KindAndQFollowCurveSlopePeakTypeAndMu)
         t.set (juce::String ("np") + n + "st", c.curve);
 
         auto& p = t.processor;
-        EXPECT_FLOAT_EQ (c.band == 1 ? A::band1 (p).getQ() : A::band2 (p).getQ(), c.storedQ);
-        EXPECT_EQ ((c.band == 1 ? A::band1 (p) : A::band2 (p)).getCurveType(), (int) c.curve);
+        EXPECT_FLOAT_EQ (c.band == 1 ? SectionTestAccess::q (A::band1 (p)) : SectionTestAccess::q (A::band2 (p)), c.storedQ);
+        EXPECT_EQ (SectionTestAccess::curveType (c.band == 1 ? A::band1 (p) : A::band2 (p)), (int) c.curve);
 
-        const auto frequency = (c.band == 1 ? A::band1 (p) : A::band2 (p)).getStageFrequency();
+        const auto frequency = SectionTestAccess::stageFrequency (c.band == 1 ? A::band1 (p) : A::band2 (p));
         const auto expected = c.kind == CurveCase::notch      ? Coefficients::makeNotch (48000.0, frequency, c.usedQ)
                               : c.kind == CurveCase::bandPass ? Coefficients::makeBandPass (48000.0, frequency, c.usedQ)
                                                               : Coefficients::makePeakFilter (48000.0, frequency, c.usedQ, 2.0f);
@@ -680,10 +681,10 @@ TEST (NotchPeakCurves, SlopeChangeReappliesTheCurve)
     ChainTestProcessor t (48000.0, 256);
     t.set ("peaktype1", 0.0f);
     t.set ("np1st", 1.0f);
-    EXPECT_FLOAT_EQ (A::band1 (t.processor).getQ(), 4.36f);
+    EXPECT_FLOAT_EQ (SectionTestAccess::q (A::band1 (t.processor)), 4.36f);
 
     t.set ("lcslope", 2.0f);
-    EXPECT_FLOAT_EQ (A::band1 (t.processor).getQ(), 11.54f);
+    EXPECT_FLOAT_EQ (SectionTestAccess::q (A::band1 (t.processor)), 11.54f);
 }
 
 TEST (NotchPeakCurves, CurveOutsideTheTableOrUnknownSlopeKeepsTheStage)
@@ -693,14 +694,14 @@ TEST (NotchPeakCurves, CurveOutsideTheTableOrUnknownSlopeKeepsTheStage)
     const auto before = stageCoefficients (t.processor, 1);
 
     t.set ("np1st", 6.0f);
-    EXPECT_EQ (A::band1 (t.processor).getCurveType(), 4);
+    EXPECT_EQ (SectionTestAccess::curveType (A::band1 (t.processor)), 4);
     EXPECT_EQ (A::mirror (t.processor, "np1st").load(), 6.0f);
     EXPECT_EQ (stageCoefficients (t.processor, 1), before);
 
     A::mirror (t.processor, "lcslope") = 3.0f;
     t.set ("np1st", 0.0f);
-    EXPECT_EQ (A::band1 (t.processor).getCurveType(), 0); // the curve is noted, the stage and Q stay
-    EXPECT_FLOAT_EQ (A::band1 (t.processor).getQ(), 3.3f); // Peak-2 at "12dB", as before
+    EXPECT_EQ (SectionTestAccess::curveType (A::band1 (t.processor)), 0); // the curve is noted, the stage and Q stay
+    EXPECT_FLOAT_EQ (SectionTestAccess::q (A::band1 (t.processor)), 3.3f); // Peak-2 at "12dB", as before
     EXPECT_EQ (stageCoefficients (t.processor, 1), before);
 }
 
@@ -715,6 +716,6 @@ TEST (NotchPeakCurves, BlocksKeepTheCurveWhenTheFrequencyMoves)
     auto buffer = makeNoise (4, 64 * 20, 0.01f);
     t.process (buffer, 64);
 
-    EXPECT_EQ (A::band1 (t.processor).getStageFrequency(), 2000.0f);
+    EXPECT_EQ (SectionTestAccess::stageFrequency (A::band1 (t.processor)), 2000.0f);
     expectCoefficients (stageCoefficients (t.processor, 1), Coefficients::makeBandPass (48000.0, 2000.0f, 3.3f));
 }

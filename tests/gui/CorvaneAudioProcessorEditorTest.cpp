@@ -182,10 +182,10 @@ TEST_F (EditorTest, SampleRateWatchSetsTheLowPassMaximumAndTheOversamplingSwitch
 
         // The watch acts on changes only: start from another rate.
         processor->setRateAndBufferSizeDetails (c.rate == 96000.0 ? 48000.0 : 96000.0, 512);
-        e.timerCallback (CorvaneAudioProcessorEditor::sampleRateTimer);
+        e.pollDisplays();
 
         processor->setRateAndBufferSizeDetails (c.rate, 512);
-        e.timerCallback (CorvaneAudioProcessorEditor::sampleRateTimer);
+        e.pollDisplays();
 
         EXPECT_EQ (processor->getEditorSampleRate(), (int) c.rate);
         EXPECT_EQ (processor->getLpfMaximum(), (float) c.lowPassMaximum) << c.rate;
@@ -199,7 +199,7 @@ TEST_F (EditorTest, SampleRateWatchSetsTheLowPassMaximumAndTheOversamplingSwitch
 
         // An unchanged rate does nothing more: the knob keeps a maximum set meanwhile.
         processor->setLpfMaximum (1.0f);
-        e.timerCallback (CorvaneAudioProcessorEditor::sampleRateTimer);
+        e.pollDisplays();
         EXPECT_EQ (processor->getLpfMaximum(), 1.0f);
 
         editor.reset();
@@ -214,7 +214,7 @@ TEST_F (EditorTest, OversamplingTypeRememberedAboveNinetySixKilohertzComesBackAt
     setPlain ("oversampletype", 2.0f);
 
     processor->setRateAndBufferSizeDetails (96001.0, 512);
-    e.timerCallback (CorvaneAudioProcessorEditor::sampleRateTimer);
+    e.pollDisplays();
 
     // At the high rate the type may be moved (only two are selectable there).
     type.setValue (1.0, juce::sendNotificationSync);
@@ -222,7 +222,7 @@ TEST_F (EditorTest, OversamplingTypeRememberedAboveNinetySixKilohertzComesBackAt
 
     // Exactly 96000 Hz is not above: the remembered type comes back.
     processor->setRateAndBufferSizeDetails (96000.0, 512);
-    e.timerCallback (CorvaneAudioProcessorEditor::sampleRateTimer);
+    e.pollDisplays();
     EXPECT_EQ (type.getValue(), 2.0);
     EXPECT_EQ (getPlain ("oversampletype"), 2.0f);
 }
@@ -605,9 +605,8 @@ TEST_F (EditorTest, CopyButtonPointsFromTheActiveSlotAndCopiesIntoTheOther)
     e.getTopRowButton ("ab").setToggleState (false, juce::sendNotificationSync);
     ASSERT_TRUE (pumpUntil ([this]
                             { return ProcessorTestAccess::abSlotAActive (*processor) == 0; }));
-    // The editor follows the active slot on its next timer tick, which a loaded machine can delay.
-    pumpUntil ([&e]
-               { return e.getAbCopyButtonLookAndFeel().variant == 1; });
+    // The window's poll follows the active slot (this window is never shown, so the test ticks it).
+    e.pollDisplays();
     EXPECT_EQ (e.getAbCopyButtonLookAndFeel().variant, 1) << "B active: copy towards A";
 }
 
@@ -746,15 +745,12 @@ TEST_F (EditorTest, MissingGuideOrAFolderOfItsNameGivesTheWarning)
     EXPECT_TRUE (launched.isEmpty()) << "nothing is started for a missing guide";
 }
 
-TEST_F (EditorTest, ExistingGuideIsOpenedByTheDesktopWithItsPathAsTheOnlyArgument)
+TEST_F (EditorTest, EachInstalledGuideIsOpenedByTheDesktopWithItsPathAsTheOnlyArgument)
 {
     auto& e = openEditor();
     // A folder name a shell would act on: it must reach the opener unchanged.
     const auto documents = scratch.getRoot().getChildFile ("Docs; touch pwned $(id) `x` 'q'");
     e.locateUserGuides (documents);
-    const auto guide = e.getEnglishUserGuide();
-    ASSERT_TRUE (guide.create());
-    ASSERT_TRUE (guide.setExecutePermission (true));
 
     juce::Array<juce::StringArray> launches;
     e.setProcessLauncher ([&launches] (const juce::StringArray& arguments)
@@ -765,11 +761,43 @@ TEST_F (EditorTest, ExistingGuideIsOpenedByTheDesktopWithItsPathAsTheOnlyArgumen
     e.setDialogLauncher ([&warnings] (juce::DialogWindow::LaunchOptions&)
                          { ++warnings; });
 
-    e.menuItemChosen (CorvaneAudioProcessorEditor::englishGuideItem);
+    struct Language
+    {
+        int menuItem;
+        const char* fileName;
+        juce::File guide;
+    };
 
-    ASSERT_EQ (launches.size(), 1);
-    EXPECT_EQ (launches[0], juce::StringArray ("xdg-open", guide.getFullPathName()));
-    EXPECT_TRUE (guide.getFullPathName().startsWith ("/")) << "never taken for an option";
+    const Language languages[] = {
+        { CorvaneAudioProcessorEditor::englishGuideItem, "Corvane User Manual.pdf", e.getEnglishUserGuide() },
+        { CorvaneAudioProcessorEditor::germanGuideItem, "Corvane User Manual Deutsch.pdf", e.getGermanUserGuide() },
+    };
+
+    for (const auto& language : languages)
+    {
+        SCOPED_TRACE (language.fileName);
+        const auto installed = documents.getChildFile ("Vandrell/Corvane/User Guide").getChildFile (language.fileName);
+        ASSERT_EQ (language.guide, installed);
+
+#ifdef CORVANE_GUIDE_FOLDER
+        // Installed as the build script installs it: the built guide copied into the documents folder.
+        ASSERT_TRUE (installed.getParentDirectory().createDirectory());
+        ASSERT_TRUE (juce::File (CORVANE_GUIDE_FOLDER).getChildFile (language.fileName).copyFileTo (installed));
+        EXPECT_TRUE (installed.loadFileAsString().startsWith ("%PDF-"));
+#else
+        ASSERT_TRUE (installed.create());
+#endif
+        // Opened, never run, whatever its permission bits.
+        ASSERT_TRUE (installed.setExecutePermission (true));
+
+        launches.clear();
+        e.menuItemChosen (language.menuItem);
+
+        ASSERT_EQ (launches.size(), 1);
+        EXPECT_EQ (launches[0], juce::StringArray ("xdg-open", installed.getFullPathName()));
+        EXPECT_TRUE (installed.getFullPathName().startsWith ("/")) << "never taken for an option";
+    }
+
     EXPECT_EQ (warnings, 0);
     EXPECT_FALSE (scratch.getRoot().getChildFile ("pwned").exists());
 }
@@ -831,7 +859,7 @@ TEST_F (EditorTest, PresetLoadedInTheBarFillsBothSlotsWithAActive)
 
     setPlain ("mix", 0.9f);
     e.getPresetBar().presetLoaded = 1;
-    e.timerCallback (CorvaneAudioProcessorEditor::sampleRateTimer);
+    e.pollDisplays();
 
     juce::MemoryBlock current;
     processor->getStateInformation (current);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 
 namespace
 {
@@ -42,6 +43,9 @@ protected:
             auto* parameter = processor.getValueTreeState().getParameter (id);
             parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
         }
+
+        // The pointer stays off the window: a knob under it would keep its hover timer running.
+        juce::Desktop::setMousePosition ({ editor.getWidth() + 100, editor.getHeight() + 100 });
 
         hostWindow.setBounds (0, 0, editor.getWidth(), editor.getHeight());
         hostWindow.addToDesktop (0);
@@ -101,6 +105,39 @@ protected:
     CountingEditor editor { processor };
     juce::Component hostWindow;
 };
+
+/** The components and look-and-feels inside a component (look-and-feels are shared). */
+void collectParts (juce::Component& component, std::set<juce::Component*>& parts)
+{
+    parts.insert (&component);
+
+    if (auto* look = dynamic_cast<juce::Component*> (&component.getLookAndFeel()))
+        parts.insert (look);
+
+    for (auto* child : component.getChildren())
+        collectParts (*child, parts);
+}
+
+/** The running timers of a component's parts; a part with several timers counts once for each running one
+    of its first few. */
+int countRunningTimers (juce::Component& component)
+{
+    std::set<juce::Component*> parts;
+    collectParts (component, parts);
+    int count = 0;
+
+    for (auto* part : parts)
+    {
+        if (auto* timer = dynamic_cast<juce::Timer*> (part); timer != nullptr && timer->isTimerRunning())
+            ++count;
+
+        if (auto* timers = dynamic_cast<juce::MultiTimer*> (part))
+            for (int id = 0; id < 16; ++id)
+                count += timers->isTimerRunning (id) ? 1 : 0;
+    }
+
+    return count;
+}
 } // namespace
 
 TEST_F (EditorIdle, ShownWindowPaintsNothingForASecondAndAMovingRingRepaints)
@@ -135,7 +172,68 @@ TEST_F (EditorIdle, HiddenWindowPaintsNothingEvenWithAMovingRingAndCatchesUpWhen
     pumpMessages (1000);
     EXPECT_EQ (editor.paints, 0);
 
+    // The hidden window looks for its return twice a second.
     hostWindow.setVisible (true);
-    pumpMessages (300);
-    EXPECT_GT (editor.paints, 0);
+    EXPECT_TRUE (pumpUntil ([this]
+                            { return editor.paints > 0; }));
+}
+
+TEST_F (EditorIdle, AnIdleShownWindowRunsItsPollAndNoOtherTimer)
+{
+    EXPECT_TRUE (editor.getWindowPoll().isPolling());
+    EXPECT_TRUE (editor.getWindowPoll().isWindowSeen());
+    EXPECT_EQ (countRunningTimers (editor), 0);
+
+    // The size store's one-shots have run out once the window has been open for a while.
+    pumpMessages (WindowSizeStore::gateMilliseconds);
+    EXPECT_FALSE (editor.getSizeStore().isTimerRunning (WindowSizeStore::gateTimer));
+    EXPECT_FALSE (editor.getSizeStore().isTimerRunning (WindowSizeStore::storeTimer));
+}
+
+TEST_F (EditorIdle, AHiddenWindowsPollStopsAndResumesWhenShownWithWhatChangedMeanwhile)
+{
+    auto& marker = editor.getPresetBar();
+    pumpMessages (1200); // the quiet second after opening
+    ASSERT_NE (marker.getModifiedFlag(), 1);
+
+    hostWindow.setVisible (false);
+    ASSERT_TRUE (pumpUntil ([this]
+                            { return ! editor.getWindowPoll().isWindowSeen(); }));
+    EXPECT_FALSE (editor.getWindowPoll().isPolling());
+
+    // An edit and a moving ring while hidden: neither is read nor drawn.
+    const auto frameBefore = editor.getPanel().getRing (0).getFrameIndex();
+    auto* mix = processor.getValueTreeState().getParameter ("mix");
+    mix->setValueNotifyingHost (mix->getValue() > 0.5f ? 0.2f : 0.8f);
+    playLoud();
+    pumpMessages (600);
+    EXPECT_EQ (editor.getPanel().getRing (0).getFrameIndex(), frameBefore);
+    EXPECT_NE (marker.getModifiedFlag(), 1);
+
+    hostWindow.setVisible (true);
+    ASSERT_TRUE (pumpUntil ([this]
+                            { return editor.getWindowPoll().isPolling() && editor.getWindowPoll().isWindowSeen(); }));
+    EXPECT_TRUE (pumpUntil ([this, frameBefore]
+                            { return editor.getPanel().getRing (0).getFrameIndex() != frameBefore; }));
+    EXPECT_TRUE (pumpUntil ([&marker]
+                            { return marker.getModifiedFlag() == 1; }));
+}
+
+TEST (EditorNeverShown, RunsNoTimer)
+{
+    ScratchFolder scratch { "corvane-editor-never-shown" };
+    ScopedHome home { scratch.getRoot().getChildFile ("home") };
+    CorvaneAudioProcessor processor { scratch.getProcessorFolders() };
+
+    // A host asks for the view several times to learn whether there is one, and never shows it.
+    for (int i = 0; i < 4; ++i)
+    {
+        CorvaneAudioProcessorEditor editor (processor);
+        pumpMessages (50);
+
+        EXPECT_EQ (countRunningTimers (editor), 0);
+        EXPECT_FALSE (editor.getWindowPoll().isPolling());
+        EXPECT_FALSE (editor.getSizeStore().isTimerRunning (WindowSizeStore::gateTimer));
+        EXPECT_FALSE (editor.getPresetBar().isTimerRunning());
+    }
 }

@@ -360,6 +360,36 @@ TEST_F (ValueBoxFade, ANewKnobSizeHidesTheBoxAtTheNextDrawUnlessThePointerIsOver
     EXPECT_EQ (box()->getAlpha(), 1.0f);
 }
 
+TEST_F (ValueBoxFade, ABoxHiddenByANewLayoutStopsTheTimerAtItsNextTick)
+{
+    ticks (10);
+    ASSERT_TRUE (laf.isTimerRunning());
+
+    laf.setKnobSize (85.0f, 84.0f);
+    render (knob.slider);
+    ASSERT_FALSE (box()->isVisible());
+
+    ticks (1);
+    EXPECT_FALSE (laf.isTimerRunning());
+}
+
+TEST (FilmStripKnobLAF, LayingAKnobOutWithoutThePointerOverItStartsNoTimer)
+{
+    for (const auto& c : knobCases)
+    {
+        SCOPED_TRACE (c.name);
+        auto laf = c.make();
+        KnobUnderTest knob (*laf, c.knobWidth, c.knobHeight);
+
+        render (knob.slider);
+        EXPECT_FALSE (laf->isTimerRunning());
+
+        laf->setKnobSize ((float) c.knobWidth * 2.0f, (float) c.knobHeight * 2.0f);
+        render (knob.slider);
+        EXPECT_FALSE (laf->isTimerRunning());
+    }
+}
+
 TEST (FilmStripKnobLAF, ATranslucentSliderNeverShowsItsValueBox)
 {
     Pointed<DriveKnobLAF> laf;

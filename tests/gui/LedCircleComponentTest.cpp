@@ -79,7 +79,7 @@ TEST_F (LedRing, ChoosesItsFrameFromTheProcessorsDisplayValue)
         deliver (c.parameter, c.value);
         ASSERT_EQ (displayValue (processor, c.type), c.position);
 
-        ring.timerCallback (0);
+        ring.poll();
         EXPECT_EQ (ring.getFrameIndex(), c.frame);
     }
 }
@@ -89,7 +89,7 @@ TEST_F (LedRing, DrawsItsFrameScaledToTheRingWidthAndCentredInItsHeight)
     ring.setStripType (1);
     ring.setReversed();
     deliver ("hcut", 12020.0f);
-    ring.timerCallback (0);
+    ring.poll();
 
     const auto strip = GuiImages::ledRingStrip1.load();
     EXPECT_TRUE (samePixels (render (ring), drawn (frameOf (strip, 80, 22), { 0.0f, 0.0f, 280.0f, 261.0f }, 280, 261)));
@@ -112,7 +112,7 @@ TEST_F (LedRing, OffShowsFrameZeroForEveryTypeTheReversedOneIncluded)
         deliver ("drive", 0.7f);
         deliver ("lcut", 3000.0f);
         deliver ("hcut", 3000.0f);
-        ring.timerCallback (0);
+        ring.poll();
         ring.setOn (false);
         EXPECT_EQ (ring.getFrameIndex(), 0);
         ring.setOn (true);
@@ -128,29 +128,27 @@ TEST_F (LedRing, OffShowsFrameZeroForEveryTypeTheReversedOneIncluded)
     EXPECT_TRUE (samePixels (render (ring), drawn (frameOf (strip, 80, 0), area, 280, 261)));
 }
 
-TEST_F (LedRing, ATimerOtherThanZeroNeitherReadsNorRepaints)
+TEST_F (LedRing, ReadsAndRepaintsOnlyWhenPolled)
 {
     ASSERT_TRUE (windowManagerAtomsCreated);
     ring.addToDesktop (0); // a ring repaints only where it can be seen
     ring.setStripType (4);
     deliver ("drive", 0.5f);
-    ring.timerCallback (0);
+    ring.poll();
     ASSERT_EQ (ring.getFrameIndex(), 40);
 
     deliver ("drive", 1.0f);
     {
         RepaintCounter repaints (ring);
-        ring.timerCallback (1);
+        pumpMessages (100); // the window's poll reads it; the ring has no timer of its own
         EXPECT_EQ (repaints.count(), 0);
         EXPECT_EQ (ring.getFrameIndex(), 40);
 
-        ring.timerCallback (0);
+        ring.poll();
         EXPECT_EQ (repaints.count(), 1);
         EXPECT_EQ (ring.getFrameIndex(), 75);
     }
 
-    EXPECT_TRUE (ring.isTimerRunning (0));
-    EXPECT_EQ (ring.getTimerInterval (0), LedCircleComponent::pollPeriodMs);
     ring.removeFromDesktop();
 }
 
@@ -162,26 +160,26 @@ TEST_F (LedRing, RepaintsOnlyForANewFrameOrLitStateAndOnlyWhereItCanBeSeen)
     RepaintCounter repaints (ring);
     pumpMessages (100);
 
-    ring.timerCallback (0);
+    ring.poll();
     EXPECT_EQ (repaints.count(), 1) << "the first poll shows the value";
 
-    ring.timerCallback (0);
+    ring.poll();
     deliver ("drive", 0.501f); // the same frame
-    ring.timerCallback (0);
+    ring.poll();
     EXPECT_EQ (repaints.count(), 1);
 
     ring.setOn (false);
-    ring.timerCallback (0);
-    ring.timerCallback (0);
+    ring.poll();
+    ring.poll();
     EXPECT_EQ (repaints.count(), 2);
     ring.setOn (true);
-    ring.timerCallback (0);
+    ring.poll();
     EXPECT_EQ (repaints.count(), 3);
 
     // Off the desktop the ring is not seen: a new value is read but not drawn.
     ring.removeFromDesktop();
     deliver ("drive", 1.0f);
-    ring.timerCallback (0);
+    ring.poll();
     EXPECT_EQ (repaints.count(), 3);
     EXPECT_EQ (ring.getFrameIndex(), 75);
 }
@@ -190,11 +188,11 @@ TEST_F (LedRing, ATypeOutsideTheFiveLeavesTheRingBlankAndKeepsItsValue)
 {
     ring.setStripType (4);
     deliver ("drive", 0.5f);
-    ring.timerCallback (0);
+    ring.poll();
 
     ring.setStripType (5);
     deliver ("drive", 1.0f);
-    ring.timerCallback (0);
+    ring.poll();
     EXPECT_TRUE (isBlank (render (ring)));
 
     ring.setStripType (4);

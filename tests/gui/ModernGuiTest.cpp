@@ -558,10 +558,10 @@ TEST_F (ModernGuiTest, RingFollowsTheEnvelopeFollower)
     for (auto [id, value] : { std::pair { "envsw", 1.0f }, { "env1onoff", 1.0f }, { "rio1", 1.0f }, { "amount", 1.0f }, { "attack", 1900.0f }, { "np1", 200.0f }, { "onoff", 1.0f } })
         setParameter (id, value);
 
-    auto& ring = openPanel().getRing (1);
-    auto& timer = static_cast<juce::MultiTimer&> (ring);
+    auto& gui = openPanel();
+    auto& ring = gui.getRing (1);
 
-    timer.timerCallback (0);
+    gui.pollRings();
     const auto atRest = renderComponent (ring);
     const auto restingPosition = processor.getNp1DisplayPosition();
 
@@ -573,10 +573,10 @@ TEST_F (ModernGuiTest, RingFollowsTheEnvelopeFollower)
     chain.process (loud, 512);
     ASSERT_GT (processor.getNp1DisplayPosition(), restingPosition + 0.05f);
 
-    timer.timerCallback (1); // other timers neither read nor repaint
+    pumpMessages (100); // the rings read only when polled
     EXPECT_TRUE (samePixels (renderComponent (ring), atRest));
 
-    timer.timerCallback (0);
+    gui.pollRings();
     EXPECT_FALSE (samePixels (renderComponent (ring), atRest));
 }
 
@@ -623,8 +623,7 @@ TEST_F (ModernGuiTest, RendersOverTheBackground)
     {
         gui.setSize (width, height);
 
-        for (int i = 0; i < ModernGui::numRings; ++i)
-            static_cast<juce::MultiTimer&> (gui.getRing (i)).timerCallback (0);
+        gui.pollRings();
 
         juce::Image image (juce::Image::ARGB, width, height, true);
         {

@@ -19,6 +19,8 @@ using Placement = PictureStore::Placement;
 class PictureStoreTest : public ::testing::Test
 {
 protected:
+    PictureStoreTest() { store->releaseUnused(); } // what windows of earlier tests left
+
     ~PictureStoreTest() override
     {
         store->setReleaseDelay (PictureStore::defaultReleaseDelayMs);
@@ -97,8 +99,6 @@ TEST_F (PictureStoreTest, PicturesAreFreedAfterTheReleaseDelayOnceNoLeaseUsesThe
 class EditorPictures : public PictureStoreTest
 {
 protected:
-    EditorPictures() { store->releaseUnused(); }
-
     /** Paints the editor as its window would be painted. */
     static void paint (CorvaneAudioProcessorEditor& editor) { editor.createComponentSnapshot (editor.getLocalBounds()); }
 

@@ -144,8 +144,11 @@ protected:
         bar = std::make_unique<PresetManagerGui> (*processor);
         bar->setSize (330, 19);
         bar->stopTimer(); // the tests tick it themselves
-        bar->chooseFileToSave = [this] (std::function<void (const juce::File&)> onChosen)
-        { onChosen (chosenFile); };
+        bar->chooseFileToSave = [this] (const juce::File& startingFile, std::function<void (const juce::File&)> onChosen)
+        {
+            chooserStart = startingFile;
+            onChosen (chosenFile);
+        };
         bar->showMessageBox = [this] (const juce::MessageBoxOptions& options, std::function<void (int)> onResult)
         {
             shownBoxes.push_back (options);
@@ -193,7 +196,7 @@ protected:
     std::unique_ptr<CorvaneAudioProcessor> processor;
     std::unique_ptr<PresetManagerGui> bar;
 
-    juce::File chosenFile;
+    juce::File chosenFile, chooserStart;
     int boxAnswer = 1;
     std::vector<juce::MessageBoxOptions> shownBoxes;
 };
@@ -461,6 +464,53 @@ INSTANTIATE_TEST_SUITE_P (Names,
                                              SaveAsCase { "A", "A", 1, 1, true },
                                              SaveAsCase { "A", "A", 0, 1, false }));
 
+struct SaveAsStartCase
+{
+    std::vector<const char*> presets;
+    int selectedId; // 0: nothing chosen from the list
+    const char* offeredName;
+};
+
+class PresetBarSaveAsStartTest : public PresetBarTest
+    , public ::testing::WithParamInterface<SaveAsStartCase>
+{
+};
+
+TEST_P (PresetBarSaveAsStartTest, ChooserOpensInThePresetFolderWithTheCurrentPresetsName)
+{
+    const auto& c = GetParam();
+
+    for (auto* name : c.presets)
+        writePreset (name, 0.25f);
+
+    openBar();
+
+    if (c.selectedId > 0)
+        selectFromList (c.selectedId);
+
+    click (bar->getSaveAsButton());
+
+    const auto offered = presetFile (c.offeredName);
+    EXPECT_EQ (chooserStart, offered);
+
+    // The framework's own chooser splits the starting file into the folder it lists and the name it types
+    // in; the folder alone would leave its own name, "Presets", to be typed in by Linux's chooser.
+    juce::FileBrowserComponent browser (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles,
+                                        chooserStart,
+                                        nullptr,
+                                        nullptr);
+    EXPECT_EQ (browser.getRoot(), presetFolder);
+    EXPECT_EQ (browser.getSelectedFile (0), offered);
+    EXPECT_EQ (chooserStart.getFileName(), juce::String (c.offeredName) + extension);
+}
+
+INSTANTIATE_TEST_SUITE_P (Names,
+                          PresetBarSaveAsStartTest,
+                          ::testing::Values (SaveAsStartCase { { "Default", "A", "C" }, 3, "C" },
+                                             SaveAsStartCase { { "Default", "A", "C" }, 1, "Default" },
+                                             SaveAsStartCase { { "Default", "Bass.Low" }, 2, "Bass.Low" },
+                                             SaveAsStartCase { {}, 0, "Default" }));
+
 TEST_F (PresetBarTest, SaveAsOutsideThePresetFolderSelectsNoListedNamesake)
 {
     writePreset ("Default", 0.0f);
@@ -517,7 +567,7 @@ TEST_F (PresetBarTest, SaveAsWhereThePresetFolderCannotBeCreatedShowsTheErrorAnd
     paintBar();
 
     bool asked = false;
-    bar->chooseFileToSave = [&asked] (std::function<void (const juce::File&)>)
+    bar->chooseFileToSave = [&asked] (const juce::File&, std::function<void (const juce::File&)>)
     { asked = true; };
     click (bar->getSaveAsButton());
 

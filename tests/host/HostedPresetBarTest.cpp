@@ -223,10 +223,15 @@ TEST (HostedPresetBar, ASavedPresetIsListedAndLoadsAtTheNextStart)
         EXPECT_EQ (juce::File (call[0]), presetFolder);
         EXPECT_TRUE (call.contains ("--save"));
         EXPECT_TRUE (call.contains ("--title=Save current state"));
+        // The name field offers what the empty list shows, never the folder's own name.
+        EXPECT_TRUE (call.contains ("--filename=Default.CorvanePreset")) << call.joinIntoString (" ");
+        EXPECT_FALSE (call.contains ("--filename=Presets"));
 
         // The second one is listed after the default preset, selected and loaded: "patch" follows it.
         plugin.setPlainValue ("mix", 0.75f);
         ASSERT_TRUE (saveAs ("Warm"));
+        EXPECT_EQ (juce::File (chooser.getCall()[0]), presetFolder);
+        EXPECT_TRUE (chooser.getCall().contains ("--filename=Default.CorvanePreset")) << "the selected preset's name";
         ASSERT_TRUE (pumpUntil ([&]
                                 { return getParameter (readState (plugin.getComponentState()).get(), "patch") == 1.0; },
                                 5000));

@@ -1,3 +1,0 @@
-#include "dsp/AbsModule.h"
-
-AbsModule::~AbsModule() = default;

@@ -1,9 +1,0 @@
-#include "dsp/DSPClient.h"
-
-namespace stk
-{
-DSPClient::~DSPClient() = default;
-
-void DSPClient::sampleRateChanged (double, double) {}
-
-} // namespace stk

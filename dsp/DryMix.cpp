@@ -1,6 +1,0 @@
-#include "dsp/DryMix.h"
-
-void setDryMix (DryWetStage& stage, float dry) noexcept
-{
-    stage.setWetMixProportion (juce::jlimit (0.0f, 1.0f, 1.0f - dry));
-}

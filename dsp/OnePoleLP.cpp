@@ -1,3 +1,0 @@
-#include "dsp/OnePoleLP.h"
-
-OnePoleLP::~OnePoleLP() = default;

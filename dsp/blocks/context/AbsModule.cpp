@@ -1,0 +1,3 @@
+#include "dsp/blocks/context/AbsModule.h"
+
+AbsModule::~AbsModule() = default;

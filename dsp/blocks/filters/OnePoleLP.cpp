@@ -1,0 +1,3 @@
+#include "dsp/blocks/filters/OnePoleLP.h"
+
+OnePoleLP::~OnePoleLP() = default;
