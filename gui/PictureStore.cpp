@@ -190,10 +190,29 @@ void PictureStore::gatherAndDecode (Lease& lease, const std::function<void()>& p
 
     decodeMissing (requests);
 
+    const auto previous = std::move (lease.keys);
     lease.keys.clear();
 
     for (const auto& request : requests)
         useFromLease (&lease, request.key);
+
+    // What the window drew at its former size or scale goes at once, unless another window draws it.
+    const auto isDropped = [&] (const Picture& p)
+    {
+        const auto in = [&p] (const std::vector<Key>& keys)
+        { return std::find (keys.begin(), keys.end(), p.key) != keys.end(); };
+
+        return in (previous) && std::none_of (leases.begin(), leases.end(), [&] (const Lease* l)
+                                              { return in (l->keys); });
+    };
+
+    const auto dropped = std::remove_if (pictures.begin(), pictures.end(), isDropped);
+
+    if (dropped != pictures.end())
+    {
+        pictures.erase (dropped, pictures.end());
+        returnFreedMemory();
+    }
 
     scheduleRelease();
 }

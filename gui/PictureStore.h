@@ -81,8 +81,8 @@ public:
     juce::Image getFrame (const GuiImages::EmbeddedPng&, int numFrames, int index, const Placement&);
 
     /** Runs a paint pass that draws no picture but notes every one asked for, decodes the missing ones
-        side by side, and makes them the lease's pictures from now on (pictures it drew before and did
-        not ask for again may be freed). */
+        side by side, and makes them the lease's pictures from now on. Pictures it drew before and did not
+        ask for again are freed at once unless another lease uses them. */
     void gatherAndDecode (Lease&, const std::function<void()>& paintPass);
 
     /** The lease that the pictures drawn from now on belong to; nullptr: none. A window sets its own

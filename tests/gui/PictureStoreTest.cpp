@@ -73,9 +73,8 @@ TEST_F (PictureStoreTest, AGatheringPassDrawsNothingAndTheLeaseKeepsWhatItGather
     store->releaseUnused();
     EXPECT_EQ (store->getNumPictures(), 1) << "held by the lease";
 
-    // A new layout asks for another size: the old one is no longer the lease's.
+    // A new layout asks for another size: the old one goes at once.
     gather (large);
-    store->releaseUnused();
     ASSERT_EQ (store->getPlacementsOf (GuiImages::saveImage).size(), 1u);
     EXPECT_EQ (store->getPlacementsOf (GuiImages::saveImage).front(), large);
 }
