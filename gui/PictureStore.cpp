@@ -238,6 +238,7 @@ void PictureStore::decodeMissing (const std::vector<Request>& requests)
     struct Job
     {
         GuiImages::EmbeddedPng png;
+        juce::Image decoded; // kept by a picture of the same PNG whose frames are still being scaled
         std::vector<Picture> pictures;
         std::vector<std::vector<int>> indices; // of each picture's frames to scale now
     };
@@ -254,7 +255,9 @@ void PictureStore::decodeMissing (const std::vector<Request>& requests)
 
         if (job == jobs.end())
         {
-            jobs.push_back (Job { request.key.png, {}, {} });
+            const auto decoded = std::find_if (pictures.begin(), pictures.end(), [&] (const Picture& p)
+                                               { return p.key.png.data == request.key.png.data && p.fullSize.isValid(); });
+            jobs.push_back (Job { request.key.png, decoded != pictures.end() ? decoded->fullSize : juce::Image(), {}, {} });
             job = std::prev (jobs.end());
         }
 
@@ -283,8 +286,13 @@ void PictureStore::decodeMissing (const std::vector<Request>& requests)
     runSideBySide (jobs.size(), [&] (size_t i)
                    {
         auto& job = jobs[i];
-        const auto strip = job.png.load();
-        ++decodeCount;
+        auto strip = job.decoded;
+
+        if (! strip.isValid())
+        {
+            strip = job.png.load();
+            ++decodeCount;
+        }
 
         for (size_t p = 0; p < job.pictures.size(); ++p)
         {
