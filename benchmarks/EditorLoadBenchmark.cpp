@@ -10,8 +10,13 @@
 //   often each of the framework's timer threads wakes, in the order they started (1: the host's, which starts
 //   with the loaded instance; 2: the plug-in's, where it has one), "wakeups_per_second" how often any thread
 //   of the process does (each a voluntary context switch).
-//   EditorLoadMemory: "open_MiB", resident with one window open; "reopen_growth_MiB" and
-//   "recreate_growth_MiB", what ten cycles add after the second one. Each figure is read three times: as
+//   EditorLoadMemory: "open_MiB", resident with one window open, and "open_added_MiB", what loading the
+//   instance and opening its window added; "hidden_60s_added_MiB", the same a minute after the window was
+//   hidden (as Ardour closes it: the view lives on); "reopen_growth_MiB" and "recreate_growth_MiB", what ten
+//   cycles add after the second one; "closed_60s_added_MiB", what the instance holds a minute after its
+//   window was deleted. EditorLoadMemoryNeverShown: "first_instance_MiB" and "further_instance_MiB", what
+//   an instance adds whose view is created and deleted four times without being shown, as Ardour does when
+//   it inserts a plug-in. Each figure is read three times: as
 //   the process holds it; "..._trimmed" after the allocator has handed its free pages back to the system;
 //   "..._live", the bytes of the blocks still allocated. Freed memory that the allocator keeps for reuse
 //   counts in the first. The per-thread heaps of the parallel image decoding keep some even after the
@@ -323,7 +328,7 @@ static void EditorLoadMemory (benchmark::State& state, int width, int height)
         return;
     }
 
-    constexpr int cycles = 10, pauseMs = 300;
+    constexpr int cycles = 10, pauseMs = 300, releaseWaitMs = 61 * 1000;
 
     const auto openSized = [width, height] (juce::AudioPluginInstance& instance)
     {
@@ -345,11 +350,19 @@ static void EditorLoadMemory (benchmark::State& state, int width, int height)
     for (auto _ : state)
     {
         const auto wallStart = std::chrono::steady_clock::now();
+        const auto beforeLoading = readResident();
         auto instance = host.load (sampleRate, blockSize);
         auto editor = openSized (*instance);
         BenchmarkEditorHost::runFor (1000);
         const auto open = readResident();
         report ("open_MiB", open);
+        report ("open_added_MiB", growth (beforeLoading, open));
+
+        editor->setVisible (false);
+        BenchmarkEditorHost::runFor (releaseWaitMs);
+        report ("hidden_60s_added_MiB", growth (beforeLoading, readResident()));
+        editor->setVisible (true);
+        BenchmarkEditorHost::runFor (pauseMs);
 
         Resident afterSecond;
 
@@ -367,6 +380,8 @@ static void EditorLoadMemory (benchmark::State& state, int width, int height)
         const auto reopened = readResident();
         report ("reopen_growth_MiB", growth (afterSecond, reopened));
         BenchmarkEditorHost::close (editor);
+        BenchmarkEditorHost::runFor (releaseWaitMs);
+        report ("closed_60s_added_MiB", growth (beforeLoading, readResident()));
         instance.reset();
 
         for (int cycle = 1; cycle <= cycles; ++cycle)
@@ -387,5 +402,49 @@ static void EditorLoadMemory (benchmark::State& state, int width, int height)
         state.SetIterationTime (std::chrono::duration<double> (std::chrono::steady_clock::now() - wallStart).count());
     }
 }
+/** What inserting an instance adds while its window is never opened: the host creates and deletes the
+    view four times to learn about it, as Ardour does. */
+static void EditorLoadMemoryNeverShown (benchmark::State& state)
+{
+    auto& host = getBenchmarkEditorHost();
+
+    if (! host.isReady())
+    {
+        state.SkipWithError ("Corvane.vst3 not found");
+        return;
+    }
+
+    const auto insert = [&host]
+    {
+        auto instance = host.load (sampleRate, blockSize);
+
+        for (int i = 0; i < 4; ++i)
+        {
+            std::unique_ptr<juce::AudioProcessorEditor> view (instance->createEditorIfNeeded());
+            BenchmarkEditorHost::close (view);
+        }
+
+        BenchmarkEditorHost::runFor (1000);
+        return instance;
+    };
+
+    for (auto _ : state)
+    {
+        const auto wallStart = std::chrono::steady_clock::now();
+        const auto before = readResident();
+        auto first = insert();
+        const auto withFirst = readResident();
+        auto further = insert();
+        const auto withFurther = readResident();
+
+        state.counters["first_instance_MiB"] = withFirst.raw - before.raw;
+        state.counters["first_instance_MiB_live"] = withFirst.live - before.live;
+        state.counters["further_instance_MiB"] = withFurther.raw - withFirst.raw;
+        state.counters["further_instance_MiB_live"] = withFurther.live - withFirst.live;
+        state.SetIterationTime (std::chrono::duration<double> (std::chrono::steady_clock::now() - wallStart).count());
+    }
+}
+BENCHMARK (EditorLoadMemoryNeverShown)->UseManualTime()->Iterations (1)->Unit (benchmark::kSecond);
+
 BENCHMARK_CAPTURE (EditorLoadMemory, 839x563, 839, 563)->UseManualTime()->Iterations (1)->Unit (benchmark::kSecond);
 BENCHMARK_CAPTURE (EditorLoadMemory, 1678x1126, 1678, 1126)->UseManualTime()->Iterations (1)->Unit (benchmark::kSecond);

@@ -34,8 +34,8 @@ void ABPresetButtonLAF::setImageSet()
     {
         if (set.mode == mode && (set.variant < 0 || set.variant == variant))
         {
-            onImage = GuiImages::abButtonImages[set.on].load();
-            offImage = GuiImages::abButtonImages[set.off].load();
+            onImage = &GuiImages::abButtonImages[set.on];
+            offImage = &GuiImages::abButtonImages[set.off];
             return;
         }
     }
@@ -68,10 +68,8 @@ void ABPresetButtonLAF::drawToggleButton (juce::Graphics& g, juce::ToggleButton&
         return;
     }
 
-    const auto& image = showOn ? onImage : offImage;
-
-    if (image.isValid())
-        g.drawImage (image, button.getLocalBounds().toFloat(), juce::RectanglePlacement::stretchToFit);
+    if (const auto* picture = showOn ? onImage : offImage)
+        pictures.drawFrame (g, *picture, 1, 0, button.getLocalBounds().toFloat(), button.getLocalBounds());
 }
 
 void ABPresetButtonLAF::timerCallback()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/GuiImages.h"
+#include "gui/PictureStore.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -17,7 +17,7 @@ public:
     void setVariant (int newVariant);
     void setMode (int newMode);
 
-    /** Loads the picture pair of the current mode and variant; other combinations keep the current pictures. */
+    /** Chooses the picture pair of the current mode and variant; other combinations keep the current pictures. */
     void setImageSet();
 
     /** The next draw in mode 2 starts a flash. */
@@ -37,7 +37,9 @@ public:
     static constexpr int flashPeriodMs = 100;
 
 private:
-    juce::Image onImage, offImage;
+    const GuiImages::EmbeddedPng* onImage = nullptr;
+    const GuiImages::EmbeddedPng* offImage = nullptr;
+    PictureStore& pictures { *PictureStore::getInstance() };
     int flashRequest = 0;
     int flashOn = 0;
     juce::Component::SafePointer<juce::ToggleButton> ownerButton; // the button a flash started on

@@ -101,15 +101,15 @@ void ButtonsLAF::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button
         frame = 0;
     }
 
-    const auto& first = frames.getReference (0);
+    const auto frameSize = getStoredFrameSize();
 
-    if (! first.isValid() || ! juce::isPositiveAndBelow (frame, frames.size()))
+    if (frameSize.x <= 0 || ! juce::isPositiveAndBelow (frame, (int) frameCount))
         return;
 
     const auto width = (float) knobWidth;
-    const auto height = (float) knobWidth * ((float) first.getHeight() / (float) first.getWidth());
+    const auto height = (float) knobWidth * ((float) frameSize.y / (float) frameSize.x);
     const auto area = juce::Rectangle<float> ((float) knobWidth / 2.0f - width / 2.0f, (float) knobHeight / 2.0f - height / 2.0f, width, height);
-    g.drawImage (frames.getReference (frame), area, juce::RectanglePlacement::stretchToFit);
+    pictures.drawFrame (g, *strip, (int) frameCount, frame, area, button.getLocalBounds());
 }
 
 void ButtonsLAF::timerCallback()

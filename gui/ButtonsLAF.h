@@ -15,7 +15,7 @@ public:
     ButtonsLAF();
     ~ButtonsLAF() override;
 
-    /** Loads switch strip 0 .. 14; any other type leaves both frames empty and keeps the stored type. */
+    /** Chooses switch strip 0 .. 14; any other type leaves the switch without a strip and keeps the stored type. */
     void setStripType (int type);
 
     /** Lights or unlights the switch, repainting its button when it has been laid out. */

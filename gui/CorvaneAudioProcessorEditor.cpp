@@ -3,7 +3,6 @@
 #include "core/CorvaneAudioProcessor.h"
 #include "core/ParameterIDs.h"
 #include "dsp/sections/CutoffSteps.h"
-#include "gui/GuiImagePreloader.h"
 #include "gui/GuiImages.h"
 #include "gui/PanelLayout.h"
 #include "gui/ScreenVisibility.h"
@@ -108,8 +107,6 @@ CorvaneAudioProcessorEditor::CorvaneAudioProcessorEditor (EditorInterface& p)
 
     audioProcessor.setEditorSize ({ baseWidth, baseHeight });
 
-    backgroundImage = GuiImages::backgroundImage.load();
-
     // Opening the window runs the A/B click once; it asks for the slot that is (or is about to be)
     // active, so it moves no state.
     abButton.setToggleState (audioProcessor.isAbSlotARequested(), juce::dontSendNotification);
@@ -145,6 +142,8 @@ void CorvaneAudioProcessorEditor::paint (juce::Graphics& g)
 {
     // A window shown again is usually painted before its poll's next look would find it.
     windowPoll.windowPainted();
+    preparePictures (g);
+    pictures.setPaintingLease (pictureLease.get());
 
     const auto bounds = getLocalBounds().toFloat();
 
@@ -170,25 +169,64 @@ void CorvaneAudioProcessorEditor::paint (juce::Graphics& g)
     }
 }
 
+void CorvaneAudioProcessorEditor::paintOverChildren (juce::Graphics&) { pictures.setPaintingLease (nullptr); }
+
 void CorvaneAudioProcessorEditor::drawBackground (juce::Graphics& g)
 {
-    // The picture is scaled to the window once per size, in the display's own pixels, and then only
-    // copied: the scaling is what a repaint of a small area would otherwise spend its time on.
-    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    const auto width = juce::roundToInt ((float) getWidth() * scale);
-    const auto height = juce::roundToInt ((float) getHeight() * scale);
+    pictures.drawFrame (g, GuiImages::backgroundImage, 1, 0, getLocalBounds().toFloat(), getLocalBounds());
+}
 
-    if (width <= 0 || height <= 0 || ! backgroundImage.isValid())
+void CorvaneAudioProcessorEditor::setPicturesInUse (bool inUse)
+{
+    if (! inUse)
+    {
+        pictureLease.reset();
+        preparedScale = 0.0f;
+    }
+    else if (pictureLease == nullptr)
+    {
+        pictureLease = std::make_unique<PictureStore::Lease> (pictures);
+    }
+}
+
+void CorvaneAudioProcessorEditor::preparePictures (juce::Graphics& g)
+{
+    // Once per size and display scale: a pass that draws the part of the window being painted into a
+    // scratch image without its pictures lists them, and the store decodes them side by side before the
+    // real paint draws them. Only that part: what paints has side effects (the preset bar's marker).
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto clip = g.getClipBounds();
+
+    if (pictureLease != nullptr && scale == preparedScale && getLocalBounds() == preparedBounds)
         return;
 
-    if (scaledBackground.getWidth() != width || scaledBackground.getHeight() != height)
-    {
-        scaledBackground = juce::Image (backgroundImage.getFormat(), width, height, true);
-        juce::Graphics scaled (scaledBackground);
-        scaled.drawImage (backgroundImage, juce::Rectangle<int> (width, height).toFloat(), juce::RectanglePlacement::stretchToFit);
-    }
+    setPicturesInUse (true);
+    preparedScale = scale;
+    preparedBounds = getLocalBounds();
 
-    g.drawImageTransformed (scaledBackground, juce::AffineTransform::scale ((float) getWidth() / (float) width, (float) getHeight() / (float) height));
+    const auto width = juce::roundToInt ((float) getWidth() * scale), height = juce::roundToInt ((float) getHeight() * scale);
+
+    if (width <= 0 || height <= 0)
+        return;
+
+    pictures.gatherAndDecode (*pictureLease, [&]
+                              {
+        juce::Image scratch (juce::Image::ARGB, width, height, false);
+        juce::Graphics pass (scratch);
+        pass.addTransform (juce::AffineTransform::scale (scale));
+        pass.reduceClipRegion (clip);
+        drawBackground (pass);
+
+        for (auto* child : getChildren())
+        {
+            if (! child->isVisible() || ! child->getBounds().intersects (clip))
+                continue;
+
+            juce::Graphics::ScopedSaveState state (pass);
+            pass.reduceClipRegion (child->getBounds());
+            pass.setOrigin (child->getPosition());
+            child->paintEntireComponent (pass, false);
+        } });
 }
 
 void CorvaneAudioProcessorEditor::followPresetBar()
@@ -390,6 +428,10 @@ void CorvaneAudioProcessorEditor::pollDisplays()
 
 void CorvaneAudioProcessorEditor::setWindowSeen (bool isSeen)
 {
+    // Out of sight the pictures are not needed; the next paint takes them again.
+    if (! isSeen)
+        setPicturesInUse (false);
+
     if (! isSeen || everSeen)
         return;
 
@@ -633,9 +675,8 @@ juce::Button& CorvaneAudioProcessorEditor::getTopRowButton (const juce::String& 
 
 //==============================================================================
 // The processor's editor is made here, beside it: the processor's own files need nothing of the editor.
-// The pictures are decoded first, side by side, so that the controls' own loads find them cached.
+// It decodes no picture before its window is first painted.
 juce::AudioProcessorEditor* CorvaneAudioProcessor::createEditor()
 {
-    GuiImagePreloader::decodeAll();
     return new CorvaneAudioProcessorEditor (*this);
 }

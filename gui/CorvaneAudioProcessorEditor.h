@@ -7,6 +7,7 @@
 #include "gui/ModernGui.h"
 #include "gui/OversamplingButtonLAF.h"
 #include "gui/OversamplingTypeSliderLAF.h"
+#include "gui/PictureStore.h"
 #include "gui/PresetManagerGui.h"
 #include "gui/VersionWindowGui.h"
 #include "gui/WindowPoll.h"
@@ -34,6 +35,7 @@ public:
     ~CorvaneAudioProcessorEditor() override;
 
     void paint (juce::Graphics&) override;
+    void paintOverChildren (juce::Graphics&) override;
     void resized() override;
     void buttonClicked (juce::Button*) override;
 
@@ -45,6 +47,11 @@ public:
 
     /** The window has come into sight or gone out of it (as the poll finds it). */
     void setWindowSeen (bool isSeen);
+
+    /** Takes or gives up the window's hold on its decoded pictures: while the window cannot be seen
+        they are not needed, and the store frees them a while later. A paint takes the hold again. */
+    void setPicturesInUse (bool inUse);
+    bool arePicturesInUse() const noexcept { return pictureLease != nullptr; }
 
     void showAboutWindow();
     void hideAboutWindow (bool controlsVisible);
@@ -115,6 +122,7 @@ public:
 private:
     void placeTopRowControl (juce::Component& control, const char* name, ButtonsLAF* lookAndFeel);
     void drawBackground (juce::Graphics&);
+    void preparePictures (juce::Graphics&);
     void watchSampleRate();
     void followPresetBar();
     void followActiveAbSlot();
@@ -122,10 +130,15 @@ private:
 
     const float baseWidth = 839.0f, baseHeight = 563.0f;
 
+    PictureStore& pictures { *PictureStore::getInstance() };
+    std::unique_ptr<PictureStore::Lease> pictureLease; // while the window can be seen
+    float preparedScale = 0.0f; // display scale and bounds the pictures were last gathered for
+    juce::Rectangle<int> preparedBounds;
+
     PresetManagerGui presetBar;
     int lastParameterChangeCount = 0;
     WindowSizeStore sizeStore { *this, presetBar, processor };
-    juce::Image backgroundImage, scaledBackground, blurredSnapshot;
+    juce::Image blurredSnapshot;
     const juce::Colour overlayColour { 0xff232323 };
     VersionWindowGui aboutWindow;
     float rememberedOversamplingType = -1.0f;

@@ -11,4 +11,4 @@ DelayKnobLAF::DelayKnobLAF()
 {
 }
 
-void DelayKnobLAF::reloadStrip() { loadStrip (GuiImages::delayKnobStrip); }
+void DelayKnobLAF::reloadStrip() { useStrip (&GuiImages::delayKnobStrip); }

@@ -9,7 +9,7 @@ class DelayKnobLAF : public FilmStripKnobLAF
 public:
     DelayKnobLAF();
 
-    /** Loads the knob's strip again and cuts it into new frames. */
+    /** Chooses the knob's own strip again. */
     void reloadStrip();
 
 private:

@@ -7,9 +7,9 @@ FilmStripKnobLAF::FilmStripKnobLAF (const Style& s)
     , knobWidth (s.knobWidth)
     , knobHeight (s.knobHeight)
     , valueFont (s.fontHeight, juce::Font::plain)
+    , strip (s.constructorStrip)
     , frameCount ((float) s.numFrames)
 {
-    loadStrip (*s.constructorStrip);
 }
 
 void FilmStripKnobLAF::setKnobSize (float width, float height)
@@ -21,24 +21,12 @@ void FilmStripKnobLAF::setKnobSize (float width, float height)
 
 void FilmStripKnobLAF::setStripType (int type)
 {
-    if (juce::isPositiveAndBelow (type, style.numVariants))
-        loadStrip (*style.variants[type]);
-    else
-        loadStrip ({ nullptr, 0 });
+    useStrip (juce::isPositiveAndBelow (type, style.numVariants) ? style.variants[type] : nullptr);
 }
 
-void FilmStripKnobLAF::loadStrip (const GuiImages::EmbeddedPng& strip)
+juce::Point<int> FilmStripKnobLAF::getStoredFrameSize() const
 {
-    // The cache decodes a strip once and shares it; the frames are sub-images of it, not copies.
-    const auto image = strip.data != nullptr ? strip.load() : juce::Image();
-    const auto frameHeight = (float) image.getHeight() / frameCount;
-
-    frames.clearQuick();
-    frameCache.clear();
-
-    for (int i = 0; i < (int) frameCount; ++i)
-        frames.add (image.isValid() ? image.getClippedImage ({ 0, (int) ((float) i * frameHeight), image.getWidth(), (int) frameHeight })
-                                    : juce::Image());
+    return strip != nullptr ? PictureStore::getStoredFrameSize (*strip, (int) frameCount) : juce::Point<int>();
 }
 
 //==============================================================================
@@ -54,16 +42,15 @@ void FilmStripKnobLAF::drawRotarySlider (juce::Graphics& g, int, int, int, int, 
 
     const auto index = (int) std::round ((frameCount - 1.0f) * sliderPos);
 
-    if (juce::isPositiveAndBelow (index, frames.size()) && frames.getReference (index).isValid())
+    if (const auto frameSize = getStoredFrameSize(); juce::isPositiveAndBelow (index, (int) frameCount) && frameSize.x > 0)
     {
-        const auto& first = frames.getReference (0);
         const auto width = (float) (knobWidth * style.frameWidth);
-        const auto height = width * ((float) first.getHeight() / (float) first.getWidth());
+        const auto height = width * ((float) frameSize.y / (float) frameSize.x);
         const auto area = juce::Rectangle<float> ((float) (knobWidth / 2.0 - width / 2.0f),
                                                   (float) (knobHeight / style.frameCentreDivisor - height / 2.0f),
                                                   width,
                                                   height);
-        frameCache.draw (g, frames.getReference (index), area, slider.getLocalBounds());
+        pictures.drawFrame (g, *strip, (int) frameCount, index, area, slider.getLocalBounds());
     }
 
     if (isPointerOver (slider) || (valueBox != nullptr && isPointerOver (*valueBox)))

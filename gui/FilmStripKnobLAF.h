@@ -1,7 +1,7 @@
 #pragma once
 
 #include "gui/GuiImages.h"
-#include "gui/ScaledImageCache.h"
+#include "gui/PictureStore.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -38,8 +38,11 @@ public:
         again. */
     virtual void setKnobSize (float width, float height);
 
-    /** Frame i of the current strip; empty images when the strip could not be loaded. */
-    const juce::Array<juce::Image>& getFrames() const noexcept { return frames; }
+    /** The strip the knob draws from; nullptr when it draws none. */
+    const GuiImages::EmbeddedPng* getStrip() const noexcept { return strip; }
+
+    /** The width and height of one frame of the strip as stored; 0 x 0 without a strip. */
+    juce::Point<int> getStoredFrameSize() const;
 
     //==============================================================================
     void paint (juce::Graphics&) override {}
@@ -61,11 +64,11 @@ public:
 protected:
     explicit FilmStripKnobLAF (const Style&);
 
-    /** Loads the strip of a variant of the class's Style; any other value leaves the frames empty. */
+    /** Chooses the strip of a variant of the class's Style; any other value leaves the knob without one. */
     void setStripType (int type);
 
-    /** Loads a strip through the image cache and cuts it into the class's frames. */
-    void loadStrip (const GuiImages::EmbeddedPng& strip);
+    /** Chooses the strip the knob draws from; nullptr: none. Nothing is decoded before it is drawn. */
+    void useStrip (const GuiImages::EmbeddedPng* newStrip) noexcept { strip = newStrip; }
 
     /** Whether the pointer is over (or dragging) a component. */
     virtual bool isPointerOver (const juce::Component&) const;
@@ -97,8 +100,8 @@ protected:
     bool layoutChanged = true;
     double knobWidth, knobHeight;
     juce::Font valueFont;
-    juce::Array<juce::Image> frames;
-    ScaledImageCache frameCache; // the frame drawn last: a knob is redrawn unchanged under every repaint that reaches it
+    const GuiImages::EmbeddedPng* strip = nullptr;
+    PictureStore& pictures { *PictureStore::getInstance() };
     float frameCount;
 
     static constexpr int hoverTimerPeriodMs = 250, fadeTimerPeriodMs = 10;

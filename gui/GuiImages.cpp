@@ -8,6 +8,15 @@
 
 namespace GuiImages
 {
+juce::Image EmbeddedPng::load() const
+{
+    if (data == nullptr)
+        return {};
+
+    juce::MemoryInputStream stream (data, (size_t) size, false);
+    return juce::PNGImageFormat().decodeImage (stream);
+}
+
 const EmbeddedPng driveKnobStrip = CORVANE_PNG (driveKnobStrip), envRouteStrip0 = CORVANE_PNG (envRouteStrip0),
                   envRouteStrip1 = CORVANE_PNG (envRouteStrip1), envKnobStrip0 = CORVANE_PNG (envKnobStrip0),
                   envKnobStrip1 = CORVANE_PNG (envKnobStrip1), resKnobStrip0 = CORVANE_PNG (resKnobStrip0),

@@ -3,8 +3,8 @@
 #include <juce_graphics/juce_graphics.h>
 
 /** The editor's pictures: PNG files compiled into the plug-in. Each entry holds the address and length of one
-    file's bytes, the two arguments of juce::ImageCache::getFromMemory, which decodes an image on its first
-    request and shares the pixels with every later user. Nothing is read from disk at run time. */
+    file's bytes. The editor draws them through the PictureStore, which decodes them at the size they are
+    shown; nothing is read from disk at run time. */
 namespace GuiImages
 {
 struct EmbeddedPng
@@ -12,8 +12,8 @@ struct EmbeddedPng
     const void* data;
     int size;
 
-    /** The decoded picture, through the image cache; an empty image when the bytes cannot be decoded. */
-    juce::Image load() const { return juce::ImageCache::getFromMemory (data, size); }
+    /** The picture decoded afresh at its stored size; an empty image when the bytes cannot be decoded. */
+    juce::Image load() const;
 };
 
 // Knob and selector strips.

@@ -29,16 +29,16 @@ const RingType ringTypes[LedCircleComponent::numRingTypes] = {
 } // namespace
 
 LedCircleComponent::LedCircleComponent (EditorInterface& p)
-    : processor (p)
+    : strip (&GuiImages::ledRingStrip1)
+    , processor (p)
 {
-    loadStrip (GuiImages::ledRingStrip1.load());
 }
 
 void LedCircleComponent::setStripType (int type)
 {
     stripType = type;
     shownFrame = -1;
-    loadStrip (juce::isPositiveAndBelow (type, numRingTypes) ? ringTypes[type].strip->load() : juce::Image());
+    strip = juce::isPositiveAndBelow (type, numRingTypes) ? ringTypes[type].strip : nullptr;
 }
 
 void LedCircleComponent::setReversed()
@@ -53,18 +53,6 @@ void LedCircleComponent::setRingSize (float width, float height)
 {
     ringWidth = width;
     ringHeight = height;
-}
-
-void LedCircleComponent::loadStrip (const juce::Image& strip)
-{
-    // Frames are sub-images sharing the cached strip's pixels.
-    const auto frameHeight = (float) strip.getHeight() / frameCount;
-
-    frames.clearQuick();
-
-    for (int i = 0; i < (int) frameCount; ++i)
-        frames.add (strip.isValid() ? strip.getClippedImage ({ 0, (int) ((float) i * frameHeight), strip.getWidth(), (int) frameHeight })
-                                    : juce::Image());
 }
 
 //==============================================================================
@@ -107,7 +95,7 @@ int LedCircleComponent::getFrameIndex() const
 
     const auto f = std::round ((frameCount - 1.0f) * shapePosition (juce::jlimit (0.0f, 1.0f, ledPosition)));
     const auto index = (int) (reversed ? (frameCount - 1.0f) - f : f);
-    return juce::isPositiveAndBelow (index, frames.size()) ? index : -1;
+    return juce::isPositiveAndBelow (index, (int) frameCount) ? index : -1;
 }
 
 void LedCircleComponent::paint (juce::Graphics& g)
@@ -115,14 +103,18 @@ void LedCircleComponent::paint (juce::Graphics& g)
     ledPosition = juce::jlimit (0.0f, 1.0f, ledPosition);
 
     const auto index = getFrameIndex();
-    const auto& first = frames.getReference (0);
     shownFrame = index;
 
-    if (index < 0 || ! first.isValid())
+    if (index < 0 || strip == nullptr)
+        return;
+
+    const auto frameSize = PictureStore::getStoredFrameSize (*strip, (int) frameCount);
+
+    if (frameSize.x <= 0)
         return;
 
     const auto width = (float) ringWidth;
-    const auto height = (float) ringWidth * ((float) first.getHeight() / (float) first.getWidth());
+    const auto height = (float) ringWidth * ((float) frameSize.y / (float) frameSize.x);
     const auto area = juce::Rectangle<float> ((float) ringWidth / 2.0f - width / 2.0f, (float) ringHeight / 2.0f - height / 2.0f, width, height);
-    g.drawImage (frames.getReference (index), area, juce::RectanglePlacement::stretchToFit);
+    pictures.drawFrame (g, *strip, (int) frameCount, index, area, getLocalBounds());
 }

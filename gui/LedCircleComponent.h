@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/EditorInterface.h"
-#include "gui/GuiImages.h"
+#include "gui/PictureStore.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -44,13 +44,13 @@ private:
     bool reversed = false;
     bool ledOn = true;
     double ringWidth = 280.0, ringHeight = 261.0;
-    juce::Array<juce::Image> frames;
+    const GuiImages::EmbeddedPng* strip;
+    PictureStore& pictures { *PictureStore::getInstance() };
     float frameCount = 80.0f;
     float ledPosition = 0.0f;
     int shownFrame = -1; // drawn last, or asked for by the latest repaint; -1: none
     EditorInterface& processor;
 
-    void loadStrip (const juce::Image& strip);
     float shapePosition (float p) const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LedCircleComponent)

@@ -1,15 +1,9 @@
 #include "gui/OversamplingButtonLAF.h"
 
-OversamplingButtonLAF::OversamplingButtonLAF()
-    : onImage (GuiImages::oversamplingButtonOn.load())
-    , offImage (GuiImages::oversamplingButtonOff.load())
-{
-}
+OversamplingButtonLAF::OversamplingButtonLAF() = default;
 
 void OversamplingButtonLAF::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button, bool, bool)
 {
-    const auto& image = button.getToggleState() ? onImage : offImage;
-
-    if (image.isValid())
-        g.drawImage (image, button.getLocalBounds().toFloat(), juce::RectanglePlacement::stretchToFit);
+    const auto& picture = button.getToggleState() ? GuiImages::oversamplingButtonOn : GuiImages::oversamplingButtonOff;
+    pictures.drawFrame (g, picture, 1, 0, button.getLocalBounds().toFloat(), button.getLocalBounds());
 }

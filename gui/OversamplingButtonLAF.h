@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/GuiImages.h"
+#include "gui/PictureStore.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -17,7 +17,7 @@ public:
     void drawToggleButton (juce::Graphics&, juce::ToggleButton&, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
 
 private:
-    juce::Image onImage, offImage;
+    PictureStore& pictures { *PictureStore::getInstance() };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OversamplingButtonLAF)
 };

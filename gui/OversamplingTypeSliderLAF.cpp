@@ -1,10 +1,6 @@
 #include "gui/OversamplingTypeSliderLAF.h"
 
-OversamplingTypeSliderLAF::OversamplingTypeSliderLAF()
-{
-    for (int i = 0; i < 3; ++i)
-        images[i] = GuiImages::oversamplingTypeImages[i].load();
-}
+OversamplingTypeSliderLAF::OversamplingTypeSliderLAF() = default;
 
 void OversamplingTypeSliderLAF::updateForSampleRate (int sampleRate)
 {
@@ -63,6 +59,6 @@ void OversamplingTypeSliderLAF::drawRotarySlider (juce::Graphics& g, int, int, i
 
     const auto type = (int) slider.getValue();
 
-    if (juce::isPositiveAndBelow (type, 3) && images[type].isValid())
-        g.drawImage (images[type], slider.getLocalBounds().toFloat(), juce::RectanglePlacement::stretchToFit);
+    if (juce::isPositiveAndBelow (type, 3))
+        pictures.drawFrame (g, GuiImages::oversamplingTypeImages[type], 1, 0, slider.getLocalBounds().toFloat(), slider.getLocalBounds());
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/GuiImages.h"
+#include "gui/PictureStore.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -32,7 +32,7 @@ public:
     void mouseUp (const juce::MouseEvent&) override;
 
 private:
-    juce::Image images[3];
+    PictureStore& pictures { *PictureStore::getInstance() };
     int selectableTypes = 3;
     juce::Component::SafePointer<juce::Slider> ownerSlider; // captured at the first draw
     juce::Component::SafePointer<juce::Slider> watchedSlider;

@@ -10,7 +10,6 @@ const FilmStripKnobLAF::Style PeakNotchShapeTypeLAFStyle { 92.0f, 91.0f, 17.0f, 
 
 PeakNotchShapeTypeLAF::PeakNotchShapeTypeLAF()
     : FilmStripKnobLAF (PeakNotchShapeTypeLAFStyle)
-    , overlayImage (GuiImages::peakNotchOverlay.load())
 {
 }
 
@@ -24,13 +23,11 @@ void PeakNotchShapeTypeLAF::clearLit()
 
 void PeakNotchShapeTypeLAF::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos, float startAngle, float endAngle, juce::Slider& slider)
 {
-    const auto& first = frames.getReference (0);
-
-    if (lit && first.isValid())
+    if (const auto frameSize = getStoredFrameSize(); lit && frameSize.x > 0)
     {
         const auto w = (float) knobWidth;
-        const auto h = w * ((float) first.getHeight() / (float) first.getWidth());
-        g.drawImage (overlayImage, juce::Rectangle<float> (w, h).withCentre ({ w / 2.0f, (float) knobHeight / 2.0f }), juce::RectanglePlacement::stretchToFit);
+        const auto h = w * ((float) frameSize.y / (float) frameSize.x);
+        pictures.drawFrame (g, GuiImages::peakNotchOverlay, 1, 0, juce::Rectangle<float> (w, h).withCentre ({ w / 2.0f, (float) knobHeight / 2.0f }), slider.getLocalBounds());
     }
 
     FilmStripKnobLAF::drawRotarySlider (g, x, y, width, height, sliderPos, startAngle, endAngle, slider);

@@ -13,16 +13,6 @@ PresetManagerGui::PresetManagerGui (EditorInterface& p)
     if (p.getValueTreeState().getParameter (ParameterIDs::patch) != nullptr)
         patchAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (p.getValueTreeState(), ParameterIDs::patch, patchSlider);
 
-    redDotImage = GuiImages::redDotImage.load();
-    nextHoverImage = GuiImages::nextHoverImage.load();
-    prevHoverImage = GuiImages::prevHoverImage.load();
-    nextImage = GuiImages::nextImage.load();
-    prevImage = GuiImages::prevImage.load();
-    saveHoverImage = GuiImages::saveHoverImage.load();
-    saveImage = GuiImages::saveImage.load();
-    saveAsHoverImage = GuiImages::saveAsHoverImage.load();
-    saveAsImage = GuiImages::saveAsImage.load();
-
     for (auto* button : { &saveButton, &saveAsButton, &prevButton, &nextButton })
     {
         button->addListener (this);
@@ -413,10 +403,13 @@ void PresetManagerGui::reportSaveFailure()
 void PresetManagerGui::paint (juce::Graphics& g)
 {
     // Only a held mouse button changes a button's picture, not a pointer passing over it.
-    g.drawImage (saveButton.isDown() ? saveHoverImage : saveImage, saveArea.toFloat());
-    g.drawImage (saveAsButton.isDown() ? saveAsHoverImage : saveAsImage, saveAsArea.toFloat());
-    g.drawImage (nextButton.isDown() ? nextHoverImage : nextImage, nextArea.toFloat());
-    g.drawImage (prevButton.isDown() ? prevHoverImage : prevImage, prevArea.toFloat());
+    const auto drawPicture = [&] (const GuiImages::EmbeddedPng& picture, juce::Rectangle<int> area)
+    { pictures.drawFrame (g, picture, 1, 0, area.toFloat(), getLocalBounds()); };
+
+    drawPicture (saveButton.isDown() ? GuiImages::saveHoverImage : GuiImages::saveImage, saveArea);
+    drawPicture (saveAsButton.isDown() ? GuiImages::saveAsHoverImage : GuiImages::saveAsImage, saveAsArea);
+    drawPicture (nextButton.isDown() ? GuiImages::nextHoverImage : GuiImages::nextImage, nextArea);
+    drawPicture (prevButton.isDown() ? GuiImages::prevHoverImage : GuiImages::prevImage, prevArea);
 
     if (corvaneProcessor.getParameterChangeCount() > 0 && justLoaded == 0)
         setModifiedFlag (1);
@@ -424,7 +417,7 @@ void PresetManagerGui::paint (juce::Graphics& g)
     if (getModifiedFlag() != 0)
     {
         const auto side = getWidth() / 40;
-        g.drawImage (redDotImage, juce::Rectangle<int> (0, 0, side, side).toFloat());
+        drawPicture (GuiImages::redDotImage, { 0, 0, side, side });
     }
 }
 

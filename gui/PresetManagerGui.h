@@ -2,6 +2,7 @@
 
 #include "core/PresetFileManager.h"
 #include "gui/MyLookAndFeel.h"
+#include "gui/PictureStore.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -109,8 +110,7 @@ private:
     juce::ComboBox presetCombo;
 
     juce::Rectangle<int> saveArea, prevArea, nextArea, saveAsArea;
-    juce::Image redDotImage, nextHoverImage, prevHoverImage, nextImage, prevImage, saveHoverImage, saveImage,
-        saveAsHoverImage, saveAsImage;
+    PictureStore& pictures { *PictureStore::getInstance() };
 
     juce::TextButton saveButton, saveAsButton, prevButton, nextButton;
     juce::Slider patchSlider;

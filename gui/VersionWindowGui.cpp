@@ -6,7 +6,6 @@
 VersionWindowGui::VersionWindowGui (EditorInterface& p)
     : juce::AudioProcessorEditor (p.getAudioProcessor())
     , corvaneProcessor (p)
-    , logo (GuiImages::aboutLogoImage.load())
 {
     setSize (400, 250);
 
@@ -62,7 +61,7 @@ void VersionWindowGui::paint (juce::Graphics& g)
     g.setFont (juce::Font (layout.fontHeight, juce::Font::plain));
     g.setColour (juce::Colour (0xffffffff));
 
-    g.drawImage (logo, layout.logoArea, juce::RectanglePlacement::stretchToFit);
+    pictures.drawFrame (g, GuiImages::aboutLogoImage, 1, 0, layout.logoArea, getLocalBounds());
     g.drawFittedText (getAboutText(), layout.textArea, juce::Justification::centredLeft, 10, 1.0f);
 }
 

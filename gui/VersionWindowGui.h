@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/DesktopOpener.h"
+#include "gui/PictureStore.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -52,7 +53,7 @@ public:
 
 private:
     EditorInterface& corvaneProcessor;
-    juce::Image logo;
+    PictureStore& pictures { *PictureStore::getInstance() };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VersionWindowGui)
 };

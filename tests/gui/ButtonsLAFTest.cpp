@@ -137,9 +137,7 @@ TEST (ButtonsLAF, AStripTypeOutsideTheFifteenDrawsNothing)
     laf.setStripType (15);
     SwitchUnderTest toggle (laf, 23, 23);
 
-    ASSERT_EQ (laf.getFrames().size(), 2);
-    EXPECT_FALSE (laf.getFrames()[0].isValid());
-    EXPECT_FALSE (laf.getFrames()[1].isValid());
+    EXPECT_EQ (laf.getStrip(), nullptr);
 
     toggle.button.setToggleState (true, juce::dontSendNotification);
     EXPECT_TRUE (isBlank (render (toggle.button)));

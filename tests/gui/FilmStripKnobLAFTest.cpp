@@ -211,33 +211,34 @@ TEST (FilmStripKnobLAF, AStripTypeOutsideTheVariantsDrawsNothingUntilAValidOneIs
     EXPECT_FALSE (isBlank (knob.renderAt (0.5)));
 }
 
-TEST (FilmStripKnobLAF, FramesAreRowsOfTheCachedStripNotCopies)
+TEST (FilmStripKnobLAF, FramesAreTheRowsOfTheStripCutIntoTheClassFrameCount)
 {
     FilterKnobLAF laf;
+    KnobUnderTest knob (laf, 85, 84);
 
     // Before its variant is set the filter knob cuts the envelope knob's strip into its own 180 frames,
     // 74 rows high at rows trunc(i * 74.666664), which do not tile the strip.
-    const auto check = [&laf] (const juce::Image& strip, int rowsHigh, std::function<int (int)> firstRow)
+    const auto check = [&] (const GuiImages::EmbeddedPng& png, int rowsHigh, std::function<int (int)> firstRow)
     {
-        const juce::Image::BitmapData stripPixels (strip, juce::Image::BitmapData::readOnly);
-        ASSERT_EQ (laf.getFrames().size(), 180);
+        const auto strip = png.load();
+        ASSERT_EQ (laf.getStrip(), &png);
+        ASSERT_EQ (laf.getStoredFrameSize(), juce::Point<int> (strip.getWidth(), rowsHigh));
 
-        for (int i = 0; i < 180; ++i)
+        for (int i : { 0, 1, 2, 90, 178, 179 })
         {
-            const auto& frame = laf.getFrames().getReference (i);
-            const juce::Image::BitmapData framePixels (frame, juce::Image::BitmapData::readOnly);
-            ASSERT_EQ (frame.getHeight(), rowsHigh);
-            ASSERT_EQ (frame.getWidth(), strip.getWidth());
-            ASSERT_EQ (framePixels.data, stripPixels.getLinePointer (firstRow (i))) << "frame " << i;
+            const auto frame = strip.getClippedImage ({ 0, firstRow (i), strip.getWidth(), rowsHigh });
+            const auto h = 85.0f * ((float) rowsHigh / (float) strip.getWidth());
+            const auto expected = drawn (frame, { 0.0f, 84.0f / 2.4f - h / 2.0f, 85.0f, h }, 85, 84);
+            EXPECT_TRUE (samePixels (knob.renderAt (i / 179.0), expected)) << "frame " << i;
         }
     };
 
-    check (GuiImages::envKnobStrip0.load(), 74, [] (int i)
+    check (GuiImages::envKnobStrip0, 74, [] (int i)
            { return (int) ((float) i * (13440.0f / 180.0f)); });
     EXPECT_EQ ((int) (179.0f * (13440.0f / 180.0f)), 13365);
 
     laf.setStripType (0);
-    check (GuiImages::filterKnobStrip0.load(), 228, [] (int i)
+    check (GuiImages::filterKnobStrip0, 228, [] (int i)
            { return i * 228; });
 }
 

@@ -1,4 +1,3 @@
-#include <gui/GuiImagePreloader.h>
 #include <gui/GuiImages.h>
 #include <gui/PanelLayout.h>
 
@@ -138,27 +137,6 @@ TEST (GuiImages, EveryPictureIsAPngOfItsColourTypeThatDecodesAtItsSize)
     }
 }
 
-TEST (GuiImages, PreloadingDecodesEveryPictureIntoTheCacheThatItsUsersShare)
-{
-    juce::ImageCache::releaseUnusedImages();
-    GuiImagePreloader::decodeAll();
-
-    for (auto& entry : catalogue)
-    {
-        SCOPED_TRACE (entry.name);
-        const auto cached = juce::ImageCache::getFromHashCode ((juce::int64) (juce::pointer_sized_int) entry.png.data);
-        ASSERT_TRUE (cached.isValid());
-        EXPECT_EQ (cached.getWidth(), entry.width);
-        EXPECT_EQ (cached.getHeight(), entry.height);
-        EXPECT_EQ (cached.getPixelData(), entry.png.load().getPixelData());
-    }
-
-    // A second call finds everything cached and decodes nothing again.
-    const auto before = juce::ImageCache::getFromHashCode ((juce::int64) (juce::pointer_sized_int) GuiImages::filterKnobStrip0.data);
-    GuiImagePreloader::decodeAll();
-    EXPECT_EQ (GuiImages::filterKnobStrip0.load().getPixelData(), before.getPixelData());
-}
-
 TEST (GuiImages, StripsCutIntoTheirFrameCountsGiveTheListedFrames)
 {
     for (auto& entry : catalogue)
@@ -186,13 +164,6 @@ TEST (GuiImages, EnvKnobStripCutInto180FramesGivesRowsThatDoNotTile)
     }
     EXPECT_EQ (frameBounds (strip, 179, 180).getY(), 13365);
     EXPECT_LT (frameBounds (strip, 179, 180).getBottom(), strip.getHeight());
-}
-
-TEST (GuiImages, LoadingTwiceSharesTheDecodedPixels)
-{
-    const auto first = GuiImages::filterKnobStrip0.load();
-    const auto second = GuiImages::filterKnobStrip0.load();
-    EXPECT_EQ (first.getPixelData(), second.getPixelData());
 }
 
 // The oversampling type display is hidden while oversampling is off: the bar under it must then look like

@@ -253,8 +253,9 @@ TEST_F (HostedEditorState, AResizeReachesTheHostAsStateAndLeavesTheModifiedMarke
         OpenWindow window (*plugin);
         ASSERT_NE (window.editor, nullptr);
 
-        // Sizes are kept once the window has been open for a moment (by then the marker counts edits).
-        pumpMessages (3000);
+        // Sizes are kept once the window has been open for a moment (by then the marker counts edits),
+        // counted from when its poll first finds it seen, after its first paint, which decodes the pictures.
+        pumpMessages (4000);
         window.editor->setSize (1000, 671);
         EXPECT_TRUE (pumpUntil ([this]
                                 { return sectionValue (plugin.getComponentState(), "MODERNW") == "1000"; },

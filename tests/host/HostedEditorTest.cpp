@@ -64,10 +64,16 @@ TEST (HostedEditor, ResizedClosedAndOpenedAgainKeepsItsSizeAndTheState)
         OpenWindow window (*plugin);
         ASSERT_NE (window.editor, nullptr);
 
-        // The size is remembered only once the window has been open for a moment.
-        pumpMessages (2700);
+        // The size is remembered only once the window has been open for a moment, counted from when its
+        // poll first finds it seen, after its first paint, which decodes the pictures.
+        pumpMessages (4000);
         window.editor->setSize (1000, 671);
-        pumpMessages (500);
+
+        // The resized window decodes its pictures at the new size before it paints, which on a busy
+        // machine may hold the message thread for longer than the store's delay.
+        pumpUntil ([&plugin]
+                   { return getSection (plugin.getComponentState(), "MODERNW") == "1000"; },
+                   5000);
 
         EXPECT_NEAR (window.editor->getWidth(), 1000, 1);
         EXPECT_NEAR (window.editor->getHeight(), 671, 1);
