@@ -73,6 +73,16 @@ void deactivate()
     if (display == nullptr || ! active.load())
         return;
 
+    // Without the framework's window system its Xlib binding is gone too: the handler stays in place,
+    // passing everything on.
+    if (juce::XWindowSystem::getInstanceWithoutCreating() == nullptr)
+    {
+        active = false;
+        guardedDisplay = nullptr;
+        keepLibraryLoaded();
+        return;
+    }
+
     auto* symbols = juce::X11Symbols::getInstance();
 
     // Errors of requests already sent (destroying a window the host had destroyed first) arrive only when
@@ -124,7 +134,13 @@ XErrorGuard::~XErrorGuard()
 
 void XErrorGuard::holdUntilShutdown()
 {
-    if (ShutdownHolder::instance == nullptr)
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    if (ShutdownHolder::instance != nullptr)
+        return;
+
+    // The window system first, so that it is deleted at shutdown only after the holder has let go.
+    if (getFrameworkDisplay() != nullptr)
         ShutdownHolder::instance = new ShutdownHolder();
 }
 
