@@ -12,6 +12,7 @@
 #include "HostedCorvane.h"
 #include "OpenWindow.h"
 #include "OwnScreen.h"
+#include "PointerInput.h"
 #include "XlibConnection.h"
 #include "common/MessagePump.h"
 #include "common/ScopedHome.h"
@@ -134,6 +135,19 @@ struct HostConnection
         sync (getDisplay(), False);
     }
 
+    // The windows directly under the screen's root: a popup menu or list is one more of them.
+    unsigned int countTopLevelWindows() const
+    {
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned int numChildren = 0;
+
+        if (queryTree (getDisplay(), defaultRootWindow (getDisplay()), &root, &parent, &children, &numChildren) == 0)
+            return 0;
+
+        xFree (children);
+        return numChildren;
+    }
+
     void destroy (Window window) const
     {
         destroyWindow (getDisplay(), window);
@@ -148,6 +162,7 @@ struct HostConnection
     int (*const xFree) (void*) = xlib.lookUp<decltype (xFree)> ("XFree");
     int (*const setInputFocus) (Display*, Window, int, Time) = xlib.lookUp<decltype (setInputFocus)> ("XSetInputFocus");
     int (*const destroyWindow) (Display*, Window) = xlib.lookUp<decltype (destroyWindow)> ("XDestroyWindow");
+    Window (*const defaultRootWindow) (Display*) = xlib.lookUp<decltype (defaultRootWindow)> ("XDefaultRootWindow");
 };
 
 // Errors the host framework's own connection raises when its window is destroyed under it belong to the
@@ -336,11 +351,52 @@ TEST (HostedWindowClosingInside, AHandlerTheHostInstallsAfterTheWindowOpened)
     host.setErrorHandler (beforeLaterHandler);
 }
 
+TEST (HostedWindowClosingInside, WithAPopupOfTheWindowOpen)
+{
+    SKIP_OUTSIDE_OWN_SCREEN();
+    const ScopedHomeFolder scopedHome ("corvane-closing-home");
+    const HostConnection host;
+    const PointerInput pointer;
+    ASSERT_NE (host.getDisplay(), nullptr);
+    ASSERT_TRUE (pointer.isAvailable());
+
+    struct Popup
+    {
+        const char* name;
+        float designX, designY;
+    };
+
+    for (const auto& popup : { Popup { "the menu", 820.0f, 12.5f }, Popup { "the preset list", 600.0f, 12.0f } })
+    {
+        SCOPED_TRACE (popup.name);
+        hostErrors.clear();
+
+        {
+            HostedCorvane plugin;
+            EmbeddedWindow window (*plugin, host);
+            ASSERT_TRUE (window.isOpen());
+
+            const auto windowsBefore = host.countTopLevelWindows();
+            pointer.moveTo (window.window->onScreen (popup.designX, popup.designY));
+            pointer.click();
+            EXPECT_TRUE (pumpUntil ([&]
+                                    { return host.countTopLevelWindows() > windowsBefore; }));
+            pumpMessages (200);
+
+            window.destroyEmbedding();
+            window.close();
+        }
+
+        pumpMessages (300);
+        expectNoPluginErrors (hostErrors, host);
+    }
+}
+
 TEST (HostedWindowClosing, NoErrorOfThePluginReachesTheHostsHandler)
 {
     if (OwnScreen::isInside (screenVariable))
         GTEST_SKIP() << "already inside";
 
     juce::String output;
-    EXPECT_TRUE (OwnScreen::run (screenVariable, "1", "HostedWindowClosingInside.*", 3, output)) << output;
+    EXPECT_TRUE (OwnScreen::run (screenVariable, "1", "HostedWindowClosingInside.*", 4, output)) << output;
 }
