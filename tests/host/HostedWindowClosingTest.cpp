@@ -351,7 +351,7 @@ TEST (HostedWindowClosingInside, AHandlerTheHostInstallsAfterTheWindowOpened)
     host.setErrorHandler (beforeLaterHandler);
 }
 
-TEST (HostedWindowClosingInside, WithAPopupOfTheWindowOpen)
+TEST (HostedWindowClosingInside, WhileAPopupIsOpenOrAKnobIsDragged)
 {
     SKIP_OUTSIDE_OWN_SCREEN();
     const ScopedHomeFolder scopedHome ("corvane-closing-home");
@@ -360,15 +360,18 @@ TEST (HostedWindowClosingInside, WithAPopupOfTheWindowOpen)
     ASSERT_NE (host.getDisplay(), nullptr);
     ASSERT_TRUE (pointer.isAvailable());
 
-    struct Popup
+    struct Interaction
     {
         const char* name;
         float designX, designY;
+        bool opensPopup;
     };
 
-    for (const auto& popup : { Popup { "the menu", 820.0f, 12.5f }, Popup { "the preset list", 600.0f, 12.0f } })
+    for (const auto& interaction : { Interaction { "the menu open", 820.0f, 12.5f, true },
+                                     Interaction { "the preset list open", 600.0f, 12.0f, true },
+                                     Interaction { "the high-pass knob dragged", 96.0f, 220.0f, false } })
     {
-        SCOPED_TRACE (popup.name);
+        SCOPED_TRACE (interaction.name);
         hostErrors.clear();
 
         {
@@ -376,17 +379,29 @@ TEST (HostedWindowClosingInside, WithAPopupOfTheWindowOpen)
             EmbeddedWindow window (*plugin, host);
             ASSERT_TRUE (window.isOpen());
 
+            const auto start = window.window->onScreen (interaction.designX, interaction.designY);
             const auto windowsBefore = host.countTopLevelWindows();
-            pointer.moveTo (window.window->onScreen (popup.designX, popup.designY));
-            pointer.click();
-            EXPECT_TRUE (pumpUntil ([&]
-                                    { return host.countTopLevelWindows() > windowsBefore; }));
-            pumpMessages (200);
+            pointer.moveTo (start);
 
+            if (interaction.opensPopup)
+            {
+                pointer.click();
+                EXPECT_TRUE (pumpUntil ([&]
+                                        { return host.countTopLevelWindows() > windowsBefore; }));
+            }
+            else
+            {
+                pointer.press();
+                pumpMessages (100);
+                pointer.moveTo (start.translated (0, -40));
+            }
+
+            pumpMessages (200);
             window.destroyEmbedding();
             window.close();
         }
 
+        pointer.release();
         pumpMessages (300);
         expectNoPluginErrors (hostErrors, host);
     }
