@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Opens and closes Corvane's window in Ardour 7 many times, as a user does, and counts how often the host
-# ended on the way. Not part of CI: it needs Ardour 7, Xvfb, openbox, xdotool and ImageMagick's import.
+# ended on the way. Not part of CI: it needs Ardour 7, Xvfb, openbox, xdotool, xwininfo and ImageMagick.
 #
-#   scripts/ardour-window-stress.sh [--bundle DIR] [--cycles N] [--work DIR] [--display :N]
+#   scripts/ardour-window-stress.sh [--bundle DIR] [--cycles N] [--focus-every N] [--close-with key|button]
+#                                   [--work DIR] [--display :N]
 #
 # Everything runs in a scratch home (the plug-in is installed into its ~/.vst3, Ardour's settings live
 # there), on a virtual screen of its own with openbox, with Ardour's "None (Dummy)" audio backend and a
 # session with one track holding Corvane, made with ardour7-lua. Each cycle double-clicks Corvane in the
 # mixer strip, waits for its window, gives the plug-in's view the keyboard focus on every third cycle (a
-# click inside it), and closes the window with the window manager's Alt+F4. The cycles run twice: at a
+# click inside it; --focus-every sets how often), and closes the window with the window manager's Alt+F4
+# (or, with --close-with button, a click on the close button of its title bar). The cycles run twice: at a
 # normal pace (about a second open) and as fast as the host opens and closes the window. A host that ends
 # is counted and started again on the same session. Each run ends by quitting Ardour (the window closed
 # after the paced run, open after the fast one) and reports its exit code. A screenshot of the first open
@@ -18,6 +20,8 @@ set -uo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bundle="$root/build/Corvane_artefacts/Release/VST3/Corvane.vst3"
 cycles=500
+focusEvery=3
+closeWith=key
 work=""
 display=""
 
@@ -25,13 +29,15 @@ while [ $# -gt 0 ]; do
     case "$1" in
         --bundle) bundle="$2"; shift 2 ;;
         --cycles) cycles="$2"; shift 2 ;;
+        --focus-every) focusEvery="$2"; shift 2 ;;
+        --close-with) closeWith="$2"; shift 2 ;;
         --work) work="$2"; shift 2 ;;
         --display) display="$2"; shift 2 ;;
         *) echo "unknown option $1" >&2; exit 2 ;;
     esac
 done
 
-for tool in ardour ardour7-lua Xvfb openbox xdotool import; do
+for tool in ardour ardour7-lua Xvfb openbox xdotool xwininfo import convert; do
     command -v "$tool" > /dev/null || { echo "missing: $tool" >&2; exit 2; }
 done
 [ -d "$bundle" ] || { echo "no bundle at $bundle (build first)" >&2; exit 2; }
@@ -223,8 +229,19 @@ focusInside()
 closeWindow()
 {
     local window="$1"
-    xdotool windowactivate --sync "$window" 2> /dev/null
-    xdotool key alt+F4
+
+    if [ "$closeWith" = button ]; then
+        # openbox's close button sits 12 pixels in from the right and 11 above the window's content.
+        local left top width
+        left="$(xwininfo -id "$window" | awk '/Absolute upper-left X/ { print $4 }')"
+        top="$(xwininfo -id "$window" | awk '/Absolute upper-left Y/ { print $4 }')"
+        width="$(xwininfo -id "$window" | awk '/Width/ { print $2 }')"
+        xdotool mousemove $((left + width - 12)) $((top - 11)) click 1
+    else
+        xdotool windowactivate --sync "$window" 2> /dev/null
+        xdotool key alt+F4
+    fi
+
     waitFor 15 windowGone
 }
 
@@ -261,7 +278,7 @@ runCycles()
         window="$(pluginWindow)"
         [ "$cycle" = 1 ] && [ "$pace" = normal ] && import -window root "$work/first-open-window.png"
 
-        if [ $((cycle % 3)) = 0 ]; then
+        if [ $((cycle % focusEvery)) = 0 ]; then
             focusInside "$window"
         fi
 
@@ -307,5 +324,5 @@ for pace in normal fast; do
 done
 
 echo
-echo "Corvane window stress in $(ardour --version 2>&1 | grep -m1 -o 'Ardour[0-9.]*.*') ($cycles cycles per pace), bundle $bundle:"
+echo "Corvane window stress in $(ardour --version 2>&1 | grep -m1 -o 'Ardour[0-9][0-9.]*[^ ]*') ($cycles cycles per pace, focus inside on every cycle divisible by $focusEvery, closed with the $closeWith), bundle $bundle:"
 printf '%s' "$results"
