@@ -9,8 +9,8 @@
 # there), on a virtual screen of its own with openbox, with Ardour's "None (Dummy)" audio backend and a
 # session with one track holding Corvane, made with ardour7-lua. Each cycle double-clicks Corvane in the
 # mixer strip, waits for its window, gives the plug-in's view the keyboard focus on every third cycle (a
-# click inside it; --focus-every sets how often), and closes the window with the window manager's Alt+F4
-# (or, with --close-with button, a click on the close button of its title bar). The cycles run twice: at a
+# click inside it; --focus-every sets how often), and closes the window with a click on the close button
+# of its title bar, as a user does (or, with --close-with key, the window manager's Alt+F4). The cycles run twice: at a
 # normal pace (about a second open) and as fast as the host opens and closes the window. A host that ends
 # is counted and started again on the same session. Each run ends by quitting Ardour (the window closed
 # after the paced run, open after the fast one) and reports its exit code. A screenshot of the first open
@@ -21,7 +21,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 bundle="$root/build/Corvane_artefacts/Release/VST3/Corvane.vst3"
 cycles=500
 focusEvery=3
-closeWith=key
+closeWith=button
 work=""
 display=""
 
