@@ -10,11 +10,11 @@
 # session with one track holding Corvane, made with ardour7-lua. Each cycle double-clicks Corvane in the
 # mixer strip, waits for its window, gives the plug-in's view the keyboard focus on every third cycle (a
 # click inside it; --focus-every sets how often), and closes the window with a click on the close button
-# of its title bar, as a user does (or, with --close-with key, the window manager's Alt+F4). The cycles run twice: at a
-# normal pace (about a second open) and as fast as the host opens and closes the window. A host that ends
-# is counted and started again on the same session. Each run ends by quitting Ardour (the window closed
-# after the paced run, open after the fast one) and reports its exit code. A screenshot of the first open
-# window goes into the work folder.
+# of its title bar, as a user does (--close-with key: the window manager's Alt+F4 instead). The cycles run
+# twice: at a normal pace (about a second open) and as fast as the host opens and closes the window. A
+# host that ends is counted and started again on the same session. Each run ends by quitting Ardour (the
+# window closed after the paced run, open after the fast one) and reports its exit code. A screenshot of
+# the first open window goes into the work folder.
 set -uo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
