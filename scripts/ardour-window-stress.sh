@@ -200,7 +200,7 @@ hostEnded()
     wait "$ardourPid" 2> /dev/null
     local code=$?
     exits=$((exits + 1))
-    exitLines+="  exit $exits: code $code in cycle $1 ($2); $(grep -m1 -A2 'X Window System error' "$work/ardour-$ardourRuns.log" | tr '\n' ' ')"$'\n'
+    exitLines+="  exit $exits: code $code in cycle $1 ($2); $(grep -m1 -A3 'X Window System error' "$work/ardour-$ardourRuns.log" | tr '\n' ' ')"$'\n'
     log "host ended (code $code) in cycle $1 ($2)"
     startArdour || exit 1
 }
