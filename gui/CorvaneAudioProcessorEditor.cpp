@@ -6,6 +6,7 @@
 #include "gui/GuiImages.h"
 #include "gui/PanelLayout.h"
 #include "gui/ScreenVisibility.h"
+#include "gui/XErrorGuard.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,6 +26,9 @@ CorvaneAudioProcessorEditor::CorvaneAudioProcessorEditor (EditorInterface& p)
     , audioProcessor (p)
     , panel (p)
 {
+    // Before the window exists, and beyond it: the host may destroy its window under ours at any time.
+    XErrorGuard::holdUntilShutdown();
+
     dialogLauncher = [] (juce::DialogWindow::LaunchOptions& options)
     { options.launchAsync(); };
 

@@ -31,6 +31,19 @@ public:
         sync (display, 0);
     }
 
+    /** The left button held down, and let go again; a drag moves between them. */
+    void press() const
+    {
+        fakeButton (display, 1, 1, 0);
+        sync (display, 0);
+    }
+
+    void release() const
+    {
+        fakeButton (display, 1, 0, 0);
+        sync (display, 0);
+    }
+
 private:
     template <typename Function>
     Function lookUpXTest (const char* name) const
