@@ -91,12 +91,6 @@ PictureStore::Lease::~Lease()
 //==============================================================================
 PictureStore::~PictureStore()
 {
-    if (finishing != nullptr)
-    {
-        finishing->cancelled = true;
-        finisher.join();
-    }
-
     pictures.clear();
     returnFreedMemory();
     clearSingletonInstance();
@@ -283,29 +277,32 @@ void PictureStore::decodeMissing (const std::vector<Request>& requests)
     std::sort (jobs.begin(), jobs.end(), [] (const Job& a, const Job& b)
                { return a.png.size > b.png.size; });
 
+    // Only the decoding runs side by side; the frames are drawn on this thread.
     runSideBySide (jobs.size(), [&] (size_t i)
                    {
         auto& job = jobs[i];
-        auto strip = job.decoded;
 
-        if (! strip.isValid())
+        if (! job.decoded.isValid())
         {
-            strip = job.png.load();
+            job.decoded = job.png.load();
             ++decodeCount;
-        }
+        } });
 
+    for (auto& job : jobs)
+    {
         for (size_t p = 0; p < job.pictures.size(); ++p)
         {
             auto& picture = job.pictures[p];
-            picture.fullSize = strip;
+            picture.fullSize = job.decoded;
 
             for (auto index : job.indices[p])
-                picture.frames.getReference (index) = scaleFrame (strip, picture.key.numFrames, index, picture.key.placement);
+                picture.frames.getReference (index) = scaleFrame (job.decoded, picture.key.numFrames, index, picture.key.placement);
 
             // A picture of one frame, or one whose every frame was asked for, needs its decode no more.
             if ((int) job.indices[p].size() == picture.key.numFrames)
                 picture.fullSize = {};
-        } });
+        }
+    }
 
     for (auto& job : jobs)
         for (auto& picture : job.pictures)
@@ -332,17 +329,7 @@ void PictureStore::startFinishing()
         return;
 
     finishing = std::move (work);
-    finisher = std::thread ([this, job = finishing.get()]
-                            {
-        runSideBySide (job->frames.size(), [job] (size_t i)
-                       {
-            if (job->cancelled)
-                return;
-
-            auto& frame = job->frames[i];
-            frame.scaled = scaleFrame (frame.fullSize, frame.key.numFrames, frame.index, frame.key.placement); });
-
-        triggerAsyncUpdate(); });
+    triggerAsyncUpdate();
 }
 
 void PictureStore::handleAsyncUpdate()
@@ -350,7 +337,23 @@ void PictureStore::handleAsyncUpdate()
     if (finishing == nullptr)
         return;
 
-    finisher.join();
+    // A slice of a few milliseconds at a time, so that the window's own messages are not held up.
+    constexpr double sliceMs = 8.0;
+    const auto sliceStart = juce::Time::getMillisecondCounterHiRes();
+    auto& frames = finishing->frames;
+
+    while (finishing->numScaled < frames.size() && juce::Time::getMillisecondCounterHiRes() - sliceStart < sliceMs)
+    {
+        auto& frame = frames[finishing->numScaled++];
+        frame.scaled = scaleFrame (frame.fullSize, frame.key.numFrames, frame.index, frame.key.placement);
+    }
+
+    if (finishing->numScaled < frames.size())
+    {
+        triggerAsyncUpdate();
+        return;
+    }
+
     const auto done = std::move (finishing);
 
     for (const auto& frame : done->frames)

@@ -7,7 +7,6 @@
 #include <atomic>
 #include <functional>
 #include <memory>
-#include <thread>
 #include <vector>
 
 /** The editor's pictures, decoded only while a window shows them and only at the size it shows them.
@@ -21,10 +20,11 @@
 
     A window's first paint gathers every frame it draws in a pass that draws nothing, then decodes the
     pictures side by side on a few threads that are joined before it paints, and scales only the frames
-    it draws: the tall strips take long to decode one after another, and scaling all their frames as
-    long again. The other frames are scaled side by side on threads of their own right after the paint,
-    and handed over, with the full-size decodes let go of, once all are done. One object for the
-    process, made by its first user and deleted when the framework shuts down; message thread only. */
+    it draws: the tall strips take long to decode one after another. The other frames are scaled after
+    the paint, a few milliseconds' worth at a time between the window's other messages, and the full-size
+    decodes are let go of once all are done. Only the decoding runs on other threads: drawing into images
+    on several threads at once corrupts the heap. One object for the process, made by its first user and
+    deleted when the framework shuts down; message thread only. */
 class PictureStore : public juce::DeletedAtShutdown
     , private juce::Timer
     , private juce::AsyncUpdater
@@ -138,7 +138,7 @@ private:
     void startFinishing();
     Picture* find (const Key&);
 
-    /** The frames a paint did not draw, scaled off the message thread. */
+    /** The frames a paint did not draw, scaled a slice at a time after it. */
     struct Finishing
     {
         struct Frame
@@ -149,7 +149,7 @@ private:
         };
 
         std::vector<Frame> frames;
-        std::atomic<bool> cancelled { false };
+        size_t numScaled = 0;
     };
 
     std::vector<Picture> pictures;
@@ -157,8 +157,7 @@ private:
     std::vector<Request>* gathered = nullptr; // non-null during a gathering pass
     Lease* paintingLease = nullptr;
     int releaseDelayMs = defaultReleaseDelayMs;
-    std::unique_ptr<Finishing> finishing; // while its thread runs, and until it is handed over
-    std::thread finisher;
+    std::unique_ptr<Finishing> finishing; // until every frame of it is scaled and handed over
 
     static std::atomic<int> decodeCount;
 
