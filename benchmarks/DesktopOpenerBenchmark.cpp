@@ -2,7 +2,7 @@
 // host with a session loaded: 570 MB allocated and touched. The opened program is `true`, so only the
 // start is measured.
 //   build/benchmarks/corvane_benchmarks --benchmark_filter=DesktopOpener
-#include "gui/DesktopOpener.h"
+#include "gui/window/DesktopOpener.h"
 
 #include <benchmark/benchmark.h>
 

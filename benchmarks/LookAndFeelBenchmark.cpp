@@ -3,17 +3,17 @@
 // is reopened within the cache's timeout). Counters: "decoded_MiB", the pixel memory of the distinct strips the
 // panel's look-and-feels hold, and "rss_growth_MiB", what a cold construction adds to the resident memory.
 #include "core/ScratchFolder.h"
-#include "gui/ButtonsLAF.h"
-#include "gui/DelayKnobLAF.h"
-#include "gui/DriveKnobLAF.h"
-#include "gui/ENVKnobLAF.h"
-#include "gui/EnvRouteKnobLAF.h"
-#include "gui/FilterKnobLAF.h"
-#include "gui/LedCircleComponent.h"
-#include "gui/OutMixKnobLAF.h"
-#include "gui/PeakNotchShapeTypeLAF.h"
-#include "gui/ResKnobLAF.h"
-#include "gui/ThreeStateKnob.h"
+#include "gui/looks/ButtonsLAF.h"
+#include "gui/looks/DelayKnobLAF.h"
+#include "gui/looks/DriveKnobLAF.h"
+#include "gui/looks/FilterKnobLAF.h"
+#include "gui/looks/FollowerKnobLAF.h"
+#include "gui/looks/FollowerRouteSelectorLAF.h"
+#include "gui/looks/OutMixKnobLAF.h"
+#include "gui/looks/PeakNotchShapeTypeLAF.h"
+#include "gui/looks/ResonanceKnobLAF.h"
+#include "gui/looks/ThreeWaySelectorLAF.h"
+#include "gui/panel/LedCircleComponent.h"
 
 #include <benchmark/benchmark.h>
 
@@ -60,12 +60,12 @@ struct PanelLookAndFeels
     }
 
     LedCircleComponent rings[5];
-    ENVKnobLAF env[6];
-    EnvRouteKnobLAF envRoute[2];
+    FollowerKnobLAF env[6];
+    FollowerRouteSelectorLAF envRoute[2];
     PeakNotchShapeTypeLAF peakNotch[2];
     FilterKnobLAF filter[4];
-    ThreeStateKnob threeState[7];
-    ResKnobLAF res[2];
+    ThreeWaySelectorLAF threeState[7];
+    ResonanceKnobLAF res[2];
     OutMixKnobLAF outMix[2];
     DriveKnobLAF drive;
     ButtonsLAF buttons[12];

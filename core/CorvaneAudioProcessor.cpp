@@ -46,7 +46,7 @@ CorvaneAudioProcessor::CorvaneAudioProcessor (const Folders& folders)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
     , valueTreeState (*this, &undoManager, "Corvane", createParameterLayout())
     , presetFileManager (folders.presetFolder)
-    , systemConfig (std::make_unique<SystemConfig> (folders.settingsFolder))
+    , settingsFile (std::make_unique<SettingsFile> (folders.settingsFolder))
 {
     for (const auto& row : ParameterTable::rows)
         valueTreeState.addParameterListener (row.id, this);
@@ -219,7 +219,7 @@ void CorvaneAudioProcessor::setEditorSampleRate (int sampleRate) noexcept { edit
 int CorvaneAudioProcessor::getParameterChangeCount() const noexcept { return parameterChangeCount.load(); }
 void CorvaneAudioProcessor::resetParameterChangeCount() noexcept { parameterChangeCount = 0; }
 
-SystemConfig& CorvaneAudioProcessor::getSettings() noexcept { return *systemConfig; }
+SettingsFile& CorvaneAudioProcessor::getSettings() noexcept { return *settingsFile; }
 const juce::String& CorvaneAudioProcessor::getWrapperName() const noexcept { return wrapperTypeName; }
 const juce::String& CorvaneAudioProcessor::getOperatingSystemName() const noexcept { return operatingSystemName; }
 

@@ -2,7 +2,7 @@
 
 #include "core/EditorInterface.h"
 #include "core/PresetFileManager.h"
-#include "core/SystemConfig.h"
+#include "core/SettingsFile.h"
 
 #include "dsp/blocks/context/DSPContext.h"
 #include "dsp/blocks/gain/GainDipRamp.h"
@@ -39,7 +39,7 @@ public:
     struct Folders
     {
         juce::File presetFolder = PresetFileManager::getDefaultPresetFolder();
-        juce::File settingsFolder = SystemConfig::getDefaultSettingsFolder();
+        juce::File settingsFolder = SettingsFile::getDefaultSettingsFolder();
     };
 
     /** Uses the user's preset folder and settings folder. */
@@ -65,7 +65,7 @@ public:
     bool producesMidi() const override;
     bool isMidiEffect() const override;
 
-    // Defined beside the editor (gui/CorvaneAudioProcessorEditor.cpp), so the processor needs none of it.
+    // Defined beside the editor (gui/window/CorvaneAudioProcessorEditor.cpp), so the processor needs none of it.
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override;
 
@@ -124,7 +124,7 @@ public:
     int getParameterChangeCount() const noexcept override;
     void resetParameterChangeCount() noexcept override;
 
-    SystemConfig& getSettings() noexcept override;
+    SettingsFile& getSettings() noexcept override;
     const juce::String& getWrapperName() const noexcept override;
     const juce::String& getOperatingSystemName() const noexcept override;
 
@@ -256,7 +256,7 @@ private:
     float editorWidth = 839.0f, editorHeight = 563.0f;
     int editorSampleRate = 44100;
 
-    std::unique_ptr<SystemConfig> systemConfig;
+    std::unique_ptr<SettingsFile> settingsFile;
 
     juce::String wrapperTypeName, operatingSystemName;
 

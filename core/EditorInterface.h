@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/SystemConfig.h"
+#include "core/SettingsFile.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -96,7 +96,7 @@ public:
     virtual void resetParameterChangeCount() noexcept = 0;
 
     //==============================================================================
-    virtual SystemConfig& getSettings() noexcept = 0;
+    virtual SettingsFile& getSettings() noexcept = 0;
     virtual const juce::String& getWrapperName() const noexcept = 0;
     virtual const juce::String& getOperatingSystemName() const noexcept = 0;
 };

@@ -14,7 +14,7 @@
 #include "Supersampler.h"
 #include "SwitchPainter.h"
 
-#include <gui/PanelLayout.h>
+#include <gui/panel/PanelLayout.h>
 #include <iostream>
 
 namespace

@@ -1,7 +1,7 @@
 #include "PanelGeometry.h"
 #include "ArtStyle.h"
 
-#include <gui/PanelLayout.h>
+#include <gui/panel/PanelLayout.h>
 
 namespace
 {

@@ -2,7 +2,7 @@
 
 #include "KnobPainter.h"
 
-#include <gui/PanelLayout.h>
+#include <gui/panel/PanelLayout.h>
 #include <juce_graphics/juce_graphics.h>
 
 #include <cstring>

@@ -5,7 +5,7 @@
 #include "RingPainter.h"
 #include "Supersampler.h"
 
-#include <gui/PanelLayout.h>
+#include <gui/panel/PanelLayout.h>
 
 namespace
 {

@@ -55,7 +55,7 @@ struct ProcessorTestAccess
     static const juce::MemoryBlock& abSlotB (const P& p) { return p.stateSlotB; }
     static const GainDipRamp& abSwitchRamp (const P& p) { return p.abSwitchRamp; }
 
-    static const SystemConfig* systemConfig (const P& p) { return p.systemConfig.get(); }
+    static const SettingsFile* settingsFile (const P& p) { return p.settingsFile.get(); }
     static juce::String getWrapperTypeName (juce::AudioProcessor::WrapperType type) { return P::getWrapperTypeName (type); }
 
     //==============================================================================

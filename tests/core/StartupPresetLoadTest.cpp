@@ -198,7 +198,7 @@ TEST_F (StartupPresetLoadTest, TheSettingsFileIsReadOrCreatedInTheSettingsFolder
 {
     const auto processor = createProcessor();
 
-    ASSERT_NE (ProcessorTestAccess::systemConfig (*processor), nullptr);
+    ASSERT_NE (ProcessorTestAccess::settingsFile (*processor), nullptr);
     EXPECT_TRUE (scratch.getProcessorFolders().settingsFolder.getChildFile (".config").existsAsFile());
     EXPECT_EQ (processor->getSettings().getWindowWidth(), -99);
     EXPECT_EQ (processor->getSettings().getWindowHeight(), -99);

@@ -50,7 +50,7 @@ public:
     int getParameterChangeCount() const noexcept override { return parameterChangeCount; }
     void resetParameterChangeCount() noexcept override { parameterChangeCount = 0; }
 
-    SystemConfig& getSettings() noexcept override { return settings; }
+    SettingsFile& getSettings() noexcept override { return settings; }
     const juce::String& getWrapperName() const noexcept override { return wrapperName; }
     const juce::String& getOperatingSystemName() const noexcept override { return operatingSystemName; }
 
@@ -86,5 +86,5 @@ private:
 
     BareProcessor processor;
     juce::AudioProcessorValueTreeState valueTreeState { processor, nullptr };
-    SystemConfig settings;
+    SettingsFile settings;
 };

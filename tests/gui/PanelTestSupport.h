@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LookAndFeelTestSupport.h"
+#include "gui/LookAndFeelTestSupport.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,0 +1,165 @@
+#pragma once
+
+#include "gui/images/GuiImages.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <vector>
+
+/** The editor's pictures, decoded only while a window shows them and only at the size it shows them.
+
+    A picture is asked for by what draws it, at the place and size it is drawn in the display's own
+    pixels. The store decodes the PNG, scales each frame once to that size, lets go of the full-size
+    decode and keeps the scaled frames, which every window drawing the same picture at the same size
+    shares. A window holds a Lease while it can be seen; the pictures no lease has used since its last
+    layout are freed some time later (a minute by default), so that closing a window and opening it
+    again soon after costs nothing, and a window left closed costs no pixels.
+
+    A window's first paint gathers every frame it draws in a pass that draws nothing, then decodes the
+    pictures side by side on a few threads that are joined before it paints, and scales only the frames
+    it draws: the tall strips take long to decode one after another. The other frames are scaled after
+    the paint, a few milliseconds' worth at a time between the window's other messages, and the full-size
+    decodes are let go of once all are done. Only the decoding runs on other threads: drawing into images
+    on several threads at once corrupts the heap. One object for the process, made by its first user and
+    deleted when the framework shuts down; message thread only. */
+class PictureStore : public juce::DeletedAtShutdown
+    , private juce::Timer
+    , private juce::AsyncUpdater
+{
+public:
+    PictureStore() = default;
+    ~PictureStore() override;
+
+    JUCE_DECLARE_SINGLETON (PictureStore, false)
+
+    /** Where a picture goes: stretched into an area of an image of a size, in the display's pixels. */
+    struct Placement
+    {
+        juce::Rectangle<float> area;
+        int width = 0, height = 0;
+
+        bool operator== (const Placement& other) const noexcept { return area == other.area && width == other.width && height == other.height; }
+    };
+
+    /** One scaled picture: a strip's bytes, its frame count and its placement. */
+    struct Key
+    {
+        GuiImages::EmbeddedPng png;
+        int numFrames;
+        Placement placement;
+
+        bool operator== (const Key& other) const noexcept { return png.data == other.png.data && numFrames == other.numFrames && placement == other.placement; }
+    };
+
+    /** Keeps the pictures a window draws while it can be seen. */
+    class Lease
+    {
+    public:
+        explicit Lease (PictureStore&);
+        ~Lease();
+
+    private:
+        friend class PictureStore;
+
+        PictureStore& store;
+        std::vector<Key> keys; // of the pictures this window drew since its last layout
+
+        JUCE_DECLARE_NON_COPYABLE (Lease)
+    };
+
+    /** Draws frame `index` of a strip of `numFrames` frames stacked from top to bottom (1 for a single
+        picture) stretched into an area of a component whose local bounds are given, from a copy scaled
+        once to the display's pixels. Draws nothing while a gathering pass runs or when the picture is
+        missing or cannot be decoded. */
+    void drawFrame (juce::Graphics&, const GuiImages::EmbeddedPng&, int numFrames, int index, juce::Rectangle<float> area, juce::Rectangle<int> componentBounds);
+
+    /** The scaled frame drawFrame would draw for a placement; decoded now if needed. Empty while a
+        gathering pass runs. */
+    juce::Image getFrame (const GuiImages::EmbeddedPng&, int numFrames, int index, const Placement&);
+
+    /** Runs a paint pass that draws no picture but notes every one asked for, decodes the missing ones
+        side by side, and makes them the lease's pictures from now on. Pictures it drew before and did not
+        ask for again are freed at once unless another lease uses them. */
+    void gatherAndDecode (Lease&, const std::function<void()>& paintPass);
+
+    /** The lease that the pictures drawn from now on belong to; nullptr: none. A window sets its own
+        around its paint, so that pictures it first draws later than its first paint stay its own. */
+    void setPaintingLease (Lease* lease) noexcept { paintingLease = lease; }
+
+    /** The width and height of one frame of a strip as stored, from the PNG header; 0 x 0 when the
+        bytes are no PNG. */
+    static juce::Point<int> getStoredFrameSize (const GuiImages::EmbeddedPng&, int numFrames);
+
+    /** Frees every picture that no lease has used since its last layout, at once. */
+    void releaseUnused();
+
+    /** How long after a picture was last used the store frees it; a release already due waits that long
+        from now. */
+    void setReleaseDelay (int milliseconds);
+
+    static constexpr int defaultReleaseDelayMs = 60 * 1000;
+
+    /** Scaled pictures held, and their pixel bytes with those of full-size decodes not let go of yet. */
+    int getNumPictures() const noexcept { return (int) pictures.size(); }
+    size_t getPixelBytes() const noexcept;
+
+    /** Whether some frames are still being scaled after a paint (their full-size decodes are kept). */
+    bool hasUnscaledFrames() const noexcept;
+
+    /** The placements a picture is held at. */
+    std::vector<Placement> getPlacementsOf (const GuiImages::EmbeddedPng&) const;
+
+    /** PNG decodes of this process so far, in any store. */
+    static int getNumDecodes() noexcept { return decodeCount.load(); }
+
+private:
+    struct Picture
+    {
+        Key key;
+        juce::Array<juce::Image> frames; // empty images for frames not scaled yet
+        juce::Image fullSize; // the decode, until every frame is scaled
+    };
+
+    /** A frame asked for. */
+    struct Request
+    {
+        Key key;
+        int index;
+    };
+
+    void timerCallback() override;
+    void handleAsyncUpdate() override;
+    void scheduleRelease();
+    void useFromLease (Lease*, const Key&);
+    void decodeMissing (const std::vector<Request>&);
+    void startFinishing();
+    Picture* find (const Key&);
+
+    /** The frames a paint did not draw, scaled a slice at a time after it. */
+    struct Finishing
+    {
+        struct Frame
+        {
+            Key key;
+            int index;
+            juce::Image fullSize, scaled;
+        };
+
+        std::vector<Frame> frames;
+        size_t numScaled = 0;
+    };
+
+    std::vector<Picture> pictures;
+    std::vector<Lease*> leases;
+    std::vector<Request>* gathered = nullptr; // non-null during a gathering pass
+    Lease* paintingLease = nullptr;
+    int releaseDelayMs = defaultReleaseDelayMs;
+    std::unique_ptr<Finishing> finishing; // until every frame of it is scaled and handed over
+
+    static std::atomic<int> decodeCount;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PictureStore)
+};

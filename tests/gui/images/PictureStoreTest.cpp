@@ -1,0 +1,206 @@
+#include "gui/LookAndFeelTestSupport.h"
+
+#include "common/MessagePump.h"
+#include "common/ScopedHome.h"
+#include "core/CorvaneAudioProcessor.h"
+#include "core/ScratchFolder.h"
+#include "gui/images/PictureStore.h"
+#include "gui/window/CorvaneAudioProcessorEditor.h"
+
+#include <set>
+
+using namespace LookAndFeelTestSupport;
+
+namespace
+{
+using Placement = PictureStore::Placement;
+
+/** The process's store, with its release delay put back after each test. */
+class PictureStoreTest : public ::testing::Test
+{
+protected:
+    PictureStoreTest() { store->releaseUnused(); } // what windows of earlier tests left
+
+    ~PictureStoreTest() override
+    {
+        store->setReleaseDelay (PictureStore::defaultReleaseDelayMs);
+        store->releaseUnused();
+    }
+
+    PictureStore* store = PictureStore::getInstance();
+};
+
+TEST_F (PictureStoreTest, AFrameIsItsRowsOfTheStripDrawnIntoThePlacementAndSharedByEveryUser)
+{
+    const Placement placement { { 0.5f, 3.25f, 61.0f, 61.0f }, 63, 66 };
+    const auto decodes = PictureStore::getNumDecodes();
+
+    const auto first = store->getFrame (GuiImages::driveKnobStrip, 180, 7, placement);
+    const auto again = store->getFrame (GuiImages::driveKnobStrip, 180, 7, placement);
+    const auto next = store->getFrame (GuiImages::driveKnobStrip, 180, 8, placement);
+    EXPECT_EQ (PictureStore::getNumDecodes(), decodes + 1) << "one decode for every frame of the strip";
+    EXPECT_EQ (first.getPixelData(), again.getPixelData());
+
+    const auto strip = GuiImages::driveKnobStrip.load();
+    ASSERT_FALSE (samePixels (first, next));
+    EXPECT_TRUE (samePixels (first, drawn (frameOf (strip, 180, 7), placement.area, 63, 66)));
+    EXPECT_TRUE (samePixels (next, drawn (frameOf (strip, 180, 8), placement.area, 63, 66)));
+
+    // The other frames are scaled on threads of their own, and the full-size decode then goes.
+    EXPECT_TRUE (store->hasUnscaledFrames());
+    EXPECT_TRUE (pumpUntil ([this]
+                            { return ! store->hasUnscaledFrames(); },
+                            10000));
+    EXPECT_EQ (PictureStore::getNumDecodes(), decodes + 1);
+    EXPECT_EQ (store->getPixelBytes(), (size_t) (180 * 63 * 66 * 4)) << "the full-size decode is not kept";
+    EXPECT_TRUE (samePixels (store->getFrame (GuiImages::driveKnobStrip, 180, 179, placement), drawn (frameOf (strip, 180, 179), placement.area, 63, 66)));
+}
+
+TEST_F (PictureStoreTest, AGatheringPassDrawsNothingAndTheLeaseKeepsWhatItGathered)
+{
+    store->releaseUnused();
+    const Placement small { { 0.0f, 0.0f, 35.0f, 19.0f }, 35, 19 }, large { { 0.0f, 0.0f, 70.0f, 38.0f }, 70, 38 };
+    PictureStore::Lease lease (*store);
+
+    const auto gather = [&] (const Placement& placement)
+    {
+        store->gatherAndDecode (lease, [&]
+                                { EXPECT_FALSE (store->getFrame (GuiImages::saveImage, 1, 0, placement).isValid()); });
+    };
+
+    gather (small);
+    ASSERT_EQ (store->getNumPictures(), 1);
+    store->releaseUnused();
+    EXPECT_EQ (store->getNumPictures(), 1) << "held by the lease";
+
+    // A new layout asks for another size: the old one goes at once.
+    gather (large);
+    ASSERT_EQ (store->getPlacementsOf (GuiImages::saveImage).size(), 1u);
+    EXPECT_EQ (store->getPlacementsOf (GuiImages::saveImage).front(), large);
+}
+
+TEST_F (PictureStoreTest, PicturesAreFreedAfterTheReleaseDelayOnceNoLeaseUsesThem)
+{
+    store->setReleaseDelay (100);
+    {
+        PictureStore::Lease lease (*store);
+        store->gatherAndDecode (lease, [&]
+                                { store->getFrame (GuiImages::redDotImage, 1, 0, { { 0.0f, 0.0f, 20.0f, 20.0f }, 20, 20 }); });
+        pumpMessages (300);
+        EXPECT_EQ (store->getNumPictures(), 1);
+    }
+
+    EXPECT_TRUE (pumpUntil ([this]
+                            { return store->getNumPictures() == 0; }));
+}
+
+//==============================================================================
+class EditorPictures : public PictureStoreTest
+{
+protected:
+    /** Paints the editor as its window would be painted. */
+    static void paint (CorvaneAudioProcessorEditor& editor) { editor.createComponentSnapshot (editor.getLocalBounds()); }
+
+    ScratchFolder scratch { "corvane-editor-pictures" };
+    ScopedHome home { scratch.getRoot().getChildFile ("home") };
+    CorvaneAudioProcessor processor { scratch.getProcessorFolders() };
+};
+
+TEST_F (EditorPictures, AViewMadeAndDeletedWithoutBeingShownDecodesNothing)
+{
+    const auto decodes = PictureStore::getNumDecodes();
+
+    // As a host does that asks whether there is an editor.
+    for (int i = 0; i < 4; ++i)
+        std::unique_ptr<juce::AudioProcessorEditor> (processor.createEditor()).reset();
+
+    EXPECT_EQ (PictureStore::getNumDecodes(), decodes);
+    EXPECT_EQ (store->getNumPictures(), 0);
+}
+
+TEST_F (EditorPictures, AShownWindowDecodesWhatItShowsAtTheSizeItShowsIt)
+{
+    CorvaneAudioProcessorEditor editor (processor);
+    size_t bytesAt839 = 0;
+
+    for (auto [width, height] : { std::pair { 839, 563 }, { 1678, 1126 } })
+    {
+        SCOPED_TRACE (width);
+        editor.setSize (width, height);
+        const auto decodes = PictureStore::getNumDecodes();
+        paint (editor);
+        ASSERT_TRUE (pumpUntil ([this]
+                                { return ! store->hasUnscaledFrames(); },
+                                10000));
+        store->releaseUnused(); // what the window no longer shows
+
+        // The background is held once, at the window's size.
+        const auto background = store->getPlacementsOf (GuiImages::backgroundImage);
+        ASSERT_EQ (background.size(), 1u);
+        EXPECT_EQ (background.front(), (Placement { { 0.0f, 0.0f, (float) width, (float) height }, width, height }));
+
+        // Nothing that is not on screen: the About logo, the pressed preset buttons, the filter knob's
+        // strip before its variant is chosen.
+        for (const auto* hidden : { &GuiImages::aboutLogoImage, &GuiImages::saveHoverImage, &GuiImages::saveAsHoverImage, &GuiImages::nextHoverImage, &GuiImages::prevHoverImage })
+            EXPECT_TRUE (store->getPlacementsOf (*hidden).empty());
+
+        // Each picture shown is decoded once for all the sizes it is shown at.
+        std::set<const void*> shown;
+
+        for (const auto& png : { GuiImages::driveKnobStrip, GuiImages::filterKnobStrip0, GuiImages::filterKnobStrip1, GuiImages::filterKnobStrip2, GuiImages::filterKnobStrip3, GuiImages::ledRingStrip0, GuiImages::ledRingStrip1, GuiImages::ledRingStrip2, GuiImages::ledRingStrip4, GuiImages::backgroundImage, GuiImages::saveImage })
+        {
+            EXPECT_FALSE (store->getPlacementsOf (png).empty());
+            shown.insert (png.data);
+        }
+
+        EXPECT_LE (PictureStore::getNumDecodes() - decodes, store->getNumPictures());
+        EXPECT_GE (PictureStore::getNumDecodes() - decodes, (int) shown.size());
+
+        // Painting again decodes nothing.
+        const auto afterFirstPaint = PictureStore::getNumDecodes();
+        paint (editor);
+        EXPECT_EQ (PictureStore::getNumDecodes(), afterFirstPaint);
+
+        if (width == 839)
+            bytesAt839 = store->getPixelBytes();
+        else
+            EXPECT_GT (store->getPixelBytes(), 3 * bytesAt839) << "twice the size, four times the pixels";
+    }
+}
+
+TEST_F (EditorPictures, PicturesAreFreedAfterTheLastWindowGoesAndDecodedAgainOnReopening)
+{
+    store->setReleaseDelay (100);
+    auto first = std::make_unique<CorvaneAudioProcessorEditor> (processor);
+    CorvaneAudioProcessor otherProcessor { scratch.getProcessorFolders() };
+    auto second = std::make_unique<CorvaneAudioProcessorEditor> (otherProcessor);
+
+    paint (*first);
+    paint (*second);
+    const auto held = store->getNumPictures();
+    ASSERT_GT (held, 0);
+
+    // One window hidden: the other still shows the same pictures.
+    first->setPicturesInUse (false);
+    EXPECT_FALSE (first->arePicturesInUse());
+    pumpMessages (300);
+    EXPECT_EQ (store->getNumPictures(), held);
+
+    // The last one hidden: all go.
+    second->setPicturesInUse (false);
+    EXPECT_TRUE (pumpUntil ([this]
+                            { return store->getNumPictures() == 0; }));
+
+    // Shown again: decoded again.
+    const auto decodes = PictureStore::getNumDecodes();
+    paint (*first);
+    EXPECT_TRUE (first->arePicturesInUse());
+    EXPECT_GT (PictureStore::getNumDecodes(), decodes);
+    EXPECT_EQ (store->getNumPictures(), held);
+
+    // A deleted window gives its pictures up as a hidden one does.
+    first.reset();
+    EXPECT_TRUE (pumpUntil ([this]
+                            { return store->getNumPictures() == 0; }));
+}
+} // namespace

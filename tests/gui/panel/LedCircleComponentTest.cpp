@@ -1,0 +1,200 @@
+#include "gui/LookAndFeelTestSupport.h"
+
+#include "core/ScratchFolder.h"
+#include "gui/panel/LedCircleComponent.h"
+#include "host/WindowManagerAtoms.h"
+
+using namespace LookAndFeelTestSupport;
+
+namespace
+{
+// Before the framework opens its display: some rings here go on the desktop.
+const bool windowManagerAtomsCreated = createWindowManagerAtoms();
+
+class LedRing : public ::testing::Test
+{
+protected:
+    LedRing() { ring.setBounds (0, 0, 280, 261); }
+
+    /** Hands a parameter's value to the processor as the parameter tree would. */
+    void deliver (const char* id, float value) { processor.deliverParameterChange (id, value); }
+
+    ScratchFolder folder;
+    CorvaneAudioProcessor processor { folder.getProcessorFolders() };
+    LedCircleComponent ring { processor };
+};
+
+float displayValue (const EditorInterface& p, int type)
+{
+    switch (type)
+    {
+        case 0:
+            return p.getHpfDisplayPosition();
+        case 1:
+            return p.getLpfDisplayPosition();
+        case 2:
+            return p.getNp1DisplayPosition();
+        case 3:
+            return p.getNp2DisplayPosition();
+        default:
+            return p.getDriveDisplayValue();
+    }
+}
+} // namespace
+
+TEST_F (LedRing, ChoosesItsFrameFromTheProcessorsDisplayValue)
+{
+    const struct
+    {
+        int type;
+        const char* parameter;
+        float value, position;
+        int frame;
+    } cases[] = {
+        { 0, "lcut", 3760.0f, 0.5f, 53 },
+        { 0, "lcut", 20.0f, 0.0f, 2 },
+        { 0, "lcut", 7500.0f, 1.0f, 75 },
+        { 1, "hcut", 12020.0f, 0.5f, 22 }, // reversed: 79 - 57
+        { 1, "hcut", 40.0f, 0.0f, 73 },
+        { 1, "hcut", 24000.0f, 1.0f, 2 },
+        { 1, "hcut", 2436.0f, 0.1f, 51 }, // 0.1f lies above 0.1: the smaller pull
+        { 2, "np1", 20.0f, 0.0f, 2 },
+        { 2, "np1", 20000.0f, 1.0f, 77 },
+        { 3, "np2", 20.0f, 0.0f, 2 },
+        { 3, "np2", 20000.0f, 1.0f, 77 },
+        { 4, "drive", 0.5f, 0.5f, 40 },
+        { 4, "drive", 0.0f, 0.0f, 3 },
+        { 4, "drive", 1.0f, 1.0f, 75 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.parameter) + " = " + juce::String (c.value));
+        LedCircleComponent ring (processor);
+        ring.setStripType (c.type);
+
+        if (c.type == 1)
+            ring.setReversed();
+
+        deliver (c.parameter, c.value);
+        ASSERT_EQ (displayValue (processor, c.type), c.position);
+
+        ring.poll();
+        EXPECT_EQ (ring.getFrameIndex(), c.frame);
+    }
+}
+
+TEST_F (LedRing, DrawsItsFrameScaledToTheRingWidthAndCentredInItsHeight)
+{
+    ring.setStripType (1);
+    ring.setReversed();
+    deliver ("hcut", 12020.0f);
+    ring.poll();
+
+    const auto strip = GuiImages::ledRingStrip1.load();
+    EXPECT_TRUE (samePixels (render (ring), drawn (frameOf (strip, 80, 22), { 0.0f, 0.0f, 280.0f, 261.0f }, 280, 261)));
+
+    // Half the width: the frame is drawn 140 x 130.5, centred at half the ring height.
+    ring.setRingSize (140.0f, 200.0f);
+    EXPECT_TRUE (samePixels (render (ring), drawn (frameOf (strip, 80, 22), { 0.0f, 100.0f - 65.25f, 140.0f, 130.5f }, 280, 261)));
+}
+
+TEST_F (LedRing, OffShowsFrameZeroForEveryTypeTheReversedOneIncluded)
+{
+    for (int type = 0; type < LedCircleComponent::numRingTypes; ++type)
+    {
+        SCOPED_TRACE (type);
+        ring.setStripType (type);
+
+        if (type == 1)
+            ring.setReversed();
+
+        deliver ("drive", 0.7f);
+        deliver ("lcut", 3000.0f);
+        deliver ("hcut", 3000.0f);
+        ring.poll();
+        ring.setOn (false);
+        EXPECT_EQ (ring.getFrameIndex(), 0);
+        ring.setOn (true);
+    }
+
+    // The drive strip's frames are 194 x 175: scaled to the width, centred in the height.
+    ring.setStripType (4);
+    ring.setOn (false);
+    const auto strip = GuiImages::ledRingStrip4.load();
+    const auto h = 280.0f * (175.0f / 194.0f);
+    const auto area = juce::Rectangle<float> (0.0f, 261.0f / 2.0f - h / 2.0f, 280.0f, h);
+    ASSERT_FALSE (samePixels (drawn (frameOf (strip, 80, 0), area, 280, 261), drawn (frameOf (strip, 80, 58), area, 280, 261)));
+    EXPECT_TRUE (samePixels (render (ring), drawn (frameOf (strip, 80, 0), area, 280, 261)));
+}
+
+TEST_F (LedRing, ReadsAndRepaintsOnlyWhenPolled)
+{
+    ASSERT_TRUE (windowManagerAtomsCreated);
+    ring.addToDesktop (0); // a ring repaints only where it can be seen
+    ring.setStripType (4);
+    deliver ("drive", 0.5f);
+    ring.poll();
+    ASSERT_EQ (ring.getFrameIndex(), 40);
+
+    deliver ("drive", 1.0f);
+    {
+        RepaintCounter repaints (ring);
+        pumpMessages (100); // the window's poll reads it; the ring has no timer of its own
+        EXPECT_EQ (repaints.count(), 0);
+        EXPECT_EQ (ring.getFrameIndex(), 40);
+
+        ring.poll();
+        EXPECT_EQ (repaints.count(), 1);
+        EXPECT_EQ (ring.getFrameIndex(), 75);
+    }
+
+    ring.removeFromDesktop();
+}
+
+TEST_F (LedRing, RepaintsOnlyForANewFrameOrLitStateAndOnlyWhereItCanBeSeen)
+{
+    ring.setStripType (4);
+    ring.addToDesktop (0);
+    deliver ("drive", 0.5f);
+    RepaintCounter repaints (ring);
+    pumpMessages (100);
+
+    ring.poll();
+    EXPECT_EQ (repaints.count(), 1) << "the first poll shows the value";
+
+    ring.poll();
+    deliver ("drive", 0.501f); // the same frame
+    ring.poll();
+    EXPECT_EQ (repaints.count(), 1);
+
+    ring.setOn (false);
+    ring.poll();
+    ring.poll();
+    EXPECT_EQ (repaints.count(), 2);
+    ring.setOn (true);
+    ring.poll();
+    EXPECT_EQ (repaints.count(), 3);
+
+    // Off the desktop the ring is not seen: a new value is read but not drawn.
+    ring.removeFromDesktop();
+    deliver ("drive", 1.0f);
+    ring.poll();
+    EXPECT_EQ (repaints.count(), 3);
+    EXPECT_EQ (ring.getFrameIndex(), 75);
+}
+
+TEST_F (LedRing, ATypeOutsideTheFiveLeavesTheRingBlankAndKeepsItsValue)
+{
+    ring.setStripType (4);
+    deliver ("drive", 0.5f);
+    ring.poll();
+
+    ring.setStripType (5);
+    deliver ("drive", 1.0f);
+    ring.poll();
+    EXPECT_TRUE (isBlank (render (ring)));
+
+    ring.setStripType (4);
+    EXPECT_EQ (ring.getFrameIndex(), 40);
+}
