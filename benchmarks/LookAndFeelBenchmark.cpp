@@ -43,10 +43,11 @@ struct PanelLookAndFeels
         for (int i = 0; i < 4; ++i)
             filter[i].setStripType (i);
 
-        const int buttonStripTypes[] = { 0, 2, 6, 3, 4, 4, 5, 5, 4, 4, 13, 14 };
+        using GuiImages::SwitchStrip;
+        const SwitchStrip toggleStrips[] = { SwitchStrip::panelBypass, SwitchStrip::overdrive, SwitchStrip::highPass, SwitchStrip::lowPass, SwitchStrip::band, SwitchStrip::band, SwitchStrip::follower, SwitchStrip::follower, SwitchStrip::band, SwitchStrip::band, SwitchStrip::band1Shape, SwitchStrip::band2Shape };
 
         for (int i = 0; i < 12; ++i)
-            buttons[i].setStripType (buttonStripTypes[i]);
+            buttons[i].setStripType (toggleStrips[i]);
 
         for (auto& d : delay)
             d.reloadStrip();
@@ -92,14 +93,14 @@ const GuiImages::EmbeddedPng* const panelPictures[] = {
     &GuiImages::peakNotchStrip0,
     &GuiImages::peakNotchStrip1,
     &GuiImages::peakNotchOverlay,
-    &GuiImages::buttonStrips[0],
-    &GuiImages::buttonStrips[2],
-    &GuiImages::buttonStrips[3],
-    &GuiImages::buttonStrips[4],
-    &GuiImages::buttonStrips[5],
-    &GuiImages::buttonStrips[6],
-    &GuiImages::buttonStrips[13],
-    &GuiImages::buttonStrips[14],
+    &GuiImages::switchStrip (GuiImages::SwitchStrip::panelBypass),
+    &GuiImages::switchStrip (GuiImages::SwitchStrip::overdrive),
+    &GuiImages::switchStrip (GuiImages::SwitchStrip::lowPass),
+    &GuiImages::switchStrip (GuiImages::SwitchStrip::band),
+    &GuiImages::switchStrip (GuiImages::SwitchStrip::follower),
+    &GuiImages::switchStrip (GuiImages::SwitchStrip::highPass),
+    &GuiImages::switchStrip (GuiImages::SwitchStrip::band1Shape),
+    &GuiImages::switchStrip (GuiImages::SwitchStrip::band2Shape),
     &GuiImages::ledRingStrip0,
     &GuiImages::ledRingStrip1,
     &GuiImages::ledRingStrip2,

@@ -10,9 +10,11 @@
 //   ComponentDrift       the components' slow drift, handed to the sections it reaches
 //   Displays             what the editor's LED rings read, the bands' frequencies, the low-pass maximum
 //   AbCompare            the A/B compare switch
-// What else the editor may use (EditorInterface) is defined here; createEditor is defined beside the
-// editor, so that nothing here depends on it.
+// What else the editor may use (EditorInterface) is defined here; the editor itself comes from the gui
+// library through createCorvaneEditor, so that nothing here depends on it.
 #include "CorvaneAudioProcessor.h"
+
+#include "EditorFactory.h"
 
 #include "StateBlock.h"
 #include "processor/ParameterTable.h"
@@ -105,6 +107,7 @@ bool CorvaneAudioProcessor::acceptsMidi() const { return false; }
 bool CorvaneAudioProcessor::producesMidi() const { return false; }
 bool CorvaneAudioProcessor::isMidiEffect() const { return false; }
 
+juce::AudioProcessorEditor* CorvaneAudioProcessor::createEditor() { return createCorvaneEditor (*this); }
 bool CorvaneAudioProcessor::hasEditor() const { return true; }
 
 int CorvaneAudioProcessor::getNumPrograms() { return 1; }

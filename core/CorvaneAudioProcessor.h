@@ -65,7 +65,7 @@ public:
     bool producesMidi() const override;
     bool isMidiEffect() const override;
 
-    // Defined beside the editor (gui/window/CorvaneAudioProcessorEditor.cpp), so the processor needs none of it.
+    // The editor comes from the gui library (core/EditorFactory.h), so the processor needs none of it.
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override;
 

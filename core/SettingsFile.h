@@ -1,14 +1,13 @@
 #pragma once
 
 #include <juce_cryptography/juce_cryptography.h>
-#include <juce_gui_basics/juce_gui_basics.h>
 
 /** The per-user settings file: the editor's default window size, enciphered with a key derived from
     this machine, so a file copied from another machine reads as "not set".
 
     The values are read once, at construction; saveWindowSize writes a new file for the next instance
     and leaves this object's values as they are. */
-class SettingsFile : public juce::Component
+class SettingsFile
 {
 public:
     /** The folder defaults to getDefaultSettingsFolder(). */
@@ -20,9 +19,6 @@ public:
 
     /** getUserConfigFolder() / "Vandrell/CorvaneSystem". */
     static juce::File getDefaultSettingsFolder();
-
-    void paint (juce::Graphics&) override {}
-    void resized() override {}
 
     /** The stored size; -99 when a new file was written, 0 when the file could not be read,
         below 1 meaning "not set" either way. */
@@ -48,4 +44,6 @@ private:
     const juce::BlowFish cipher;
     int windowWidth = -99;
     int windowHeight = -99;
+
+    JUCE_DECLARE_NON_COPYABLE (SettingsFile)
 };

@@ -30,7 +30,7 @@ const EmbeddedPng driveKnobStrip = CORVANE_PNG (driveKnobStrip), envRouteStrip0 
 const EmbeddedPng ledRingStrip0 = CORVANE_PNG (ledRingStrip0), ledRingStrip1 = CORVANE_PNG (ledRingStrip1),
                   ledRingStrip2 = CORVANE_PNG (ledRingStrip2), ledRingStrip4 = CORVANE_PNG (ledRingStrip4);
 
-const EmbeddedPng buttonStrips[15] = {
+const EmbeddedPng buttonStrips[(size_t) SwitchStrip::count] = {
     CORVANE_PNG (buttonStrip0),
     CORVANE_PNG (buttonStrip1),
     CORVANE_PNG (buttonStrip2),

@@ -25,8 +25,30 @@ extern const EmbeddedPng driveKnobStrip, envRouteStrip0, envRouteStrip1, envKnob
 // LED ring strips (no strip 3: the two notch/peak rings share strip 2).
 extern const EmbeddedPng ledRingStrip0, ledRingStrip1, ledRingStrip2, ledRingStrip4;
 
-// Two-frame switch strips, indexed by strip type 0 .. 14.
-extern const EmbeddedPng buttonStrips[15];
+// Two-frame switch strips (off, on), by what they show. Each value indexes buttonStrips; the embedded files
+// keep their numbered names (buttonStrip0 .. buttonStrip14).
+enum class SwitchStrip
+{
+    panelBypass, // the panel's large power key
+    topRowBypass, // the top row's small power key
+    overdrive,
+    lowPass, // round switches in their section's colour
+    band,
+    follower,
+    highPass,
+    wetPhase, // the top row's keys
+    dryPhase,
+    sidechain,
+    stepped,
+    menu,
+    mu,
+    band1Shape, // band-pass / bell segments
+    band2Shape,
+    count
+};
+extern const EmbeddedPng buttonStrips[(size_t) SwitchStrip::count];
+
+inline const EmbeddedPng& switchStrip (SwitchStrip strip) { return buttonStrips[(size_t) strip]; }
 
 // A/B buttons: wide on, wide off (slot A / slot B active), then the narrow copy buttons:
 // copy towards B on, off, copy towards A on, off.

@@ -29,12 +29,12 @@ ButtonsLAF::ButtonsLAF()
 {
 }
 
-void ButtonsLAF::setStripType (int type)
+void ButtonsLAF::setStripType (GuiImages::SwitchStrip strip)
 {
-    if (juce::isPositiveAndBelow (type, numStripTypes))
-        stripType = type;
+    if (juce::isPositiveAndBelow ((int) strip, numStripTypes))
+        stripType = strip;
 
-    FilmStripKnobLAF::setStripType (type);
+    FilmStripKnobLAF::setStripType ((int) strip);
 }
 
 void ButtonsLAF::setLit (bool shouldBeLit)
@@ -92,7 +92,7 @@ void ButtonsLAF::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button
 
     if (flashMode != 0)
         frame = flashFrame;
-    else if (lit == 1 || stripType == 0)
+    else if (lit == 1 || stripType == GuiImages::SwitchStrip::panelBypass)
     {
         frame = button.getToggleState() ? 1 : 0;
     }

@@ -3,8 +3,8 @@
 #include "gui/looks/FilmStripKnobLAF.h"
 
 /** Draws a toggle button from a two-frame switch strip: frame 0 (the upper half) off, frame 1 on. An unlit
-    switch (its section bypassed) shows frame 0 whatever its state, except the bypass switch itself (strip type
-    0). In flash mode a press shows frame 1 for four 50 ms ticks, whatever the toggle state; the press is heard
+    switch (its section bypassed) shows frame 0 whatever its state, except the panel's bypass switch
+    itself. In flash mode a press shows frame 1 for four 50 ms ticks, whatever the toggle state; the press is heard
     as a mouse event of the button, so a click released at once still flashes.
 
     It shares the film-strip family's slider drawing (as the two-position routing selector draws it), though no
@@ -15,8 +15,8 @@ public:
     ButtonsLAF();
     ~ButtonsLAF() override;
 
-    /** Chooses switch strip 0 .. 14; any other type leaves the switch without a strip and keeps the stored type. */
-    void setStripType (int type);
+    /** Chooses the switch strip; a value outside the strips leaves the switch without a strip and keeps the stored one. */
+    void setStripType (GuiImages::SwitchStrip);
 
     /** Lights or unlights the switch, repainting its button when it has been laid out. */
     void setLit (bool shouldBeLit);
@@ -35,11 +35,11 @@ public:
     /** A press on the flashing button. */
     void mouseDown (const juce::MouseEvent&) override;
 
-    static constexpr int numStripTypes = 15;
+    static constexpr int numStripTypes = (int) GuiImages::SwitchStrip::count;
     static constexpr int flashTimerPeriodMs = 50;
 
 private:
-    int stripType = 0;
+    GuiImages::SwitchStrip stripType = GuiImages::SwitchStrip::panelBypass;
     int flashMode = 0;
     int flashRunning = 0;
     int flashFrame = 0;

@@ -77,24 +77,24 @@ constexpr int steppedKnobDrag = 1200;
 struct ToggleRow
 {
     const char* id;
-    int stripType; // of its ButtonsLAF
+    GuiImages::SwitchStrip strip;
     bool listened; // buttonClicked acts on it
 };
 
 // In the order of PanelLayout::toggles.
 constexpr ToggleRow toggleRows[] {
-    { "onoff",     0,  true },
-    { "overdrv",   2,  false },
-    { "lconoff",   6,  true },
-    { "hconoff",   3,  true },
-    { "rio1",      4,  true },
-    { "rio2",      4,  true },
-    { "env1onoff", 5,  false },
-    { "env2onoff", 5,  false },
-    { "range1sw",  4,  false }, // the frequency reactions listen to these
-    { "range2sw",  4,  false },
-    { "peaktype1", 13, false },
-    { "peaktype2", 14, false },
+    { "onoff",     GuiImages::SwitchStrip::panelBypass, true },
+    { "overdrv",   GuiImages::SwitchStrip::overdrive,   false },
+    { "lconoff",   GuiImages::SwitchStrip::highPass,    true },
+    { "hconoff",   GuiImages::SwitchStrip::lowPass,     true },
+    { "rio1",      GuiImages::SwitchStrip::band,        true },
+    { "rio2",      GuiImages::SwitchStrip::band,        true },
+    { "env1onoff", GuiImages::SwitchStrip::follower,    false },
+    { "env2onoff", GuiImages::SwitchStrip::follower,    false },
+    { "range1sw",  GuiImages::SwitchStrip::band,        false }, // the frequency reactions listen to these
+    { "range2sw",  GuiImages::SwitchStrip::band,        false },
+    { "peaktype1", GuiImages::SwitchStrip::band1Shape,  false },
+    { "peaktype2", GuiImages::SwitchStrip::band2Shape,  false },
 };
 
 enum class Action
@@ -469,7 +469,7 @@ void MainPanel::setUpToggle (int index, bool passThroughButtonClicked)
     auto& toggle = toggles[(size_t) index];
     auto& look = buttonLooks[(size_t) index];
 
-    look.setStripType (toggleRows[index].stripType);
+    look.setStripType (toggleRows[index].strip);
     toggle.setLookAndFeel (&look);
 
     if (toggleRows[index].listened)

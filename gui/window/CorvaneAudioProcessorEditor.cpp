@@ -1,6 +1,5 @@
 #include "gui/window/CorvaneAudioProcessorEditor.h"
 
-#include "core/CorvaneAudioProcessor.h"
 #include "core/ParameterIDs.h"
 #include "dsp/sections/CutoffSteps.h"
 #include "gui/images/GuiImages.h"
@@ -60,7 +59,7 @@ CorvaneAudioProcessorEditor::CorvaneAudioProcessorEditor (EditorInterface& p)
     addChildComponent (aboutWindow);
 
     menuButtonLAF.setFlashMode (menuButton);
-    menuButtonLAF.setStripType (11);
+    menuButtonLAF.setStripType (GuiImages::SwitchStrip::menu);
     menuButton.setLookAndFeel (&menuButtonLAF);
     menuButton.addListener (this);
     addAndMakeVisible (menuButton);
@@ -79,11 +78,11 @@ CorvaneAudioProcessorEditor::CorvaneAudioProcessorEditor (EditorInterface& p)
                                                                    { &wphaseButton, &wphaseButtonLAF },
                                                                    { &sidechainButton, &sidechainButtonLAF },
                                                                    { &steppedButton, &steppedButtonLAF } };
-    const int switchStripTypes[] { 8, 7, 9, 10 };
+    const GuiImages::SwitchStrip switchStrips[] { GuiImages::SwitchStrip::dryPhase, GuiImages::SwitchStrip::wetPhase, GuiImages::SwitchStrip::sidechain, GuiImages::SwitchStrip::stepped };
 
     for (size_t i = 0; i < std::size (switches); ++i)
     {
-        switches[i].second->setStripType (switchStripTypes[i]);
+        switches[i].second->setStripType (switchStrips[i]);
         switches[i].first->setLookAndFeel (switches[i].second);
         addAndMakeVisible (switches[i].first);
     }
@@ -99,7 +98,7 @@ CorvaneAudioProcessorEditor::CorvaneAudioProcessorEditor (EditorInterface& p)
     buttonClicked (&x2Button);
     addAndMakeVisible (x2Button);
 
-    onoffButtonLAF.setStripType (1);
+    onoffButtonLAF.setStripType (GuiImages::SwitchStrip::topRowBypass);
     onoffButton.setLookAndFeel (&onoffButtonLAF);
     addAndMakeVisible (onoffButton);
 
@@ -675,12 +674,4 @@ juce::Button& CorvaneAudioProcessorEditor::getTopRowButton (const juce::String& 
 
     jassertfalse;
     return menuButton;
-}
-
-//==============================================================================
-// The processor's editor is made here, beside it: the processor's own files need nothing of the editor.
-// It decodes no picture before its window is first painted.
-juce::AudioProcessorEditor* CorvaneAudioProcessor::createEditor()
-{
-    return new CorvaneAudioProcessorEditor (*this);
 }

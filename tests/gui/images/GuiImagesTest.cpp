@@ -298,16 +298,16 @@ TEST (GuiImages, WritesTopRowAtBothSizes)
         return image.getClippedImage (frameBounds (image, i, 2));
     };
     const Item items[] = {
-        { "onoff", frame (GuiImages::buttonStrips[1], 1) },
-        { "dphase", frame (GuiImages::buttonStrips[8], 0) },
-        { "wphase", frame (GuiImages::buttonStrips[7], 1) },
-        { "sidechain", frame (GuiImages::buttonStrips[9], 0) },
-        { "stepped", frame (GuiImages::buttonStrips[10], 1) },
+        { "onoff", frame (GuiImages::switchStrip (GuiImages::SwitchStrip::topRowBypass), 1) },
+        { "dphase", frame (GuiImages::switchStrip (GuiImages::SwitchStrip::dryPhase), 0) },
+        { "wphase", frame (GuiImages::switchStrip (GuiImages::SwitchStrip::wetPhase), 1) },
+        { "sidechain", frame (GuiImages::switchStrip (GuiImages::SwitchStrip::sidechain), 0) },
+        { "stepped", frame (GuiImages::switchStrip (GuiImages::SwitchStrip::stepped), 1) },
         { "x2", GuiImages::oversamplingButtonOn.load() },
         { "oversampletype", GuiImages::oversamplingTypeImages[1].load() },
         { "ab", GuiImages::abButtonImages[GuiImages::abWideOn].load() },
         { "abCopy", GuiImages::abButtonImages[GuiImages::abCopyToBOff].load() },
-        { "menu", frame (GuiImages::buttonStrips[11], 0) },
+        { "menu", frame (GuiImages::switchStrip (GuiImages::SwitchStrip::menu), 0) },
     };
 
     for (int width : { 839, 1678 })

@@ -22,9 +22,9 @@ struct SwitchUnderTest
 };
 
 /** Frame i of a switch strip as a toggle of the given size must show it: full width, centred vertically. */
-juce::Image expectedFrame (int stripType, int i, int width, int height)
+juce::Image expectedFrame (GuiImages::SwitchStrip strip, int i, int width, int height)
 {
-    const auto frame = frameOf (GuiImages::buttonStrips[stripType].load(), 2, i);
+    const auto frame = frameOf (GuiImages::switchStrip (strip).load(), 2, i);
     const auto h = (float) width * ((float) frame.getHeight() / (float) frame.getWidth());
     return drawn (frame, { 0.0f, (float) height / 2.0f - h / 2.0f, (float) width, h }, width, height);
 }
@@ -34,37 +34,37 @@ TEST (ButtonsLAF, AnUnlitSwitchShowsOffWhateverItsStateExceptTheBypassSwitch)
 {
     const struct
     {
-        int stripType;
+        GuiImages::SwitchStrip strip;
         bool lit, on;
         int frame;
     } cases[] = {
-        { 4, true, true, 1 },
-        { 4, true, false, 0 },
-        { 4, false, true, 0 },
-        { 4, false, false, 0 },
-        { 13, false, true, 0 },
-        { 0, false, true, 1 },
-        { 0, false, false, 0 },
+        { GuiImages::SwitchStrip::band, true, true, 1 },
+        { GuiImages::SwitchStrip::band, true, false, 0 },
+        { GuiImages::SwitchStrip::band, false, true, 0 },
+        { GuiImages::SwitchStrip::band, false, false, 0 },
+        { GuiImages::SwitchStrip::band1Shape, false, true, 0 },
+        { GuiImages::SwitchStrip::panelBypass, false, true, 1 },
+        { GuiImages::SwitchStrip::panelBypass, false, false, 0 },
     };
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE ("strip " + juce::String (c.stripType) + (c.lit ? " lit" : " unlit") + (c.on ? " on" : " off"));
+        SCOPED_TRACE ("strip " + juce::String ((int) c.strip) + (c.lit ? " lit" : " unlit") + (c.on ? " on" : " off"));
         ButtonsLAF laf;
-        laf.setStripType (c.stripType);
+        laf.setStripType (c.strip);
         laf.setLit (c.lit);
         SwitchUnderTest toggle (laf, 60, 35);
         toggle.button.setToggleState (c.on, juce::dontSendNotification);
 
-        ASSERT_FALSE (samePixels (expectedFrame (c.stripType, 0, 60, 35), expectedFrame (c.stripType, 1, 60, 35)));
-        EXPECT_TRUE (samePixels (render (toggle.button), expectedFrame (c.stripType, c.frame, 60, 35)));
+        ASSERT_FALSE (samePixels (expectedFrame (c.strip, 0, 60, 35), expectedFrame (c.strip, 1, 60, 35)));
+        EXPECT_TRUE (samePixels (render (toggle.button), expectedFrame (c.strip, c.frame, 60, 35)));
     }
 }
 
 TEST (ButtonsLAF, SetLitRepaintsTheButtonOnlyOnceItHasBeenDrawnAfterALayout)
 {
     ButtonsLAF laf;
-    laf.setStripType (5);
+    laf.setStripType (GuiImages::SwitchStrip::follower);
     SwitchUnderTest toggle (laf, 23, 23);
     toggle.button.setToggleState (true, juce::dontSendNotification);
 
@@ -74,7 +74,7 @@ TEST (ButtonsLAF, SetLitRepaintsTheButtonOnlyOnceItHasBeenDrawnAfterALayout)
         EXPECT_EQ (repaints.count(), 0);
     }
 
-    EXPECT_TRUE (samePixels (render (toggle.button), expectedFrame (5, 0, 23, 23)));
+    EXPECT_TRUE (samePixels (render (toggle.button), expectedFrame (GuiImages::SwitchStrip::follower, 0, 23, 23)));
 
     {
         RepaintCounter repaints (toggle.button);
@@ -82,16 +82,16 @@ TEST (ButtonsLAF, SetLitRepaintsTheButtonOnlyOnceItHasBeenDrawnAfterALayout)
         EXPECT_EQ (repaints.count(), 1);
     }
 
-    EXPECT_TRUE (samePixels (render (toggle.button), expectedFrame (5, 1, 23, 23)));
+    EXPECT_TRUE (samePixels (render (toggle.button), expectedFrame (GuiImages::SwitchStrip::follower, 1, 23, 23)));
 }
 
 TEST (ButtonsLAF, InFlashModeAPressShowsOnForFourTicksWhateverTheToggleState)
 {
     ButtonsLAF laf;
-    laf.setStripType (11);
+    laf.setStripType (GuiImages::SwitchStrip::menu);
     SwitchUnderTest menu (laf, 31, 19);
     laf.setFlashMode (menu.button);
-    const auto off = expectedFrame (11, 0, 31, 19), on = expectedFrame (11, 1, 31, 19);
+    const auto off = expectedFrame (GuiImages::SwitchStrip::menu, 0, 31, 19), on = expectedFrame (GuiImages::SwitchStrip::menu, 1, 31, 19);
 
     // The press as the button's mouse listeners hear it; no drawing sees the button held down.
     const auto press = [&menu, &laf]
@@ -134,7 +134,7 @@ TEST (ButtonsLAF, InFlashModeAPressShowsOnForFourTicksWhateverTheToggleState)
 TEST (ButtonsLAF, AStripTypeOutsideTheFifteenDrawsNothing)
 {
     ButtonsLAF laf;
-    laf.setStripType (15);
+    laf.setStripType (GuiImages::SwitchStrip::count);
     SwitchUnderTest toggle (laf, 23, 23);
 
     EXPECT_EQ (laf.getStrip(), nullptr);
@@ -142,6 +142,6 @@ TEST (ButtonsLAF, AStripTypeOutsideTheFifteenDrawsNothing)
     toggle.button.setToggleState (true, juce::dontSendNotification);
     EXPECT_TRUE (isBlank (render (toggle.button)));
 
-    laf.setStripType (-1);
+    laf.setStripType (static_cast<GuiImages::SwitchStrip> (-1));
     EXPECT_TRUE (isBlank (render (toggle.button)));
 }

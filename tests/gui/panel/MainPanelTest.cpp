@@ -438,12 +438,12 @@ public:
     }
 
     /** The switch as it looks when off or unlit (frame 0). */
-    juce::Image darkSwitch (const char* id, int stripType)
+    juce::Image darkSwitch (const char* id, GuiImages::SwitchStrip strip)
     {
         auto& original = panel.getToggle (id);
         ButtonsLAF look;
         juce::ToggleButton button;
-        look.setStripType (stripType);
+        look.setStripType (strip);
         look.setKnobSize ((double) original.getWidth(), (double) original.getHeight());
         button.setLookAndFeel (&look);
         button.setSize (original.getWidth(), original.getHeight());
@@ -476,10 +476,10 @@ TEST_F (MainPanelTest, BypassDarkensRingsAndSwitchesAndRelightsBySection)
     struct SwitchCase
     {
         const char* id;
-        int stripType;
+        GuiImages::SwitchStrip strip;
     };
 
-    const SwitchCase litSwitches[] { { "lconoff", 6 }, { "rio2", 4 }, { "overdrv", 2 }, { "env1onoff", 5 }, { "range1sw", 4 } };
+    const SwitchCase litSwitches[] { { "lconoff", GuiImages::SwitchStrip::highPass }, { "rio2", GuiImages::SwitchStrip::band }, { "overdrv", GuiImages::SwitchStrip::overdrive }, { "env1onoff", GuiImages::SwitchStrip::follower }, { "range1sw", GuiImages::SwitchStrip::band } };
 
     const auto expectLit = [&] (bool pluginOn)
     {
@@ -491,7 +491,7 @@ TEST_F (MainPanelTest, BypassDarkensRingsAndSwitchesAndRelightsBySection)
 
         for (const auto& s : litSwitches)
         {
-            const auto dark = samePixels (renderComponent (gui.getToggle (s.id)), reference.darkSwitch (s.id, s.stripType));
+            const auto dark = samePixels (renderComponent (gui.getToggle (s.id)), reference.darkSwitch (s.id, s.strip));
             EXPECT_EQ (dark, ! pluginOn) << s.id << (pluginOn ? " on" : " bypassed");
         }
     };
