@@ -6,27 +6,8 @@ set -euo pipefail
 bundle="$(realpath "${1:-build/Corvane_artefacts/Release/VST3/Corvane.vst3}")"
 work="$(mktemp -d /tmp/corvane-cost.XXXXXX)"
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config"
-mkdir -p "$HOME/.vst3" "$XDG_CONFIG_HOME/ardour7"
-cp -r "$bundle" "$HOME/.vst3/"
-touch "$XDG_CONFIG_HOME/ardour7/.a7"
-cat > "$XDG_CONFIG_HOME/ardour7/config" <<'XML'
-<?xml version="1.0" encoding="UTF-8"?>
-<Ardour>
-  <Config>
-    <Option name="hide-dummy-backend" value="0"/>
-    <Option name="try-autostart-engine" value="1"/>
-  </Config>
-  <Extra>
-    <AudioMIDISetup>
-      <EngineStates>
-        <State backend="None (Dummy)" driver="Normal Speed" device="Silence" input-device="" output-device="" sample-rate="48000" buffer-size="1024" n-periods="0" input-latency="0" output-latency="0" lm-input="" lm-output="" active="1" use-buffered-io="0" midi-option="1 in, 1 out, Silence" lru="1797480986">
-          <MIDIDevices/>
-        </State>
-      </EngineStates>
-    </AudioMIDISetup>
-  </Extra>
-</Ardour>
-XML
+source "$(dirname "$0")/ardour-common.sh"
+ardour_prepare_home "$HOME" "$bundle"
 
 make_session() { # name withPlugin
     cat > "$work/$1.lua" <<LUA
@@ -41,9 +22,7 @@ close_session ()
 LUA
     (cd "$work" && ardour7-lua "$work/$1.lua" >/dev/null 2>&1)
 }
-# Ardour lists a new bundle on its first start and takes it once the scanner has indexed it.
 make_session control false
-LD_LIBRARY_PATH=/usr/lib/ardour7 xvfb-run -a /usr/lib/ardour7/ardour-vst3-scanner -q -f "$HOME/.vst3/Corvane.vst3" >/dev/null 2>&1
 make_session corvane true
 grep -q Corvane "$work/corvane/corvane.ardour" || { echo "Corvane could not be added to the session"; exit 1; }
 

@@ -67,32 +67,8 @@ unset XDG_CONFIG_HOME XDG_CACHE_HOME XDG_DATA_HOME
 log() { echo "[$(date +%H:%M:%S)] $*"; }
 
 #-------------------------------------------------------------------------------------------------------
-# Ardour's settings: no first-run wizard, the dummy backend listed and started without asking.
-touch "$home/.config/ardour7/.a7"
-cat > "$home/.config/ardour7/config" << 'EOF'
-<?xml version="1.0" encoding="UTF-8"?>
-<Ardour>
-  <Config>
-    <Option name="hide-dummy-backend" value="0"/>
-    <Option name="try-autostart-engine" value="1"/>
-  </Config>
-  <Extra>
-    <AudioMIDISetup>
-      <EngineStates>
-        <State backend="None (Dummy)" driver="Normal Speed" device="Silence" input-device="" output-device="" sample-rate="48000" buffer-size="1024" n-periods="0" input-latency="0" output-latency="0" lm-input="" lm-output="" active="1" use-buffered-io="0" midi-option="1 in, 1 out, Silence" lru="1">
-          <MIDIDevices/>
-        </State>
-      </EngineStates>
-    </AudioMIDISetup>
-  </Extra>
-</Ardour>
-EOF
-
-cp -r "$bundle" "$home/.vst3/Corvane.vst3"
-# Ardour takes an index no newer than the module (to the second) for outdated: date the copy back.
-find "$home/.vst3/Corvane.vst3" -exec touch -d "@$(($(date +%s) - 60))" {} +
-LD_LIBRARY_PATH=/usr/lib/ardour7 /usr/lib/ardour7/ardour-vst3-scanner -q -f "$home/.vst3/Corvane.vst3" \
-    || { echo "Ardour's scanner could not index the plug-in" >&2; exit 1; }
+source "$(dirname "$0")/ardour-common.sh"
+ardour_prepare_home "$home" "$bundle" || exit 1
 
 cat > "$work/make-session.lua" << EOF
 AudioEngine:set_backend ("None (Dummy)", "", "")
