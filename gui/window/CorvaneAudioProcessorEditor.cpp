@@ -56,6 +56,11 @@ CorvaneAudioProcessorEditor::CorvaneAudioProcessorEditor (EditorInterface& p)
     presetBar.setMenuColour (juce::Colour (0xff555555));
     addAndMakeVisible (presetBar);
 
+    aboutWindow.onClose = [this]
+    {
+        setControlsVisible (true);
+        repaint();
+    };
     addChildComponent (aboutWindow);
 
     menuButtonLAF.setFlashMode (menuButton);
@@ -150,7 +155,7 @@ void CorvaneAudioProcessorEditor::paint (juce::Graphics& g)
 
     const auto bounds = getLocalBounds().toFloat();
 
-    if (aboutWindow.aboutShown != 0)
+    if (aboutWindow.isShown())
     {
         if (blurredSnapshot.isValid())
             g.drawImage (blurredSnapshot, bounds, juce::RectanglePlacement::stretchToFit);
@@ -162,13 +167,6 @@ void CorvaneAudioProcessorEditor::paint (juce::Graphics& g)
     else
     {
         drawBackground (g);
-    }
-
-    if (aboutWindow.aboutShown != aboutWindow.appliedAboutShown)
-    {
-        hideAboutWindow (aboutWindow.aboutShown == 0);
-        aboutWindow.appliedAboutShown = aboutWindow.aboutShown;
-        repaint();
     }
 }
 
@@ -503,8 +501,8 @@ void CorvaneAudioProcessorEditor::showAboutWindow()
 {
     const auto snapshot = createComponentSnapshot (getLocalBounds(), true, 1.0f);
 
-    hideAboutWindow (aboutWindow.aboutShown == 0);
-    aboutWindow.aboutShown = 1;
+    aboutWindow.show();
+    setControlsVisible (false);
 
     blurredSnapshot = snapshot.createCopy();
     juce::ImageConvolutionKernel blur (7);
@@ -512,12 +510,6 @@ void CorvaneAudioProcessorEditor::showAboutWindow()
     blur.applyToImage (blurredSnapshot, snapshot, snapshot.getBounds());
 
     repaint();
-}
-
-void CorvaneAudioProcessorEditor::hideAboutWindow (bool controlsVisible)
-{
-    aboutWindow.setVisible (! controlsVisible);
-    setControlsVisible (controlsVisible);
 }
 
 void CorvaneAudioProcessorEditor::setControlsVisible (bool visible)

@@ -54,7 +54,6 @@ public:
     bool arePicturesInUse() const noexcept { return pictureLease != nullptr; }
 
     void showAboutWindow();
-    void hideAboutWindow (bool controlsVisible);
     void setControlsVisible (bool visible);
     void storeVersion();
     void requestDelayedRepaint();

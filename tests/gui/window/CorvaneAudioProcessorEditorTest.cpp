@@ -796,7 +796,7 @@ TEST_F (EditorTest, AboutOverlayHidesTheControlsUntilItIsClosed)
     juce::Image canvas (juce::Image::ARGB, 839, 563, true);
 
     e.menuItemChosen (CorvaneAudioProcessorEditor::aboutItem);
-    EXPECT_EQ (about.aboutShown, 1);
+    EXPECT_TRUE (about.isShown());
 
     {
         juce::Graphics g (canvas);
@@ -809,9 +809,10 @@ TEST_F (EditorTest, AboutOverlayHidesTheControlsUntilItIsClosed)
     EXPECT_FALSE (e.getTopRowButton ("menu").isVisible());
     EXPECT_FALSE (e.getTopRowButton ("ab").isVisible());
 
-    // The window's close action.
-    about.setVisible (false);
-    about.aboutShown = 0;
+    // A click on the window closes it.
+    about.closeButton.triggerClick();
+    pumpMessages (50);
+    EXPECT_FALSE (about.isShown());
 
     {
         juce::Graphics g (canvas);

@@ -62,8 +62,6 @@ TEST_F (EditorOverlayScreenshotTest, AboutOverlay)
 {
     editor->showAboutWindow();
 
-    // The editor applies the About window's flag when it paints.
-    editor->createComponentSnapshot (editor->getLocalBounds());
     const auto shot = editor->createComponentSnapshot (editor->getLocalBounds());
 
     EXPECT_TRUE (editor->getAboutWindow().isVisible());
