@@ -54,6 +54,8 @@ CorvaneAudioProcessorEditor::CorvaneAudioProcessorEditor (EditorInterface& p)
     locateUserGuides();
 
     presetBar.setMenuColour (juce::Colour (0xff555555));
+    presetBar.onPresetLoaded = [this]
+    { takeLoadedPresetIntoBothAbSlots(); };
     addAndMakeVisible (presetBar);
 
     aboutWindow.onClose = [this]
@@ -230,18 +232,17 @@ void CorvaneAudioProcessorEditor::preparePictures (juce::Graphics& g)
         } });
 }
 
-void CorvaneAudioProcessorEditor::followPresetBar()
+void CorvaneAudioProcessorEditor::takeLoadedPresetIntoBothAbSlots()
 {
     // A preset loaded or saved in the bar becomes both A/B slots, with A active.
-    if (presetBar.presetLoaded != 0)
-    {
-        presetBar.presetLoaded = 0;
-        audioProcessor.takeStateIntoBothAbSlots();
-        abButton.setToggleState (true, juce::dontSendNotification);
-        buttonClicked (&abButton);
-        storeVersion();
-    }
+    audioProcessor.takeStateIntoBothAbSlots();
+    abButton.setToggleState (true, juce::dontSendNotification);
+    buttonClicked (&abButton);
+    storeVersion();
+}
 
+void CorvaneAudioProcessorEditor::followPresetBar()
+{
     // The bar shows the modified marker when it paints; an edit it has not shown yet waits until the
     // window can be seen.
     const auto count = audioProcessor.getParameterChangeCount();

@@ -123,6 +123,7 @@ private:
     void drawBackground (juce::Graphics&);
     void preparePictures (juce::Graphics&);
     void watchSampleRate();
+    void takeLoadedPresetIntoBothAbSlots();
     void followPresetBar();
     void followActiveAbSlot();
     void showMissingFileWarning();

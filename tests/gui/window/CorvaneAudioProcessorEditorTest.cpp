@@ -436,7 +436,7 @@ TEST_F (EditorTest, APresetChosenInTheBarKeepsEveryValueItHolds)
     ASSERT_EQ (bar.getComboBox().getSelectedId(), 1);
 
     // Chosen from the list, as its only item.
-    bar.getMenuLook().popupShown = 1;
+    bar.getMenuLook().onPopupShown();
     bar.comboBoxChanged (&bar.getComboBox());
     pumpMessages (200);
 
@@ -837,10 +837,8 @@ TEST_F (EditorTest, PresetLoadedInTheBarFillsBothSlotsWithAActive)
                             { return ! processor->isAbSlotAActive(); }));
 
     setPlain ("mix", 0.9f);
-    e.getPresetBar().presetLoaded = 1;
-    e.pollDisplays();
+    e.getPresetBar().onPresetLoaded();
 
-    EXPECT_EQ (e.getPresetBar().presetLoaded, 0);
     EXPECT_TRUE (processor->isAbSlotAActive());
     EXPECT_TRUE (e.getTopRowButton ("ab").getToggleState());
     EXPECT_EQ (e.getPresetBar().getStateValue ("ver", "VERSION").toString(), "1.1.0");
