@@ -71,12 +71,12 @@ CorvaneAudioProcessorEditor::CorvaneAudioProcessorEditor (EditorInterface& p)
     menuButton.addListener (this);
     addAndMakeVisible (menuButton);
 
-    abButtonLAF.setMode (0);
+    abButtonLAF.setRole (ABPresetButtonLAF::Role::abSwitch);
     abButton.setLookAndFeel (&abButtonLAF);
     abButton.addListener (this);
     addAndMakeVisible (abButton);
 
-    abCopyButtonLAF.setMode (2);
+    abCopyButtonLAF.setRole (ABPresetButtonLAF::Role::copyButton);
     abCopyButton.setLookAndFeel (&abCopyButtonLAF);
     abCopyButton.addListener (this);
     addAndMakeVisible (abCopyButton);
@@ -487,13 +487,13 @@ void CorvaneAudioProcessorEditor::watchSampleRate()
 void CorvaneAudioProcessorEditor::followActiveAbSlot()
 {
     // The copy button points from the active slot to the other one.
-    const auto variant = audioProcessor.isAbSlotAActive() ? 0 : 1;
+    const auto direction = audioProcessor.isAbSlotAActive() ? ABPresetButtonLAF::CopyDirection::towardsB
+                                                            : ABPresetButtonLAF::CopyDirection::towardsA;
 
-    if (variant == shownAbCopyVariant)
+    if (direction == abCopyButtonLAF.getCopyDirection())
         return;
 
-    shownAbCopyVariant = variant;
-    abCopyButtonLAF.setVariant (variant);
+    abCopyButtonLAF.setCopyDirection (direction);
     abCopyButton.repaint();
 }
 

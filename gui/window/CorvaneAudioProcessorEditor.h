@@ -165,7 +165,6 @@ private:
     std::unique_ptr<juce::SliderParameterAttachment> oversampletypeAttachment;
     std::unique_ptr<ButtonAttachment> onoffAttachment, mubtnAttachment, delayposAttachment;
 
-    int shownAbCopyVariant = -1;
     DesktopOpener guideOpener;
     DialogLauncher dialogLauncher;
     bool everSeen = false;

@@ -573,7 +573,7 @@ TEST_F (EditorTest, CopyButtonPointsFromTheActiveSlotAndCopiesIntoTheOther)
 {
     fillBothSlots();
     auto& e = openEditor();
-    EXPECT_EQ (e.getAbCopyButtonLookAndFeel().variant, 0) << "A active: copy towards B";
+    EXPECT_EQ (e.getAbCopyButtonLookAndFeel().getCopyDirection(), ABPresetButtonLAF::CopyDirection::towardsB) << "A active: copy towards B";
 
     setPlain ("mix", 0.7f);
     e.getTopRowButton ("abCopy").setToggleState (! e.getTopRowButton ("abCopy").getToggleState(), juce::sendNotificationSync);
@@ -585,7 +585,7 @@ TEST_F (EditorTest, CopyButtonPointsFromTheActiveSlotAndCopiesIntoTheOther)
     EXPECT_FLOAT_EQ (getPlain ("mix"), 0.7f) << "B holds the copy";
     // The window's poll follows the active slot (this window is never shown, so the test ticks it).
     e.pollDisplays();
-    EXPECT_EQ (e.getAbCopyButtonLookAndFeel().variant, 1) << "B active: copy towards A";
+    EXPECT_EQ (e.getAbCopyButtonLookAndFeel().getCopyDirection(), ABPresetButtonLAF::CopyDirection::towardsA) << "B active: copy towards A";
 }
 
 //==============================================================================
