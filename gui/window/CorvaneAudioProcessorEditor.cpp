@@ -28,9 +28,6 @@ CorvaneAudioProcessorEditor::CorvaneAudioProcessorEditor (EditorInterface& p)
     // Before the window exists, and beyond it: the host may destroy its window under ours at any time.
     XErrorGuard::holdUntilShutdown();
 
-    dialogLauncher = [] (juce::DialogWindow::LaunchOptions& options)
-    { options.launchAsync(); };
-
     for (auto* button : { &x2Button, &menuButton, &dphaseButton, &wphaseButton, &sidechainButton, &steppedButton, &abButton, &abCopyButton, &onoffButton, &delayposButton, &mubtnButton })
         button->setClickingTogglesState (true);
 
@@ -51,7 +48,10 @@ CorvaneAudioProcessorEditor::CorvaneAudioProcessorEditor (EditorInterface& p)
     applyInitialSize();
     addAndMakeVisible (panel);
 
-    locateUserGuides();
+    menu.onAbout = [this]
+    { showAboutWindow(); };
+    menu.onSetDefaultSize = [this]
+    { audioProcessor.getSettings().saveWindowSize (getWidth(), getHeight()); };
 
     presetBar.setMenuColour (juce::Colour (0xff555555));
     presetBar.onPresetLoaded = [this]
@@ -375,12 +375,12 @@ void CorvaneAudioProcessorEditor::buttonClicked (juce::Button* button)
 {
     if (button == &menuButton)
     {
-        createMenu().showMenuAsync (juce::PopupMenu::Options(),
-                                    [safeThis = SafePointer<CorvaneAudioProcessorEditor> (this)] (int result)
-                                    {
-                                        if (safeThis != nullptr)
-                                            safeThis->menuItemChosen (result);
-                                    });
+        menu.create().showMenuAsync (juce::PopupMenu::Options(),
+                                     [safeThis = SafePointer<CorvaneAudioProcessorEditor> (this)] (int result)
+                                     {
+                                         if (safeThis != nullptr)
+                                             safeThis->menu.itemChosen (result);
+                                     });
         repaint();
     }
     else if (button == &abButton)
@@ -541,109 +541,6 @@ void CorvaneAudioProcessorEditor::requestDelayedRepaint()
 }
 
 //==============================================================================
-juce::PopupMenu CorvaneAudioProcessorEditor::createMenu()
-{
-    juce::PopupMenu menu;
-    menu.addItem (aboutItem, "About");
-
-    juce::PopupMenu guides;
-    guides.addItem (englishGuideItem, "English");
-    guides.addItem (germanGuideItem, "Deutsch");
-    menu.addSubMenu ("User Guide", guides);
-
-    menu.addItem (setDefaultSizeItem, "Set Default Size");
-
-    juce::PopupMenu::Item mu ("MU");
-    mu.itemID = muItem;
-    mu.isTicked = mubtnButton.getToggleState();
-    mu.action = [safeThis = SafePointer<CorvaneAudioProcessorEditor> (this)]
-    {
-        if (safeThis != nullptr)
-            safeThis->mubtnButton.triggerClick();
-    };
-    menu.addItem (std::move (mu));
-
-    juce::PopupMenu delay;
-    delay.addItem (delayWetItem, "WET", true, ! delayposButton.getToggleState());
-    delay.addItem (delayDryItem, "DRY", true, delayposButton.getToggleState());
-    menu.addSubMenu ("Delay on =>", delay);
-
-    return menu;
-}
-
-void CorvaneAudioProcessorEditor::menuItemChosen (int result)
-{
-    switch (result)
-    {
-        case aboutItem:
-            showAboutWindow();
-            break;
-
-        case englishGuideItem:
-            openUserGuide (englishUserGuide);
-            break;
-
-        case germanGuideItem:
-            openUserGuide (germanUserGuide);
-            break;
-
-        case setDefaultSizeItem:
-            audioProcessor.getSettings().saveWindowSize (getWidth(), getHeight());
-            break;
-
-        case delayWetItem:
-            if (delayposButton.getToggleState())
-                delayposButton.triggerClick();
-            break;
-
-        case delayDryItem:
-            if (! delayposButton.getToggleState())
-                delayposButton.triggerClick();
-            break;
-
-        default: // "MU" has clicked its switch through its own action; 0 is a dismissed menu.
-            break;
-    }
-}
-
-void CorvaneAudioProcessorEditor::locateUserGuides (const juce::File& documentsFolder)
-{
-    const auto folder = documentsFolder.getChildFile ("Vandrell/Corvane/User Guide");
-    englishUserGuide = folder.getChildFile ("Corvane User Manual.pdf");
-    germanUserGuide = folder.getChildFile ("Corvane User Manual Deutsch.pdf");
-}
-
-void CorvaneAudioProcessorEditor::openUserGuide (const juce::File& guide)
-{
-    if (guide.getFullPathName().isEmpty() || ! guide.existsAsFile())
-    {
-        showMissingFileWarning();
-        return;
-    }
-
-    // The desktop's opener gets the path as its one argument: no shell reads it, and the document is
-    // opened, never run, whatever its permission bits. Failing to open it is not reported.
-    guideOpener.open (guide.getFullPathName());
-}
-
-void CorvaneAudioProcessorEditor::showMissingFileWarning()
-{
-    auto message = std::make_unique<juce::Label>();
-    message->setText ("File does not exist!", juce::dontSendNotification);
-    message->setJustificationType (juce::Justification::centred);
-    message->setColour (juce::Label::textColourId, juce::Colour (0xfff5f5f5));
-    message->setSize (300, 200);
-
-    juce::DialogWindow::LaunchOptions options;
-    options.content.setOwned (message.release());
-    options.dialogTitle = "WARNING";
-    options.dialogBackgroundColour = juce::Colour (0xff555555);
-    options.escapeKeyTriggersCloseButton = true;
-    options.useNativeTitleBar = true;
-    options.resizable = true;
-    options.componentToCentreAround = nullptr;
-    dialogLauncher (options);
-}
 
 juce::Button& CorvaneAudioProcessorEditor::getTopRowButton (const juce::String& name)
 {
