@@ -2,29 +2,34 @@
 
 namespace
 {
-/** The picture pair of a mode and variant. */
+using Role = ABPresetButtonLAF::Role;
+using CopyDirection = ABPresetButtonLAF::CopyDirection;
+
+/** The picture pair of a role and copy direction. */
 struct ImageSet
 {
-    int mode, variant; // variant -1: any
+    Role role;
+    bool anyDirection;
+    CopyDirection direction;
     GuiImages::AbButtonImage on, off;
 };
 
 constexpr ImageSet imageSets[] = {
-    { 0, -1, GuiImages::abWideOn, GuiImages::abWideOff },
-    { 2, 0, GuiImages::abCopyToBOn, GuiImages::abCopyToBOff },
-    { 2, 1, GuiImages::abCopyToAOn, GuiImages::abCopyToAOff },
+    { Role::abSwitch, true, CopyDirection::towardsB, GuiImages::abWideOn, GuiImages::abWideOff },
+    { Role::copyButton, false, CopyDirection::towardsB, GuiImages::abCopyToBOn, GuiImages::abCopyToBOff },
+    { Role::copyButton, false, CopyDirection::towardsA, GuiImages::abCopyToAOn, GuiImages::abCopyToAOff },
 };
 } // namespace
 
-void ABPresetButtonLAF::setVariant (int newVariant)
+void ABPresetButtonLAF::setRole (Role newRole)
 {
-    variant = newVariant;
+    role = newRole;
     setImageSet();
 }
 
-void ABPresetButtonLAF::setMode (int newMode)
+void ABPresetButtonLAF::setCopyDirection (CopyDirection newDirection)
 {
-    mode = newMode;
+    copyDirection = newDirection;
     setImageSet();
 }
 
@@ -32,7 +37,7 @@ void ABPresetButtonLAF::setImageSet()
 {
     for (const auto& set : imageSets)
     {
-        if (set.mode == mode && (set.variant < 0 || set.variant == variant))
+        if (set.role == role && (set.anyDirection || set.direction == copyDirection))
         {
             onImage = &GuiImages::abButtonImages[set.on];
             offImage = &GuiImages::abButtonImages[set.off];
@@ -47,11 +52,11 @@ void ABPresetButtonLAF::drawToggleButton (juce::Graphics& g, juce::ToggleButton&
 {
     bool showOn;
 
-    if (mode == 0 || mode == 1)
+    if (role == Role::abSwitch)
     {
         showOn = button.getToggleState();
     }
-    else if (mode == 2)
+    else
     {
         if (flashRequest != 0)
         {
@@ -62,10 +67,6 @@ void ABPresetButtonLAF::drawToggleButton (juce::Graphics& g, juce::ToggleButton&
         }
 
         showOn = flashOn != 0;
-    }
-    else
-    {
-        return;
     }
 
     if (const auto* picture = showOn ? onImage : offImage)

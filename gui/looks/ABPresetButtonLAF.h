@@ -4,9 +4,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-/** Draws the editor's two A/B compare buttons. Mode 0 (and 1) is the wide A/B switch, which shows its on
-    picture while slot A is active; mode 2 is the narrow copy button, which shows its off picture except for one
-    100 ms flash after triggerFlash. The variant chooses the copy direction: 0 towards B, 1 towards A. */
+/** Draws one of the editor's two A/B compare buttons: the wide A/B switch, which shows its on picture while
+    slot A is active, or the narrow copy button, which shows its off picture except for one 100 ms flash after
+    triggerFlash, its arrow pointing the way it copies. Draws nothing until its role is set. */
 class ABPresetButtonLAF : public juce::Component
     , public juce::LookAndFeel_V4
     , public juce::Timer
@@ -14,13 +14,23 @@ class ABPresetButtonLAF : public juce::Component
 public:
     ABPresetButtonLAF() = default;
 
-    void setVariant (int newVariant);
-    void setMode (int newMode);
+    enum class Role
+    {
+        abSwitch,
+        copyButton
+    };
 
-    /** Chooses the picture pair of the current mode and variant; other combinations keep the current pictures. */
-    void setImageSet();
+    enum class CopyDirection
+    {
+        towardsB,
+        towardsA
+    };
 
-    /** The next draw in mode 2 starts a flash. */
+    void setRole (Role newRole);
+    void setCopyDirection (CopyDirection newDirection);
+    CopyDirection getCopyDirection() const noexcept { return copyDirection; }
+
+    /** The next draw of a copy button starts a flash. */
     void triggerFlash();
 
     void paint (juce::Graphics&) override {}
@@ -31,12 +41,13 @@ public:
     /** Ends the flash. */
     void timerCallback() override;
 
-    int variant = 0;
-    int mode = 0;
-
     static constexpr int flashPeriodMs = 100;
 
 private:
+    void setImageSet();
+
+    Role role = Role::abSwitch;
+    CopyDirection copyDirection = CopyDirection::towardsB;
     const GuiImages::EmbeddedPng* onImage = nullptr;
     const GuiImages::EmbeddedPng* offImage = nullptr;
     PictureStore& pictures { *PictureStore::getInstance() };

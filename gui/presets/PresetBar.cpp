@@ -6,8 +6,7 @@
 #include "gui/images/GuiImages.h"
 
 PresetBar::PresetBar (EditorInterface& p)
-    : juce::AudioProcessorEditor (p.getAudioProcessor())
-    , corvaneProcessor (p)
+    : corvaneProcessor (p)
     , presetFolder (p.getPresetFolder())
 {
     if (p.getValueTreeState().getParameter (ParameterIDs::patch) != nullptr)
@@ -24,6 +23,8 @@ PresetBar::PresetBar (EditorInterface& p)
 
     presetCombo.onChange = [this]
     { attachReselectAction(); };
+    menuLook.onPopupShown = [this]
+    { userHasChosen = true; };
     presetCombo.setLookAndFeel (&menuLook);
     presetCombo.addListener (this);
     menuLook.setColour (juce::ComboBox::arrowColourId, juce::Colour (0xffffffff));
@@ -114,6 +115,8 @@ void PresetBar::setModifiedFlag (int flag)
 void PresetBar::setMenuColour (juce::Colour colour)
 {
     menuLook.menuColour = colour;
+    menuLook.onPopupShown = [this]
+    { userHasChosen = true; };
     presetCombo.setLookAndFeel (&menuLook);
 }
 
@@ -236,14 +239,14 @@ void PresetBar::comboBoxChanged (juce::ComboBox* box)
 
     // Until the user has opened the list or used an arrow, selections come from the program (the list
     // being rebuilt) and must not replace the state the host restored.
-    if (menuLook.popupShown != 0)
+    if (userHasChosen)
     {
         setStateValue (0, "ver", "VERSION");
-        processor.setStateInformation (data.getData(), (int) data.getSize());
+        corvaneProcessor.getAudioProcessor().setStateInformation (data.getData(), (int) data.getSize());
         setModifiedFlag (0);
         corvaneProcessor.resetParameterChangeCount();
         startQuietSecond();
-        presetLoaded = 1;
+        notifyPresetLoaded();
     }
 
     const auto name = getPresetName();
@@ -266,7 +269,7 @@ void PresetBar::buttonClicked (juce::Button* button)
 
         corvaneProcessor.resetParameterChangeCount();
         repaint();
-        presetLoaded = 1;
+        notifyPresetLoaded();
     }
     else if (button == &saveAsButton)
     {
@@ -282,7 +285,7 @@ void PresetBar::buttonClicked (juce::Button* button)
         if (newId == 0)
             return;
 
-        menuLook.popupShown = 1;
+        userHasChosen = true;
         presetCombo.setSelectedId (newId, juce::sendNotificationAsync);
         comboBoxChanged (&presetCombo);
     }
@@ -349,7 +352,7 @@ bool PresetBar::writeStateTo (const juce::File& file, const juce::String& preset
     setModifiedFlag (0);
 
     juce::MemoryBlock state;
-    processor.getStateInformation (state);
+    corvaneProcessor.getAudioProcessor().getStateInformation (state);
 
     if (SafeFileIO::replaceContent (file, state))
         return true;
@@ -381,7 +384,7 @@ void PresetBar::writeStateAs (const juce::File& file)
     if (data.isEmpty())
         return;
 
-    processor.setStateInformation (data.getData(), (int) data.getSize());
+    corvaneProcessor.getAudioProcessor().setStateInformation (data.getData(), (int) data.getSize());
     setPresetIndex (index);
     presetCombo.setSelectedId (index + 1, juce::sendNotificationAsync);
     setModifiedFlag (0);
@@ -473,4 +476,10 @@ void PresetBar::timerCallback()
         corvaneProcessor.resetParameterChangeCount();
         justLoaded = 0;
     }
+}
+
+void PresetBar::notifyPresetLoaded()
+{
+    if (onPresetLoaded != nullptr)
+        onPresetLoaded();
 }

@@ -15,7 +15,7 @@ class EditorInterface;
     dot that marks the current preset as modified. It loads a chosen preset into the processor, keeps the
     "patch" parameter on the selected preset's index and holds the editor's access to the extra sections
     of the state tree ("PRESETNAME", "EXTRA", "VERSION", "MODERNW", "MODERNH"). Message thread only. */
-class PresetBar : public juce::AudioProcessorEditor
+class PresetBar : public juce::Component
     , public juce::Button::Listener
     , public juce::ComboBox::Listener
     , public juce::Timer
@@ -85,9 +85,13 @@ public:
         asynchronous alert window; tests read the texts instead. */
     std::function<void (const juce::MessageBoxOptions&, std::function<void (int)>)> showMessageBox;
 
-    /** Set after a preset was loaded through the list or the arrows and after a successful save;
-        the editor reads and clears it (it then refills the A/B slots). */
-    int presetLoaded = 0;
+    /** Called after a preset was loaded through the list or the arrows and after a successful save
+        (the editor then refills the A/B slots). */
+    std::function<void()> onPresetLoaded;
+
+    /** True once the user has opened the list or used an arrow: from then on a selection in the list
+        loads the preset. Never cleared. */
+    bool hasUserChosen() const noexcept { return userHasChosen; }
 
 private:
     juce::String getListedPresetName (int index) const;
@@ -97,12 +101,14 @@ private:
     void writeStateAs (const juce::File& file);
     bool writeStateTo (const juce::File& file, const juce::String& presetName);
     void reportSaveFailure();
+    void notifyPresetLoaded();
 
     EditorInterface& corvaneProcessor;
 
     const juce::String presetFileExtension { PresetFileManager::presetFileExtension };
     const int presetFileExtensionLength = presetFileExtension.length();
     int justLoaded = 1;
+    bool userHasChosen = false;
     int selectedPresetIndex = -1;
 
     // Declared before the list so that it outlives it.

@@ -96,7 +96,8 @@ void PresetListLAF::drawPopupMenuItem (juce::Graphics& g,
         }
     }
 
-    popupShown = 1;
+    if (onPopupShown != nullptr)
+        onPopupShown();
 }
 
 void PresetListLAF::drawComboBox (juce::Graphics& g, int width, int height, bool, int, int, int, int, juce::ComboBox& box)

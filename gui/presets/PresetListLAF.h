@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
+
 /** The look of the preset bar's combo box and of the preset list that pops up from it: the framework's
     version-4 look with every row and the closed box filled in one colour of the bar's choosing. */
 class PresetListLAF : public juce::LookAndFeel_V4
@@ -34,9 +36,8 @@ public:
     /** Fill of the closed box and of every list row; transparent until the preset bar sets it. */
     juce::Colour menuColour { 0x00000000 };
 
-    /** Set once the list has been drawn (or an arrow button was used): from then on a selection in the
-        list loads the preset. Never cleared. */
-    int popupShown = 0;
+    /** Called whenever the open list draws a row: the user has the list in front of them. */
+    std::function<void()> onPopupShown;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetListLAF)

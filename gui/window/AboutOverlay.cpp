@@ -4,8 +4,7 @@
 #include "gui/images/GuiImages.h"
 
 AboutOverlay::AboutOverlay (EditorInterface& p)
-    : juce::AudioProcessorEditor (p.getAudioProcessor())
-    , corvaneProcessor (p)
+    : corvaneProcessor (p)
 {
     setSize (400, 250);
 
@@ -13,8 +12,10 @@ AboutOverlay::AboutOverlay (EditorInterface& p)
     closeButton.setClickingTogglesState (true);
     closeButton.onClick = [this]
     {
-        setVisible (false);
-        aboutShown = 0;
+        close();
+
+        if (onClose != nullptr)
+            onClose();
     };
     addAndMakeVisible (closeButton);
 
@@ -26,6 +27,18 @@ AboutOverlay::AboutOverlay (EditorInterface& p)
 }
 
 AboutOverlay::~AboutOverlay() = default;
+
+void AboutOverlay::show()
+{
+    shown = true;
+    setVisible (true);
+}
+
+void AboutOverlay::close()
+{
+    shown = false;
+    setVisible (false);
+}
 
 juce::String AboutOverlay::getAboutText() const
 {

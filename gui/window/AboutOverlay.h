@@ -3,18 +3,27 @@
 #include "gui/images/PictureStore.h"
 #include "gui/window/DesktopOpener.h"
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
 
 class EditorInterface;
 
 /** The About window: logo, product and version, build date, year and maker, the plug-in format and the
     operating system, and a link to the maker's web site. The editor shows it over a blurred picture of
     itself; a click anywhere but on the link closes it. */
-class AboutOverlay : public juce::AudioProcessorEditor
+class AboutOverlay : public juce::Component
 {
 public:
     explicit AboutOverlay (EditorInterface&);
     ~AboutOverlay() override;
+
+    void show();
+    void close();
+    bool isShown() const noexcept { return shown; }
+
+    /** Called when a click closes the window, so its owner can bring back what it hid. */
+    std::function<void()> onClose;
 
     void paint (juce::Graphics& g) override;
     void resized() override;
@@ -42,8 +51,6 @@ public:
     juce::HyperlinkButton websiteLink;
     DesktopOpener linkOpener;
 
-    int aboutShown = 0; // 1 while the window is to be shown; the editor applies it
-    int appliedAboutShown = -1; // the value of aboutShown the editor last applied
     const juce::String versionText { CORVANE_VERSION };
     const juce::String buildDate { "15 August 2022" };
     const juce::String buildYear { buildDate.getLastCharacters (4) };
@@ -54,6 +61,7 @@ public:
 private:
     EditorInterface& corvaneProcessor;
     PictureStore& pictures { *PictureStore::getInstance() };
+    bool shown = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AboutOverlay)
 };

@@ -28,9 +28,6 @@ CorvaneAudioProcessorEditor::CorvaneAudioProcessorEditor (EditorInterface& p)
     // Before the window exists, and beyond it: the host may destroy its window under ours at any time.
     XErrorGuard::holdUntilShutdown();
 
-    dialogLauncher = [] (juce::DialogWindow::LaunchOptions& options)
-    { options.launchAsync(); };
-
     for (auto* button : { &x2Button, &menuButton, &dphaseButton, &wphaseButton, &sidechainButton, &steppedButton, &abButton, &abCopyButton, &onoffButton, &delayposButton, &mubtnButton })
         button->setClickingTogglesState (true);
 
@@ -51,11 +48,21 @@ CorvaneAudioProcessorEditor::CorvaneAudioProcessorEditor (EditorInterface& p)
     applyInitialSize();
     addAndMakeVisible (panel);
 
-    locateUserGuides();
+    menu.onAbout = [this]
+    { showAboutWindow(); };
+    menu.onSetDefaultSize = [this]
+    { audioProcessor.getSettings().saveWindowSize (getWidth(), getHeight()); };
 
     presetBar.setMenuColour (juce::Colour (0xff555555));
+    presetBar.onPresetLoaded = [this]
+    { takeLoadedPresetIntoBothAbSlots(); };
     addAndMakeVisible (presetBar);
 
+    aboutWindow.onClose = [this]
+    {
+        setControlsVisible (true);
+        repaint();
+    };
     addChildComponent (aboutWindow);
 
     menuButtonLAF.setFlashMode (menuButton);
@@ -64,12 +71,12 @@ CorvaneAudioProcessorEditor::CorvaneAudioProcessorEditor (EditorInterface& p)
     menuButton.addListener (this);
     addAndMakeVisible (menuButton);
 
-    abButtonLAF.setMode (0);
+    abButtonLAF.setRole (ABPresetButtonLAF::Role::abSwitch);
     abButton.setLookAndFeel (&abButtonLAF);
     abButton.addListener (this);
     addAndMakeVisible (abButton);
 
-    abCopyButtonLAF.setMode (2);
+    abCopyButtonLAF.setRole (ABPresetButtonLAF::Role::copyButton);
     abCopyButton.setLookAndFeel (&abCopyButtonLAF);
     abCopyButton.addListener (this);
     addAndMakeVisible (abCopyButton);
@@ -150,7 +157,7 @@ void CorvaneAudioProcessorEditor::paint (juce::Graphics& g)
 
     const auto bounds = getLocalBounds().toFloat();
 
-    if (aboutWindow.aboutShown != 0)
+    if (aboutWindow.isShown())
     {
         if (blurredSnapshot.isValid())
             g.drawImage (blurredSnapshot, bounds, juce::RectanglePlacement::stretchToFit);
@@ -162,13 +169,6 @@ void CorvaneAudioProcessorEditor::paint (juce::Graphics& g)
     else
     {
         drawBackground (g);
-    }
-
-    if (aboutWindow.aboutShown != aboutWindow.appliedAboutShown)
-    {
-        hideAboutWindow (aboutWindow.aboutShown == 0);
-        aboutWindow.appliedAboutShown = aboutWindow.aboutShown;
-        repaint();
     }
 }
 
@@ -232,18 +232,17 @@ void CorvaneAudioProcessorEditor::preparePictures (juce::Graphics& g)
         } });
 }
 
-void CorvaneAudioProcessorEditor::followPresetBar()
+void CorvaneAudioProcessorEditor::takeLoadedPresetIntoBothAbSlots()
 {
     // A preset loaded or saved in the bar becomes both A/B slots, with A active.
-    if (presetBar.presetLoaded != 0)
-    {
-        presetBar.presetLoaded = 0;
-        audioProcessor.takeStateIntoBothAbSlots();
-        abButton.setToggleState (true, juce::dontSendNotification);
-        buttonClicked (&abButton);
-        storeVersion();
-    }
+    audioProcessor.takeStateIntoBothAbSlots();
+    abButton.setToggleState (true, juce::dontSendNotification);
+    buttonClicked (&abButton);
+    storeVersion();
+}
 
+void CorvaneAudioProcessorEditor::followPresetBar()
+{
     // The bar shows the modified marker when it paints; an edit it has not shown yet waits until the
     // window can be seen.
     const auto count = audioProcessor.getParameterChangeCount();
@@ -376,12 +375,12 @@ void CorvaneAudioProcessorEditor::buttonClicked (juce::Button* button)
 {
     if (button == &menuButton)
     {
-        createMenu().showMenuAsync (juce::PopupMenu::Options(),
-                                    [safeThis = SafePointer<CorvaneAudioProcessorEditor> (this)] (int result)
-                                    {
-                                        if (safeThis != nullptr)
-                                            safeThis->menuItemChosen (result);
-                                    });
+        menu.create().showMenuAsync (juce::PopupMenu::Options(),
+                                     [safeThis = SafePointer<CorvaneAudioProcessorEditor> (this)] (int result)
+                                     {
+                                         if (safeThis != nullptr)
+                                             safeThis->menu.itemChosen (result);
+                                     });
         repaint();
     }
     else if (button == &abButton)
@@ -488,13 +487,13 @@ void CorvaneAudioProcessorEditor::watchSampleRate()
 void CorvaneAudioProcessorEditor::followActiveAbSlot()
 {
     // The copy button points from the active slot to the other one.
-    const auto variant = audioProcessor.isAbSlotAActive() ? 0 : 1;
+    const auto direction = audioProcessor.isAbSlotAActive() ? ABPresetButtonLAF::CopyDirection::towardsB
+                                                            : ABPresetButtonLAF::CopyDirection::towardsA;
 
-    if (variant == shownAbCopyVariant)
+    if (direction == abCopyButtonLAF.getCopyDirection())
         return;
 
-    shownAbCopyVariant = variant;
-    abCopyButtonLAF.setVariant (variant);
+    abCopyButtonLAF.setCopyDirection (direction);
     abCopyButton.repaint();
 }
 
@@ -503,8 +502,8 @@ void CorvaneAudioProcessorEditor::showAboutWindow()
 {
     const auto snapshot = createComponentSnapshot (getLocalBounds(), true, 1.0f);
 
-    hideAboutWindow (aboutWindow.aboutShown == 0);
-    aboutWindow.aboutShown = 1;
+    aboutWindow.show();
+    setControlsVisible (false);
 
     blurredSnapshot = snapshot.createCopy();
     juce::ImageConvolutionKernel blur (7);
@@ -512,12 +511,6 @@ void CorvaneAudioProcessorEditor::showAboutWindow()
     blur.applyToImage (blurredSnapshot, snapshot, snapshot.getBounds());
 
     repaint();
-}
-
-void CorvaneAudioProcessorEditor::hideAboutWindow (bool controlsVisible)
-{
-    aboutWindow.setVisible (! controlsVisible);
-    setControlsVisible (controlsVisible);
 }
 
 void CorvaneAudioProcessorEditor::setControlsVisible (bool visible)
@@ -548,109 +541,6 @@ void CorvaneAudioProcessorEditor::requestDelayedRepaint()
 }
 
 //==============================================================================
-juce::PopupMenu CorvaneAudioProcessorEditor::createMenu()
-{
-    juce::PopupMenu menu;
-    menu.addItem (aboutItem, "About");
-
-    juce::PopupMenu guides;
-    guides.addItem (englishGuideItem, "English");
-    guides.addItem (germanGuideItem, "Deutsch");
-    menu.addSubMenu ("User Guide", guides);
-
-    menu.addItem (setDefaultSizeItem, "Set Default Size");
-
-    juce::PopupMenu::Item mu ("MU");
-    mu.itemID = muItem;
-    mu.isTicked = mubtnButton.getToggleState();
-    mu.action = [safeThis = SafePointer<CorvaneAudioProcessorEditor> (this)]
-    {
-        if (safeThis != nullptr)
-            safeThis->mubtnButton.triggerClick();
-    };
-    menu.addItem (std::move (mu));
-
-    juce::PopupMenu delay;
-    delay.addItem (delayWetItem, "WET", true, ! delayposButton.getToggleState());
-    delay.addItem (delayDryItem, "DRY", true, delayposButton.getToggleState());
-    menu.addSubMenu ("Delay on =>", delay);
-
-    return menu;
-}
-
-void CorvaneAudioProcessorEditor::menuItemChosen (int result)
-{
-    switch (result)
-    {
-        case aboutItem:
-            showAboutWindow();
-            break;
-
-        case englishGuideItem:
-            openUserGuide (englishUserGuide);
-            break;
-
-        case germanGuideItem:
-            openUserGuide (germanUserGuide);
-            break;
-
-        case setDefaultSizeItem:
-            audioProcessor.getSettings().saveWindowSize (getWidth(), getHeight());
-            break;
-
-        case delayWetItem:
-            if (delayposButton.getToggleState())
-                delayposButton.triggerClick();
-            break;
-
-        case delayDryItem:
-            if (! delayposButton.getToggleState())
-                delayposButton.triggerClick();
-            break;
-
-        default: // "MU" has clicked its switch through its own action; 0 is a dismissed menu.
-            break;
-    }
-}
-
-void CorvaneAudioProcessorEditor::locateUserGuides (const juce::File& documentsFolder)
-{
-    const auto folder = documentsFolder.getChildFile ("Vandrell/Corvane/User Guide");
-    englishUserGuide = folder.getChildFile ("Corvane User Manual.pdf");
-    germanUserGuide = folder.getChildFile ("Corvane User Manual Deutsch.pdf");
-}
-
-void CorvaneAudioProcessorEditor::openUserGuide (const juce::File& guide)
-{
-    if (guide.getFullPathName().isEmpty() || ! guide.existsAsFile())
-    {
-        showMissingFileWarning();
-        return;
-    }
-
-    // The desktop's opener gets the path as its one argument: no shell reads it, and the document is
-    // opened, never run, whatever its permission bits. Failing to open it is not reported.
-    guideOpener.open (guide.getFullPathName());
-}
-
-void CorvaneAudioProcessorEditor::showMissingFileWarning()
-{
-    auto message = std::make_unique<juce::Label>();
-    message->setText ("File does not exist!", juce::dontSendNotification);
-    message->setJustificationType (juce::Justification::centred);
-    message->setColour (juce::Label::textColourId, juce::Colour (0xfff5f5f5));
-    message->setSize (300, 200);
-
-    juce::DialogWindow::LaunchOptions options;
-    options.content.setOwned (message.release());
-    options.dialogTitle = "WARNING";
-    options.dialogBackgroundColour = juce::Colour (0xff555555);
-    options.escapeKeyTriggersCloseButton = true;
-    options.useNativeTitleBar = true;
-    options.resizable = true;
-    options.componentToCentreAround = nullptr;
-    dialogLauncher (options);
-}
 
 juce::Button& CorvaneAudioProcessorEditor::getTopRowButton (const juce::String& name)
 {

@@ -9,7 +9,7 @@
 #include "gui/panel/MainPanel.h"
 #include "gui/presets/PresetBar.h"
 #include "gui/window/AboutOverlay.h"
-#include "gui/window/DesktopOpener.h"
+#include "gui/window/EditorMenu.h"
 #include "gui/window/WindowPoll.h"
 #include "gui/window/WindowSizeStore.h"
 
@@ -54,7 +54,6 @@ public:
     bool arePicturesInUse() const noexcept { return pictureLease != nullptr; }
 
     void showAboutWindow();
-    void hideAboutWindow (bool controlsVisible);
     void setControlsVisible (bool visible);
     void storeVersion();
     void requestDelayedRepaint();
@@ -62,40 +61,7 @@ public:
     void updateResizeLimits();
 
     //==============================================================================
-    // The menu behind the menu button.
-    enum MenuItem
-    {
-        aboutItem = 1,
-        englishGuideItem,
-        germanGuideItem,
-        setDefaultSizeItem,
-        muItem,
-        delayWetItem,
-        delayDryItem
-    };
-
-    juce::PopupMenu createMenu();
-    void menuItemChosen (int result);
-
-    /** Finds the two user guides under the given documents folder (the machine's shared one by default). */
-    void locateUserGuides (const juce::File& documentsFolder = juce::File::getSpecialLocation (juce::File::commonDocumentsDirectory));
-
-    const juce::File& getEnglishUserGuide() const noexcept { return englishUserGuide; }
-    const juce::File& getGermanUserGuide() const noexcept { return germanUserGuide; }
-
-    /** Starts a program with its argument list (program first), without a shell; false when it could not
-        be started. The default starts it detached (DesktopOpener); tests put their own in its place. */
-    using ProcessLauncher = DesktopOpener::StartFunction;
-    void setProcessLauncher (ProcessLauncher launcher) { guideOpener.setStartFunction (std::move (launcher)); }
-
-    /** Shows a dialog window; by default the framework's asynchronous launch. Tests look at the options
-        instead. */
-    using DialogLauncher = std::function<void (juce::DialogWindow::LaunchOptions&)>;
-    void setDialogLauncher (DialogLauncher launcher) { dialogLauncher = std::move (launcher); }
-
-    /** Opens an existing document with the desktop's default application; anything else gets the
-        "File does not exist!" warning. */
-    void openUserGuide (const juce::File& guide);
+    EditorMenu& getMenu() noexcept { return menu; }
 
     //==============================================================================
     /** The largest pixel size the window may take, from the displays' user areas. */
@@ -124,9 +90,9 @@ private:
     void drawBackground (juce::Graphics&);
     void preparePictures (juce::Graphics&);
     void watchSampleRate();
+    void takeLoadedPresetIntoBothAbSlots();
     void followPresetBar();
     void followActiveAbSlot();
-    void showMissingFileWarning();
 
     const float baseWidth = 839.0f, baseHeight = 563.0f;
 
@@ -154,7 +120,6 @@ private:
     juce::ToggleButton abButton, abCopyButton, onoffButton;
 
     juce::ToggleButton delayposButton;
-    juce::File englishUserGuide, germanUserGuide;
 
     EditorInterface& audioProcessor;
     MainPanel panel;
@@ -165,9 +130,7 @@ private:
     std::unique_ptr<juce::SliderParameterAttachment> oversampletypeAttachment;
     std::unique_ptr<ButtonAttachment> onoffAttachment, mubtnAttachment, delayposAttachment;
 
-    int shownAbCopyVariant = -1;
-    DesktopOpener guideOpener;
-    DialogLauncher dialogLauncher;
+    EditorMenu menu { mubtnButton, delayposButton };
     bool everSeen = false;
     WindowPoll windowPoll { *this };
 

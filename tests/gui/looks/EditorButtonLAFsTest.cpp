@@ -43,59 +43,54 @@ TEST (OversamplingButtonLAF, ShowsTheOnPictureWhileOnAndTheOffPictureWhileOff)
 }
 
 //==============================================================================
-TEST (ABPresetButtonLAF, ChoosesItsPicturesByModeAndVariant)
+TEST (ABPresetButtonLAF, ChoosesItsPicturesByRoleAndCopyDirection)
 {
-    const GuiImages::EmbeddedPng* none = nullptr;
+    using Role = ABPresetButtonLAF::Role;
+    using Direction = ABPresetButtonLAF::CopyDirection;
+
     const struct
     {
-        int mode, variant;
+        Role role;
+        Direction direction;
         bool on;
-        const GuiImages::EmbeddedPng* picture;
+        GuiImages::AbButtonImage picture;
     } cases[] = {
-        { 0, 0, true, &GuiImages::abButtonImages[GuiImages::abWideOn] },
-        { 0, 1, false, &GuiImages::abButtonImages[GuiImages::abWideOff] },
-        { 2, 0, true, &GuiImages::abButtonImages[GuiImages::abCopyToBOff] }, // no flash: off whatever the state
-        { 2, 1, false, &GuiImages::abButtonImages[GuiImages::abCopyToAOff] },
-        { 1, 0, true, none }, // mode 1 has no pictures of its own
-        { 2, 5, true, none }, // nor has variant 5
+        { Role::abSwitch, Direction::towardsB, true, GuiImages::abWideOn },
+        { Role::abSwitch, Direction::towardsA, false, GuiImages::abWideOff },
+        { Role::copyButton, Direction::towardsB, true, GuiImages::abCopyToBOff }, // no flash: off whatever the state
+        { Role::copyButton, Direction::towardsA, false, GuiImages::abCopyToAOff },
     };
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE ("mode " + juce::String (c.mode) + " variant " + juce::String (c.variant));
+        SCOPED_TRACE ("case " + juce::String ((int) (&c - cases)));
         ABPresetButtonLAF laf;
-        laf.mode = c.mode; // as the editor sets it, before the first picture set
-        laf.setVariant (c.variant);
+        laf.setRole (c.role);
+        laf.setCopyDirection (c.direction);
         Drawn<juce::ToggleButton> ab (laf, 48, 19);
         ab.control.setToggleState (c.on, juce::dontSendNotification);
-
-        if (c.picture == nullptr)
-            EXPECT_TRUE (isBlank (render (ab.control)));
-        else
-            EXPECT_TRUE (samePixels (render (ab.control), over (*c.picture, ab.control)));
+        EXPECT_TRUE (samePixels (render (ab.control), over (GuiImages::abButtonImages[c.picture], ab.control)));
     }
 }
 
-TEST (ABPresetButtonLAF, AnUnknownCombinationKeepsThePicturesAndAnUnknownModeDrawsNothing)
+TEST (ABPresetButtonLAF, DrawsNothingUntilItsRoleIsSetAndFollowsAChangeOfDirection)
 {
     ABPresetButtonLAF laf;
-    laf.setMode (2);
-    laf.setVariant (1);
     Drawn<juce::ToggleButton> copy (laf, 31, 19);
+    EXPECT_TRUE (isBlank (render (copy.control)));
 
-    laf.variant = 7;
-    laf.setImageSet();
+    laf.setRole (ABPresetButtonLAF::Role::copyButton);
+    laf.setCopyDirection (ABPresetButtonLAF::CopyDirection::towardsA);
     EXPECT_TRUE (samePixels (render (copy.control), over (GuiImages::abButtonImages[GuiImages::abCopyToAOff], copy.control)));
 
-    laf.mode = 3;
-    EXPECT_TRUE (isBlank (render (copy.control)));
+    laf.setCopyDirection (ABPresetButtonLAF::CopyDirection::towardsB);
+    EXPECT_TRUE (samePixels (render (copy.control), over (GuiImages::abButtonImages[GuiImages::abCopyToBOff], copy.control)));
 }
 
 TEST (ABPresetButtonLAF, ACopyButtonFlashesOnForOnePeriod)
 {
     ABPresetButtonLAF laf;
-    laf.setMode (2);
-    laf.setVariant (0);
+    laf.setRole (ABPresetButtonLAF::Role::copyButton);
     Drawn<juce::ToggleButton> copy (laf, 31, 19);
     const auto on = over (GuiImages::abButtonImages[GuiImages::abCopyToBOn], copy.control);
     const auto off = over (GuiImages::abButtonImages[GuiImages::abCopyToBOff], copy.control);

@@ -142,6 +142,8 @@ protected:
 
         bar = std::make_unique<PresetBar> (*processor);
         bar->setSize (330, 19);
+        bar->onPresetLoaded = [this]
+        { ++presetsLoaded; };
         bar->stopTimer(); // the tests tick it themselves
         bar->chooseFileToSave = [this] (const juce::File& startingFile, std::function<void (const juce::File&)> onChosen)
         {
@@ -183,7 +185,7 @@ protected:
 
     void selectFromList (int id)
     {
-        bar->getMenuLook().popupShown = 1;
+        bar->getMenuLook().onPopupShown();
         bar->getComboBox().setSelectedId (id, juce::sendNotificationSync);
     }
 
@@ -194,6 +196,7 @@ protected:
     const juce::File presetFolder = scratch.getProcessorFolders().presetFolder;
     std::unique_ptr<CorvaneAudioProcessor> processor;
     std::unique_ptr<PresetBar> bar;
+    int presetsLoaded = 0; // calls of the bar's onPresetLoaded
 
     juce::File chosenFile, chooserStart;
     int boxAnswer = 1;
@@ -233,11 +236,11 @@ TEST_F (PresetBarTest, SelectionLoadsOnlyOnceTheListHasBeenShown)
     EXPECT_EQ (mix(), 0.0f);
     EXPECT_EQ (bar->getComboBox().getSelectedId(), 1);
     EXPECT_EQ (processor->getPresetIndex(), 0);
-    EXPECT_EQ (bar->presetLoaded, 0);
+    EXPECT_EQ (presetsLoaded, 0);
 
     selectFromList (2);
     EXPECT_FLOAT_EQ (mix(), 0.25f);
-    EXPECT_EQ (bar->presetLoaded, 1);
+    EXPECT_EQ (presetsLoaded, 1);
     EXPECT_EQ (bar->getModifiedFlag(), 0);
     EXPECT_EQ (bar->getPresetName(), "A");
     EXPECT_EQ (processor->getParameterChangeCount(), 0);
@@ -323,7 +326,7 @@ TEST_F (PresetBarTest, ArrowsStepThroughTheListAndStopAtItsEnds)
         pumpMessages();
     }
 
-    EXPECT_EQ (bar->getMenuLook().popupShown, 1);
+    EXPECT_TRUE (bar->hasUserChosen());
 }
 
 TEST_F (PresetBarTest, SaveWritesTheStateIntoTheFileTheSelectedItemWasListedFrom)
@@ -341,7 +344,7 @@ TEST_F (PresetBarTest, SaveWritesTheStateIntoTheFileTheSelectedItemWasListedFrom
     setMix (0.6f);
     paintBar();
     EXPECT_EQ (bar->getModifiedFlag(), 1);
-    bar->presetLoaded = 0;
+    presetsLoaded = 0;
 
     click (bar->getSaveButton());
 
@@ -350,7 +353,7 @@ TEST_F (PresetBarTest, SaveWritesTheStateIntoTheFileTheSelectedItemWasListedFrom
     EXPECT_FLOAT_EQ (mixInFile (intruder), 0.75f);
     EXPECT_EQ (bar->getModifiedFlag(), 0);
     EXPECT_EQ (processor->getParameterChangeCount(), 0);
-    EXPECT_EQ (bar->presetLoaded, 1);
+    EXPECT_EQ (presetsLoaded, 1);
     EXPECT_TRUE (shownBoxes.empty());
 }
 
@@ -373,7 +376,7 @@ TEST_F (PresetBarTest, SaveIntoAnUnwritableFileShowsTheErrorAndKeepsTheMarker)
     setMix (0.6f);
     paintBar();
     ASSERT_EQ (bar->getModifiedFlag(), 1);
-    bar->presetLoaded = 0;
+    presetsLoaded = 0;
 
     click (bar->getSaveButton());
 
@@ -388,7 +391,7 @@ TEST_F (PresetBarTest, SaveIntoAnUnwritableFileShowsTheErrorAndKeepsTheMarker)
     file.loadFileAsData (after);
     EXPECT_EQ (after, before);
     EXPECT_EQ (bar->getModifiedFlag(), 1);
-    EXPECT_EQ (bar->presetLoaded, 0);
+    EXPECT_EQ (presetsLoaded, 0);
     EXPECT_GT (processor->getParameterChangeCount(), 0);
 }
 
@@ -789,7 +792,7 @@ TEST_F (PresetBarTest, AnEmptyFolderListsNothingSavesNothingAndStepsNowhere)
     EXPECT_EQ (bar->getComboBox().getSelectedId(), 0);
     EXPECT_FALSE (presetFolder.exists() && presetFolder.getNumberOfChildFiles (juce::File::findFilesAndDirectories) > 0);
     EXPECT_TRUE (shownBoxes.empty());
-    EXPECT_EQ (bar->presetLoaded, 0);
+    EXPECT_EQ (presetsLoaded, 0);
     EXPECT_FLOAT_EQ (mix(), 0.5f);
 }
 

@@ -33,11 +33,13 @@ TEST (PresetListLAF, RowsAreFilledWithTheMenuColourAndMarkTheListAsShown)
     for (const bool isSeparator : { false, true })
     {
         PresetListLAF look;
-        ASSERT_EQ (look.popupShown, 0);
+        auto rowsShown = 0;
+        look.onPopupShown = [&rowsShown]
+        { ++rowsShown; };
 
         // Before the bar sets a colour the row stays transparent.
         EXPECT_EQ (drawRow (look, isSeparator, false).getPixelAt (0, 0).getAlpha(), 0);
-        EXPECT_EQ (look.popupShown, 1);
+        EXPECT_EQ (rowsShown, 1);
 
         look.menuColour = menuGrey;
         const auto row = drawRow (look, isSeparator, false);

@@ -26,7 +26,7 @@ protected:
 
         const auto w = (int) (0.7f * 839.0f), h = (int) (0.3f * 839.0f);
         window->setBounds ((int) (0.5f * 839.0f) - w / 2, (int) (0.5f * 563.0f) - h / 2, w, h);
-        window->aboutShown = 1;
+        window->show();
     }
 
     ScratchFolder scratch { "corvane-about" };
@@ -83,7 +83,7 @@ TEST_F (AboutWindowTest, ClickOutsideTheLinkClosesTheWindowAClickOnTheLinkDoesNo
     window->closeButton.triggerClick();
     pumpMessages();
     EXPECT_FALSE (window->isVisible());
-    EXPECT_EQ (window->aboutShown, 0);
+    EXPECT_FALSE (window->isShown());
 }
 
 TEST_F (AboutWindowTest, LinkOpensTheMakersAddressWithTheDesktopsOpener)

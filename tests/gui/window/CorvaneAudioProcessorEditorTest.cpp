@@ -436,7 +436,7 @@ TEST_F (EditorTest, APresetChosenInTheBarKeepsEveryValueItHolds)
     ASSERT_EQ (bar.getComboBox().getSelectedId(), 1);
 
     // Chosen from the list, as its only item.
-    bar.getMenuLook().popupShown = 1;
+    bar.getMenuLook().onPopupShown();
     bar.comboBoxChanged (&bar.getComboBox());
     pumpMessages (200);
 
@@ -573,7 +573,7 @@ TEST_F (EditorTest, CopyButtonPointsFromTheActiveSlotAndCopiesIntoTheOther)
 {
     fillBothSlots();
     auto& e = openEditor();
-    EXPECT_EQ (e.getAbCopyButtonLookAndFeel().variant, 0) << "A active: copy towards B";
+    EXPECT_EQ (e.getAbCopyButtonLookAndFeel().getCopyDirection(), ABPresetButtonLAF::CopyDirection::towardsB) << "A active: copy towards B";
 
     setPlain ("mix", 0.7f);
     e.getTopRowButton ("abCopy").setToggleState (! e.getTopRowButton ("abCopy").getToggleState(), juce::sendNotificationSync);
@@ -585,7 +585,7 @@ TEST_F (EditorTest, CopyButtonPointsFromTheActiveSlotAndCopiesIntoTheOther)
     EXPECT_FLOAT_EQ (getPlain ("mix"), 0.7f) << "B holds the copy";
     // The window's poll follows the active slot (this window is never shown, so the test ticks it).
     e.pollDisplays();
-    EXPECT_EQ (e.getAbCopyButtonLookAndFeel().variant, 1) << "B active: copy towards A";
+    EXPECT_EQ (e.getAbCopyButtonLookAndFeel().getCopyDirection(), ABPresetButtonLAF::CopyDirection::towardsA) << "B active: copy towards A";
 }
 
 //==============================================================================
@@ -597,7 +597,7 @@ TEST_F (EditorTest, MenuEntriesAndTheirTicks)
     {
         juce::StringArray entries;
 
-        const auto menu = e.createMenu();
+        const auto menu = e.getMenu().create();
 
         for (juce::PopupMenu::MenuItemIterator it (menu, true); it.next();)
         {
@@ -622,13 +622,13 @@ TEST_F (EditorTest, MuEntryClicksItsSwitchWhateverItsTick)
 
     for (const auto expected : { 1.0f, 0.0f })
     {
-        const auto menu = e.createMenu();
+        const auto menu = e.getMenu().create();
 
         for (juce::PopupMenu::MenuItemIterator it (menu, true); it.next();)
             if (it.getItem().text == "MU")
                 it.getItem().action();
 
-        e.menuItemChosen (CorvaneAudioProcessorEditor::muItem);
+        e.getMenu().itemChosen (EditorMenu::muItem);
         ASSERT_TRUE (pumpUntil ([this, expected]
                                 { return getPlain ("mubtn") == expected; }));
     }
@@ -639,23 +639,23 @@ TEST_F (EditorTest, DelayEntriesSelectThePositionAndTheTickedOneChangesNothing)
     auto& e = openEditor();
     ASSERT_EQ (getPlain ("delaypos"), 0.0f);
 
-    e.menuItemChosen (CorvaneAudioProcessorEditor::delayWetItem);
+    e.getMenu().itemChosen (EditorMenu::delayWetItem);
     pumpMessages (60);
     EXPECT_EQ (getPlain ("delaypos"), 0.0f) << "WET is already ticked";
 
-    e.menuItemChosen (CorvaneAudioProcessorEditor::delayDryItem);
+    e.getMenu().itemChosen (EditorMenu::delayDryItem);
     ASSERT_TRUE (pumpUntil ([this]
                             { return getPlain ("delaypos") == 1.0f; }));
 
-    e.menuItemChosen (CorvaneAudioProcessorEditor::delayDryItem);
+    e.getMenu().itemChosen (EditorMenu::delayDryItem);
     pumpMessages (60);
     EXPECT_EQ (getPlain ("delaypos"), 1.0f) << "DRY is already ticked";
 
-    e.menuItemChosen (CorvaneAudioProcessorEditor::delayWetItem);
+    e.getMenu().itemChosen (EditorMenu::delayWetItem);
     ASSERT_TRUE (pumpUntil ([this]
                             { return getPlain ("delaypos") == 0.0f; }));
 
-    e.menuItemChosen (0); // a dismissed menu
+    e.getMenu().itemChosen (0); // a dismissed menu
     pumpMessages (60);
     EXPECT_EQ (getPlain ("delaypos"), 0.0f);
 }
@@ -664,7 +664,7 @@ TEST_F (EditorTest, SetDefaultSizeRoundTripsThroughTheSettingsFile)
 {
     auto& e = openEditor();
     e.setSize (1000, 671);
-    e.menuItemChosen (CorvaneAudioProcessorEditor::setDefaultSizeItem);
+    e.getMenu().itemChosen (EditorMenu::setDefaultSizeItem);
 
     // This instance keeps what it read; the next one starts at the stored size.
     EXPECT_EQ (processor->getSettings().getWindowWidth(), -99);
@@ -682,18 +682,18 @@ TEST_F (EditorTest, SetDefaultSizeRoundTripsThroughTheSettingsFile)
 TEST_F (EditorTest, MissingGuideOrAFolderOfItsNameGivesTheWarning)
 {
     auto& e = openEditor();
-    e.locateUserGuides (scratch.getRoot().getChildFile ("Documents"));
-    ASSERT_TRUE (e.getEnglishUserGuide().create());
+    e.getMenu().locateUserGuides (scratch.getRoot().getChildFile ("Documents"));
+    ASSERT_TRUE (e.getMenu().getEnglishUserGuide().create());
 
     juce::StringArray launched;
-    e.setProcessLauncher ([&launched] (const juce::StringArray& arguments)
-                          {
+    e.getMenu().setProcessLauncher ([&launched] (const juce::StringArray& arguments)
+                                    {
         launched.addArray (arguments);
         return true; });
 
     int warnings = 0;
-    e.setDialogLauncher ([&warnings] (juce::DialogWindow::LaunchOptions& options)
-                         {
+    e.getMenu().setDialogLauncher ([&warnings] (juce::DialogWindow::LaunchOptions& options)
+                                   {
         ++warnings;
         EXPECT_EQ (options.dialogTitle, "WARNING");
         EXPECT_EQ (options.dialogBackgroundColour, juce::Colour (0xff555555));
@@ -712,12 +712,12 @@ TEST_F (EditorTest, MissingGuideOrAFolderOfItsNameGivesTheWarning)
         EXPECT_EQ (label->findColour (juce::Label::textColourId), juce::Colour (0xfff5f5f5)); });
 
     // Only the English guide is there: first a folder with the German one's name, then nothing at all.
-    ASSERT_TRUE (e.getGermanUserGuide().createDirectory());
-    e.menuItemChosen (CorvaneAudioProcessorEditor::germanGuideItem);
+    ASSERT_TRUE (e.getMenu().getGermanUserGuide().createDirectory());
+    e.getMenu().itemChosen (EditorMenu::germanGuideItem);
     EXPECT_EQ (warnings, 1);
 
-    ASSERT_TRUE (e.getGermanUserGuide().deleteRecursively());
-    e.menuItemChosen (CorvaneAudioProcessorEditor::germanGuideItem);
+    ASSERT_TRUE (e.getMenu().getGermanUserGuide().deleteRecursively());
+    e.getMenu().itemChosen (EditorMenu::germanGuideItem);
     EXPECT_EQ (warnings, 2);
 
     EXPECT_TRUE (launched.isEmpty()) << "nothing is started for a missing guide";
@@ -728,16 +728,16 @@ TEST_F (EditorTest, EachInstalledGuideIsOpenedByTheDesktopWithItsPathAsTheOnlyAr
     auto& e = openEditor();
     // A folder name a shell would act on: it must reach the opener unchanged.
     const auto documents = scratch.getRoot().getChildFile ("Docs; touch pwned $(id) `x` 'q'");
-    e.locateUserGuides (documents);
+    e.getMenu().locateUserGuides (documents);
 
     juce::Array<juce::StringArray> launches;
-    e.setProcessLauncher ([&launches] (const juce::StringArray& arguments)
-                          {
+    e.getMenu().setProcessLauncher ([&launches] (const juce::StringArray& arguments)
+                                    {
         launches.add (arguments);
         return true; });
     int warnings = 0;
-    e.setDialogLauncher ([&warnings] (juce::DialogWindow::LaunchOptions&)
-                         { ++warnings; });
+    e.getMenu().setDialogLauncher ([&warnings] (juce::DialogWindow::LaunchOptions&)
+                                   { ++warnings; });
 
     struct Language
     {
@@ -747,8 +747,8 @@ TEST_F (EditorTest, EachInstalledGuideIsOpenedByTheDesktopWithItsPathAsTheOnlyAr
     };
 
     const Language languages[] = {
-        { CorvaneAudioProcessorEditor::englishGuideItem, "Corvane User Manual.pdf", e.getEnglishUserGuide() },
-        { CorvaneAudioProcessorEditor::germanGuideItem, "Corvane User Manual Deutsch.pdf", e.getGermanUserGuide() },
+        { EditorMenu::englishGuideItem, "Corvane User Manual.pdf", e.getMenu().getEnglishUserGuide() },
+        { EditorMenu::germanGuideItem, "Corvane User Manual Deutsch.pdf", e.getMenu().getGermanUserGuide() },
     };
 
     for (const auto& language : languages)
@@ -769,7 +769,7 @@ TEST_F (EditorTest, EachInstalledGuideIsOpenedByTheDesktopWithItsPathAsTheOnlyAr
         ASSERT_TRUE (installed.setExecutePermission (true));
 
         launches.clear();
-        e.menuItemChosen (language.menuItem);
+        e.getMenu().itemChosen (language.menuItem);
 
         ASSERT_EQ (launches.size(), 1);
         EXPECT_EQ (launches[0], juce::StringArray ("xdg-open", installed.getFullPathName()));
@@ -784,8 +784,8 @@ TEST_F (EditorTest, GuidesLiveUnderTheCommonDocumentsFolder)
 {
     auto& e = openEditor();
     const auto common = juce::File::getSpecialLocation (juce::File::commonDocumentsDirectory);
-    EXPECT_EQ (e.getEnglishUserGuide(), common.getChildFile ("Vandrell/Corvane/User Guide/Corvane User Manual.pdf"));
-    EXPECT_EQ (e.getGermanUserGuide(), common.getChildFile ("Vandrell/Corvane/User Guide/Corvane User Manual Deutsch.pdf"));
+    EXPECT_EQ (e.getMenu().getEnglishUserGuide(), common.getChildFile ("Vandrell/Corvane/User Guide/Corvane User Manual.pdf"));
+    EXPECT_EQ (e.getMenu().getGermanUserGuide(), common.getChildFile ("Vandrell/Corvane/User Guide/Corvane User Manual Deutsch.pdf"));
 }
 
 //==============================================================================
@@ -795,8 +795,8 @@ TEST_F (EditorTest, AboutOverlayHidesTheControlsUntilItIsClosed)
     auto& about = e.getAboutWindow();
     juce::Image canvas (juce::Image::ARGB, 839, 563, true);
 
-    e.menuItemChosen (CorvaneAudioProcessorEditor::aboutItem);
-    EXPECT_EQ (about.aboutShown, 1);
+    e.getMenu().itemChosen (EditorMenu::aboutItem);
+    EXPECT_TRUE (about.isShown());
 
     {
         juce::Graphics g (canvas);
@@ -809,9 +809,10 @@ TEST_F (EditorTest, AboutOverlayHidesTheControlsUntilItIsClosed)
     EXPECT_FALSE (e.getTopRowButton ("menu").isVisible());
     EXPECT_FALSE (e.getTopRowButton ("ab").isVisible());
 
-    // The window's close action.
-    about.setVisible (false);
-    about.aboutShown = 0;
+    // A click on the window closes it.
+    about.closeButton.triggerClick();
+    pumpMessages (50);
+    EXPECT_FALSE (about.isShown());
 
     {
         juce::Graphics g (canvas);
@@ -836,10 +837,8 @@ TEST_F (EditorTest, PresetLoadedInTheBarFillsBothSlotsWithAActive)
                             { return ! processor->isAbSlotAActive(); }));
 
     setPlain ("mix", 0.9f);
-    e.getPresetBar().presetLoaded = 1;
-    e.pollDisplays();
+    e.getPresetBar().onPresetLoaded();
 
-    EXPECT_EQ (e.getPresetBar().presetLoaded, 0);
     EXPECT_TRUE (processor->isAbSlotAActive());
     EXPECT_TRUE (e.getTopRowButton ("ab").getToggleState());
     EXPECT_EQ (e.getPresetBar().getStateValue ("ver", "VERSION").toString(), "1.1.0");

@@ -123,11 +123,11 @@ TEST_F (DesktopOpenerTest, GuideOpenedThenWindowClosedWhileTheOpenerRunsLeavesNo
 {
     auto editor = std::make_unique<CorvaneAudioProcessorEditor> (*processor);
     // A folder name a shell would act on reaches the opener unchanged.
-    editor->locateUserGuides (scratch.getRoot().getChildFile ("Docs; touch pwned $(id)"));
-    const auto guide = editor->getEnglishUserGuide();
+    editor->getMenu().locateUserGuides (scratch.getRoot().getChildFile ("Docs; touch pwned $(id)"));
+    const auto guide = editor->getMenu().getEnglishUserGuide();
     ASSERT_TRUE (guide.create());
 
-    editor->menuItemChosen (CorvaneAudioProcessorEditor::englishGuideItem);
+    editor->getMenu().itemChosen (EditorMenu::englishGuideItem);
     processor->editorBeingDeleted (editor.get());
     editor.reset();
 

@@ -62,8 +62,6 @@ TEST_F (EditorOverlayScreenshotTest, AboutOverlay)
 {
     editor->showAboutWindow();
 
-    // The editor applies the About window's flag when it paints.
-    editor->createComponentSnapshot (editor->getLocalBounds());
     const auto shot = editor->createComponentSnapshot (editor->getLocalBounds());
 
     EXPECT_TRUE (editor->getAboutWindow().isVisible());
@@ -78,7 +76,7 @@ TEST_F (EditorOverlayScreenshotTest, DroppedDownPresetList)
     auto& bar = editor->getPresetBar();
     auto& box = bar.getComboBox();
     ASSERT_EQ (box.getNumItems(), 8);
-    ASSERT_EQ (bar.getMenuLook().popupShown, 0);
+    ASSERT_FALSE (bar.hasUserChosen());
 
     // The list the box pops up, with its look and its options, opened inside the editor instead of in a
     // window of its own (a bare X server has no window manager for the framework's window hints).
@@ -98,7 +96,7 @@ TEST_F (EditorOverlayScreenshotTest, DroppedDownPresetList)
     const auto shot = editor->createComponentSnapshot (editor->getLocalBounds());
 
     // Drawing the rows is what lets a choice in the list load a preset.
-    EXPECT_EQ (bar.getMenuLook().popupShown, 1);
+    EXPECT_TRUE (bar.hasUserChosen());
 
     savePng (shot, "editor-preset-list.png");
 }
