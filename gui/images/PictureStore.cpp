@@ -191,22 +191,8 @@ void PictureStore::gatherAndDecode (Lease& lease, const std::function<void()>& p
         useFromLease (&lease, request.key);
 
     // What the window drew at its former size or scale goes at once, unless another window draws it.
-    const auto isDropped = [&] (const Picture& p)
-    {
-        const auto in = [&p] (const std::vector<Key>& keys)
-        { return std::find (keys.begin(), keys.end(), p.key) != keys.end(); };
-
-        return in (previous) && std::none_of (leases.begin(), leases.end(), [&] (const Lease* l)
-                                              { return in (l->keys); });
-    };
-
-    const auto dropped = std::remove_if (pictures.begin(), pictures.end(), isDropped);
-
-    if (dropped != pictures.end())
-    {
-        pictures.erase (dropped, pictures.end());
-        returnFreedMemory();
-    }
+    freePicturesWhere ([&] (const Picture& p)
+                       { return std::find (previous.begin(), previous.end(), p.key) != previous.end() && ! isLeased (p.key); });
 
     scheduleRelease();
 }
@@ -401,18 +387,23 @@ void PictureStore::timerCallback()
 
 void PictureStore::releaseUnused()
 {
-    const auto isUsed = [this] (const Picture& p)
-    {
-        return std::any_of (leases.begin(), leases.end(), [&] (const Lease* lease)
-                            { return std::find (lease->keys.begin(), lease->keys.end(), p.key) != lease->keys.end(); });
-    };
+    freePicturesWhere ([this] (const Picture& p)
+                       { return ! isLeased (p.key); });
+}
 
-    const auto unused = std::remove_if (pictures.begin(), pictures.end(), [&] (const Picture& p)
-                                        { return ! isUsed (p); });
+bool PictureStore::isLeased (const Key& key) const
+{
+    return std::any_of (leases.begin(), leases.end(), [&] (const Lease* lease)
+                        { return std::find (lease->keys.begin(), lease->keys.end(), key) != lease->keys.end(); });
+}
 
-    if (unused != pictures.end())
+void PictureStore::freePicturesWhere (const std::function<bool (const Picture&)>& shouldGo)
+{
+    const auto gone = std::remove_if (pictures.begin(), pictures.end(), shouldGo);
+
+    if (gone != pictures.end())
     {
-        pictures.erase (unused, pictures.end());
+        pictures.erase (gone, pictures.end());
         returnFreedMemory();
     }
 }

@@ -137,6 +137,8 @@ private:
     void decodeMissing (const std::vector<Request>&);
     void startFinishing();
     Picture* find (const Key&);
+    bool isLeased (const Key&) const;
+    void freePicturesWhere (const std::function<bool (const Picture&)>&); // and hands the memory back
 
     /** The frames a paint did not draw, scaled a slice at a time after it. */
     struct Finishing
