@@ -4,6 +4,7 @@
 #include "core/ParameterIDs.h"
 #include "core/SafeFileIO.h"
 #include "gui/images/GuiImages.h"
+#include "gui/window/ScreenVisibility.h"
 
 PresetBar::PresetBar (EditorInterface& p)
     : corvaneProcessor (p)
@@ -414,7 +415,11 @@ void PresetBar::paint (juce::Graphics& g)
     drawPicture (nextButton.isDown() ? GuiImages::nextHoverImage : GuiImages::nextImage, nextArea);
     drawPicture (prevButton.isDown() ? GuiImages::prevHoverImage : GuiImages::prevImage, prevArea);
 
-    if (corvaneProcessor.getParameterChangeCount() > 0 && justLoaded == 0)
+    // The framework also paints a window its host has hidden: an edit made meanwhile is marked when
+    // someone can see the mark appear.
+    const auto canBeSeen = getPeer() == nullptr || ScreenVisibility::isOnScreen (*this);
+
+    if (corvaneProcessor.getParameterChangeCount() > 0 && justLoaded == 0 && canBeSeen)
         setModifiedFlag (1);
 
     if (getModifiedFlag() != 0)
