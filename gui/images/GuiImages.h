@@ -16,12 +16,12 @@ struct EmbeddedPng
     juce::Image load() const;
 };
 
-// Strips of the controls that have a look of their own.
+// The strips of the looks that draw every control they serve from the same strip, and the curve selectors' glow.
 extern const EmbeddedPng driveKnobStrip, threeStateStrip, delayKnobStrip, peakNotchOverlay;
 
-// The strips of a look that draws several controls, by what they show. Each family's values index its table;
-// the embedded files keep their numbered names (envKnobStrip0, filterKnobStrip0, ledRingStrip4 ...), given
-// beside each value.
+// Families of strips, one strip for each section a look serves, named by what they show. Each family's values
+// index its table; the embedded files keep their numbered names (envKnobStrip0, filterKnobStrip0,
+// ledRingStrip4 ...), given beside each value.
 enum class FollowerKnobStrip // attack, release and amount
 {
     follower1, // envKnobStrip0

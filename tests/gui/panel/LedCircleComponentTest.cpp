@@ -88,6 +88,41 @@ TEST_F (LedRing, ChoosesItsFrameFromTheProcessorsDisplayValue)
     }
 }
 
+TEST_F (LedRing, EachTypeDrawsTheStripOfItsSection)
+{
+    using GuiImages::LedRingStrip;
+    const struct
+    {
+        Ring type;
+        LedRingStrip strip;
+        const char* parameter;
+        float value;
+        int frame;
+    } cases[] = {
+        { Ring::highPass, LedRingStrip::highPass, "lcut", 3760.0f, 53 },
+        { Ring::lowPass, LedRingStrip::lowPass, "hcut", 12020.0f, 57 }, // not reversed here
+        { Ring::band1, LedRingStrip::band, "np1", 20000.0f, 77 },
+        { Ring::band2, LedRingStrip::band, "np2", 20000.0f, 77 },
+        { Ring::drive, LedRingStrip::drive, "drive", 0.5f, 40 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.parameter);
+        LedCircleComponent ring (processor);
+        ring.setBounds (0, 0, 280, 261);
+        ring.setRingType (c.type);
+        deliver (c.parameter, c.value);
+        ring.poll();
+        ASSERT_EQ (ring.getFrameIndex(), c.frame);
+
+        // Scaled to the ring's width, centred in its height.
+        const auto frame = frameOf (GuiImages::ledRingStrip (c.strip).load(), 80, c.frame);
+        const auto h = 280.0f * ((float) frame.getHeight() / (float) frame.getWidth());
+        EXPECT_TRUE (samePixels (render (ring), drawn (frame, { 0.0f, 261.0f / 2.0f - h / 2.0f, 280.0f, h }, 280, 261)));
+    }
+}
+
 TEST_F (LedRing, DrawsItsFrameScaledToTheRingWidthAndCentredInItsHeight)
 {
     ring.setRingType (Ring::lowPass);
