@@ -29,21 +29,25 @@ struct PanelLookAndFeels
     explicit PanelLookAndFeels (CorvaneAudioProcessor& processor)
         : rings { LedCircleComponent (processor), LedCircleComponent (processor), LedCircleComponent (processor), LedCircleComponent (processor), LedCircleComponent (processor) }
     {
-        for (int i = 0; i < 6; ++i)
-            env[i].setStripType (i < 3 ? 0 : 1);
+        using namespace GuiImages;
 
-        for (int i = 0; i < 2; ++i)
-        {
-            envRoute[i].setStripType (i);
-            peakNotch[i].setStripType (i);
-            res[i].setStripType (i);
-            outMix[i].setStripType (i);
-        }
+        for (int i = 0; i < 6; ++i)
+            env[i].setStripType (i < 3 ? FollowerKnobStrip::follower1 : FollowerKnobStrip::follower2);
+
+        envRoute[0].setStripType (FollowerRouteStrip::follower1);
+        envRoute[1].setStripType (FollowerRouteStrip::follower2);
+        peakNotch[0].setStripType (CurveSelectorStrip::band1);
+        peakNotch[1].setStripType (CurveSelectorStrip::band2);
+        res[0].setStripType (ResonanceKnobStrip::highPass);
+        res[1].setStripType (ResonanceKnobStrip::lowPass);
+        outMix[0].setStripType (OutMixKnobStrip::mix);
+        outMix[1].setStripType (OutMixKnobStrip::outputVolume);
+
+        const FilterKnobStrip filterStrips[] = { FilterKnobStrip::highPass, FilterKnobStrip::band1, FilterKnobStrip::band2, FilterKnobStrip::lowPass };
 
         for (int i = 0; i < 4; ++i)
-            filter[i].setStripType (i);
+            filter[i].setStripType (filterStrips[i]);
 
-        using GuiImages::SwitchStrip;
         const SwitchStrip toggleStrips[] = { SwitchStrip::panelBypass, SwitchStrip::overdrive, SwitchStrip::highPass, SwitchStrip::lowPass, SwitchStrip::band, SwitchStrip::band, SwitchStrip::follower, SwitchStrip::follower, SwitchStrip::band, SwitchStrip::band, SwitchStrip::band1Shape, SwitchStrip::band2Shape };
 
         for (int i = 0; i < 12; ++i)
@@ -52,10 +56,11 @@ struct PanelLookAndFeels
         for (auto& d : delay)
             d.reloadStrip();
 
-        const int ringTypes[] = { 0, 2, 3, 1, 4 };
+        using Ring = LedCircleComponent::RingType;
+        const Ring ringTypes[] = { Ring::highPass, Ring::band1, Ring::band2, Ring::lowPass, Ring::drive };
 
         for (int i = 0; i < 5; ++i)
-            rings[i].setStripType (ringTypes[i]);
+            rings[i].setRingType (ringTypes[i]);
 
         rings[3].setReversed();
     }
@@ -76,22 +81,22 @@ struct PanelLookAndFeels
 /** Every picture the panel's look-and-feels and rings load, their constructors' strips included. */
 const GuiImages::EmbeddedPng* const panelPictures[] = {
     &GuiImages::driveKnobStrip,
-    &GuiImages::envRouteStrip0,
-    &GuiImages::envRouteStrip1,
-    &GuiImages::envKnobStrip0,
-    &GuiImages::envKnobStrip1,
-    &GuiImages::resKnobStrip0,
-    &GuiImages::resKnobStrip1,
-    &GuiImages::outMixKnobStrip0,
-    &GuiImages::outMixKnobStrip1,
+    &GuiImages::followerRouteStrip (GuiImages::FollowerRouteStrip::follower1),
+    &GuiImages::followerRouteStrip (GuiImages::FollowerRouteStrip::follower2),
+    &GuiImages::followerKnobStrip (GuiImages::FollowerKnobStrip::follower1),
+    &GuiImages::followerKnobStrip (GuiImages::FollowerKnobStrip::follower2),
+    &GuiImages::resonanceKnobStrip (GuiImages::ResonanceKnobStrip::highPass),
+    &GuiImages::resonanceKnobStrip (GuiImages::ResonanceKnobStrip::lowPass),
+    &GuiImages::outMixKnobStrip (GuiImages::OutMixKnobStrip::mix),
+    &GuiImages::outMixKnobStrip (GuiImages::OutMixKnobStrip::outputVolume),
     &GuiImages::threeStateStrip,
-    &GuiImages::filterKnobStrip0,
-    &GuiImages::filterKnobStrip1,
-    &GuiImages::filterKnobStrip2,
-    &GuiImages::filterKnobStrip3,
+    &GuiImages::filterKnobStrip (GuiImages::FilterKnobStrip::highPass),
+    &GuiImages::filterKnobStrip (GuiImages::FilterKnobStrip::band1),
+    &GuiImages::filterKnobStrip (GuiImages::FilterKnobStrip::band2),
+    &GuiImages::filterKnobStrip (GuiImages::FilterKnobStrip::lowPass),
     &GuiImages::delayKnobStrip,
-    &GuiImages::peakNotchStrip0,
-    &GuiImages::peakNotchStrip1,
+    &GuiImages::curveSelectorStrip (GuiImages::CurveSelectorStrip::band1),
+    &GuiImages::curveSelectorStrip (GuiImages::CurveSelectorStrip::band2),
     &GuiImages::peakNotchOverlay,
     &GuiImages::switchStrip (GuiImages::SwitchStrip::panelBypass),
     &GuiImages::switchStrip (GuiImages::SwitchStrip::overdrive),
@@ -101,10 +106,10 @@ const GuiImages::EmbeddedPng* const panelPictures[] = {
     &GuiImages::switchStrip (GuiImages::SwitchStrip::highPass),
     &GuiImages::switchStrip (GuiImages::SwitchStrip::band1Shape),
     &GuiImages::switchStrip (GuiImages::SwitchStrip::band2Shape),
-    &GuiImages::ledRingStrip0,
-    &GuiImages::ledRingStrip1,
-    &GuiImages::ledRingStrip2,
-    &GuiImages::ledRingStrip4,
+    &GuiImages::ledRingStrip (GuiImages::LedRingStrip::highPass),
+    &GuiImages::ledRingStrip (GuiImages::LedRingStrip::lowPass),
+    &GuiImages::ledRingStrip (GuiImages::LedRingStrip::band),
+    &GuiImages::ledRingStrip (GuiImages::LedRingStrip::drive),
 };
 
 double decodedMegabytes()

@@ -17,18 +17,47 @@ juce::Image EmbeddedPng::load() const
     return juce::PNGImageFormat().decodeImage (stream);
 }
 
-const EmbeddedPng driveKnobStrip = CORVANE_PNG (driveKnobStrip), envRouteStrip0 = CORVANE_PNG (envRouteStrip0),
-                  envRouteStrip1 = CORVANE_PNG (envRouteStrip1), envKnobStrip0 = CORVANE_PNG (envKnobStrip0),
-                  envKnobStrip1 = CORVANE_PNG (envKnobStrip1), resKnobStrip0 = CORVANE_PNG (resKnobStrip0),
-                  resKnobStrip1 = CORVANE_PNG (resKnobStrip1), outMixKnobStrip0 = CORVANE_PNG (outMixKnobStrip0),
-                  outMixKnobStrip1 = CORVANE_PNG (outMixKnobStrip1), threeStateStrip = CORVANE_PNG (threeStateStrip),
-                  filterKnobStrip0 = CORVANE_PNG (filterKnobStrip0), filterKnobStrip1 = CORVANE_PNG (filterKnobStrip1),
-                  filterKnobStrip2 = CORVANE_PNG (filterKnobStrip2), filterKnobStrip3 = CORVANE_PNG (filterKnobStrip3),
-                  delayKnobStrip = CORVANE_PNG (delayKnobStrip), peakNotchStrip0 = CORVANE_PNG (peakNotchStrip0),
-                  peakNotchStrip1 = CORVANE_PNG (peakNotchStrip1), peakNotchOverlay = CORVANE_PNG (peakNotchOverlay);
+const EmbeddedPng driveKnobStrip = CORVANE_PNG (driveKnobStrip), threeStateStrip = CORVANE_PNG (threeStateStrip),
+                  delayKnobStrip = CORVANE_PNG (delayKnobStrip), peakNotchOverlay = CORVANE_PNG (peakNotchOverlay);
 
-const EmbeddedPng ledRingStrip0 = CORVANE_PNG (ledRingStrip0), ledRingStrip1 = CORVANE_PNG (ledRingStrip1),
-                  ledRingStrip2 = CORVANE_PNG (ledRingStrip2), ledRingStrip4 = CORVANE_PNG (ledRingStrip4);
+const EmbeddedPng followerKnobStrips[(size_t) FollowerKnobStrip::count] = {
+    CORVANE_PNG (envKnobStrip0),
+    CORVANE_PNG (envKnobStrip1),
+};
+
+const EmbeddedPng followerRouteStrips[(size_t) FollowerRouteStrip::count] = {
+    CORVANE_PNG (envRouteStrip0),
+    CORVANE_PNG (envRouteStrip1),
+};
+
+const EmbeddedPng curveSelectorStrips[(size_t) CurveSelectorStrip::count] = {
+    CORVANE_PNG (peakNotchStrip0),
+    CORVANE_PNG (peakNotchStrip1),
+};
+
+const EmbeddedPng filterKnobStrips[(size_t) FilterKnobStrip::count] = {
+    CORVANE_PNG (filterKnobStrip0),
+    CORVANE_PNG (filterKnobStrip1),
+    CORVANE_PNG (filterKnobStrip2),
+    CORVANE_PNG (filterKnobStrip3),
+};
+
+const EmbeddedPng resonanceKnobStrips[(size_t) ResonanceKnobStrip::count] = {
+    CORVANE_PNG (resKnobStrip0),
+    CORVANE_PNG (resKnobStrip1),
+};
+
+const EmbeddedPng outMixKnobStrips[(size_t) OutMixKnobStrip::count] = {
+    CORVANE_PNG (outMixKnobStrip0),
+    CORVANE_PNG (outMixKnobStrip1),
+};
+
+const EmbeddedPng ledRingStrips[(size_t) LedRingStrip::count] = {
+    CORVANE_PNG (ledRingStrip0),
+    CORVANE_PNG (ledRingStrip1),
+    CORVANE_PNG (ledRingStrip2),
+    CORVANE_PNG (ledRingStrip4),
+};
 
 const EmbeddedPng buttonStrips[(size_t) SwitchStrip::count] = {
     CORVANE_PNG (buttonStrip0),

@@ -16,14 +16,79 @@ struct EmbeddedPng
     juce::Image load() const;
 };
 
-// Knob and selector strips.
-extern const EmbeddedPng driveKnobStrip, envRouteStrip0, envRouteStrip1, envKnobStrip0, envKnobStrip1,
-    resKnobStrip0, resKnobStrip1, outMixKnobStrip0, outMixKnobStrip1, threeStateStrip, filterKnobStrip0,
-    filterKnobStrip1, filterKnobStrip2, filterKnobStrip3, delayKnobStrip, peakNotchStrip0, peakNotchStrip1,
-    peakNotchOverlay;
+// The strips of the looks that draw every control they serve from the same strip, and the curve selectors' glow.
+extern const EmbeddedPng driveKnobStrip, threeStateStrip, delayKnobStrip, peakNotchOverlay;
 
-// LED ring strips (no strip 3: the two notch/peak rings share strip 2).
-extern const EmbeddedPng ledRingStrip0, ledRingStrip1, ledRingStrip2, ledRingStrip4;
+// Families of strips, one strip for each section a look serves, named by what they show. Each family's values
+// index its table; the embedded files keep their numbered names (envKnobStrip0, filterKnobStrip0,
+// ledRingStrip4 ...), given beside each value.
+enum class FollowerKnobStrip // attack, release and amount
+{
+    follower1, // envKnobStrip0
+    follower2, // envKnobStrip1
+    count
+};
+extern const EmbeddedPng followerKnobStrips[(size_t) FollowerKnobStrip::count];
+
+enum class FollowerRouteStrip // the two-position routing selectors
+{
+    follower1, // envRouteStrip0
+    follower2, // envRouteStrip1
+    count
+};
+extern const EmbeddedPng followerRouteStrips[(size_t) FollowerRouteStrip::count];
+
+enum class CurveSelectorStrip // the bands' six-position curve selectors
+{
+    band1, // peakNotchStrip0
+    band2, // peakNotchStrip1
+    count
+};
+extern const EmbeddedPng curveSelectorStrips[(size_t) CurveSelectorStrip::count];
+
+enum class FilterKnobStrip // the large frequency knobs
+{
+    highPass, // filterKnobStrip0
+    band1, // filterKnobStrip1
+    band2, // filterKnobStrip2
+    lowPass, // filterKnobStrip3
+    count
+};
+extern const EmbeddedPng filterKnobStrips[(size_t) FilterKnobStrip::count];
+
+enum class ResonanceKnobStrip
+{
+    highPass, // resKnobStrip0
+    lowPass, // resKnobStrip1
+    count
+};
+extern const EmbeddedPng resonanceKnobStrips[(size_t) ResonanceKnobStrip::count];
+
+enum class OutMixKnobStrip
+{
+    mix, // outMixKnobStrip0
+    outputVolume, // outMixKnobStrip1
+    count
+};
+extern const EmbeddedPng outMixKnobStrips[(size_t) OutMixKnobStrip::count];
+
+enum class LedRingStrip
+{
+    highPass, // ledRingStrip0
+    lowPass, // ledRingStrip1
+    band, // ledRingStrip2, for both bands
+    drive, // ledRingStrip4
+    count
+};
+extern const EmbeddedPng ledRingStrips[(size_t) LedRingStrip::count];
+
+constexpr const EmbeddedPng& followerKnobStrip (FollowerKnobStrip s) { return followerKnobStrips[(size_t) s]; }
+constexpr const EmbeddedPng& followerRouteStrip (FollowerRouteStrip s) { return followerRouteStrips[(size_t) s]; }
+constexpr const EmbeddedPng& curveSelectorStrip (CurveSelectorStrip s) { return curveSelectorStrips[(size_t) s]; }
+constexpr const EmbeddedPng& filterKnobStrip (FilterKnobStrip s) { return filterKnobStrips[(size_t) s]; }
+constexpr const EmbeddedPng& resonanceKnobStrip (ResonanceKnobStrip s) { return resonanceKnobStrips[(size_t) s]; }
+constexpr const EmbeddedPng& outMixKnobStrip (OutMixKnobStrip s) { return outMixKnobStrips[(size_t) s]; }
+constexpr const EmbeddedPng& ledRingStrip (LedRingStrip s) { return ledRingStrips[(size_t) s]; }
 
 // Two-frame switch strips (off, on), by what they show. Each value indexes buttonStrips; the embedded files
 // keep their numbered names (buttonStrip0 .. buttonStrip14).

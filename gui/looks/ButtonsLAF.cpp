@@ -2,26 +2,8 @@
 
 namespace
 {
-const GuiImages::EmbeddedPng* const strips[] = {
-    &GuiImages::buttonStrips[0],
-    &GuiImages::buttonStrips[1],
-    &GuiImages::buttonStrips[2],
-    &GuiImages::buttonStrips[3],
-    &GuiImages::buttonStrips[4],
-    &GuiImages::buttonStrips[5],
-    &GuiImages::buttonStrips[6],
-    &GuiImages::buttonStrips[7],
-    &GuiImages::buttonStrips[8],
-    &GuiImages::buttonStrips[9],
-    &GuiImages::buttonStrips[10],
-    &GuiImages::buttonStrips[11],
-    &GuiImages::buttonStrips[12],
-    &GuiImages::buttonStrips[13],
-    &GuiImages::buttonStrips[14],
-};
-
-// Knob size, font, frames, strips, frame width and centre divisor, value box, font factor, slider area.
-const FilmStripKnobLAF::Style ButtonsLAFStyle { 85.0f, 84.0f, 17.0f, 2, &GuiImages::envRouteStrip0, strips, ButtonsLAF::numStripTypes, 1.0f, 2.0f, 0.75f, 0.25f, 0.9f, 0.16f, 1.0f };
+// Knob size, font, frames, first strip, frame width and centre divisor, value box, font factor, slider area.
+const FilmStripKnobLAF::Style ButtonsLAFStyle { 85.0f, 84.0f, 17.0f, 2, &GuiImages::followerRouteStrip (GuiImages::FollowerRouteStrip::follower1), 1.0f, 2.0f, 0.75f, 0.25f, 0.9f, 0.16f, 1.0f };
 } // namespace
 
 ButtonsLAF::ButtonsLAF()
@@ -34,7 +16,7 @@ void ButtonsLAF::setStripType (GuiImages::SwitchStrip strip)
     if (juce::isPositiveAndBelow ((int) strip, numStripTypes))
         stripType = strip;
 
-    FilmStripKnobLAF::setStripType ((int) strip);
+    useStripOf (GuiImages::buttonStrips, strip);
 }
 
 void ButtonsLAF::setLit (bool shouldBeLit)

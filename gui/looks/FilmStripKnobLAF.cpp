@@ -19,11 +19,6 @@ void FilmStripKnobLAF::setKnobSize (float width, float height)
     layoutChanged = true;
 }
 
-void FilmStripKnobLAF::setStripType (int type)
-{
-    useStrip (juce::isPositiveAndBelow (type, style.numVariants) ? style.variants[type] : nullptr);
-}
-
 juce::Point<int> FilmStripKnobLAF::getStoredFrameSize() const
 {
     return strip != nullptr ? PictureStore::getStoredFrameSize (*strip, (int) frameCount) : juce::Point<int>();

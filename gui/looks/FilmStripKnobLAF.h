@@ -24,9 +24,7 @@ public:
         float knobWidth, knobHeight; // w x h at construction
         float fontHeight; // value font height at construction
         int numFrames; // frames in every strip of the class
-        const GuiImages::EmbeddedPng* constructorStrip;
-        const GuiImages::EmbeddedPng* const* variants; // strip of each setStripType value
-        int numVariants;
+        const GuiImages::EmbeddedPng* constructorStrip; // drawn until another strip is chosen
         float frameWidth; // frame width as a share of w
         float frameCentreDivisor; // frame centred vertically at h / this
         float boxWidth, boxHeight, boxCentreY; // value box: shares of w, h and h
@@ -64,8 +62,13 @@ public:
 protected:
     explicit FilmStripKnobLAF (const Style&);
 
-    /** Chooses the strip of a variant of the class's Style; any other value leaves the knob without one. */
-    void setStripType (int type);
+    /** Chooses the strip a value of a strip family names in that family's table; a value outside the table
+        leaves the knob without a strip. */
+    template <typename Strip, size_t numStrips>
+    void useStripOf (const GuiImages::EmbeddedPng (&strips)[numStrips], Strip value) noexcept
+    {
+        useStrip (juce::isPositiveAndBelow ((int) value, (int) numStrips) ? &strips[(size_t) value] : nullptr);
+    }
 
     /** Chooses the strip the knob draws from; nullptr: none. Nothing is decoded before it is drawn. */
     void useStrip (const GuiImages::EmbeddedPng* newStrip) noexcept { strip = newStrip; }

@@ -2,16 +2,16 @@
 
 namespace
 {
-const GuiImages::EmbeddedPng* const strips[] = { &GuiImages::filterKnobStrip0, &GuiImages::filterKnobStrip1, &GuiImages::filterKnobStrip2, &GuiImages::filterKnobStrip3 };
-
-// Knob size, font, frames, strips, frame width and centre divisor, value box, font factor, slider area.
-const FilmStripKnobLAF::Style FilterKnobLAFStyle { 85.0f, 84.0f, 11.0f, 180, &GuiImages::envKnobStrip0, strips, 4, 1.0f, 2.4f, 0.45f, 0.1f, 0.94f, 0.09f, 1.0f };
+// Knob size, font, frames, first strip, frame width and centre divisor, value box, font factor, slider area.
+const FilmStripKnobLAF::Style FilterKnobLAFStyle { 85.0f, 84.0f, 11.0f, 180, &GuiImages::followerKnobStrip (GuiImages::FollowerKnobStrip::follower1), 1.0f, 2.4f, 0.45f, 0.1f, 0.94f, 0.09f, 1.0f };
 } // namespace
 
 FilterKnobLAF::FilterKnobLAF()
     : FilmStripKnobLAF (FilterKnobLAFStyle)
 {
 }
+
+void FilterKnobLAF::setStripType (GuiImages::FilterKnobStrip strip) { useStripOf (GuiImages::filterKnobStrips, strip); }
 
 juce::Label* FilterKnobLAF::createSliderTextBox (juce::Slider& slider)
 {

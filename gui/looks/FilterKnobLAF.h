@@ -3,15 +3,15 @@
 #include "gui/looks/FilmStripKnobLAF.h"
 
 /** The four large frequency knobs (and the step selectors laid over two of them). The value box stays shown,
-    without a background, in translucent red text. Until its strip type is set it shows the envelope knob's
+    without a background, in translucent red text. Until its strip type is set it shows the first follower's knob
     strip cut into its own 180 frames. */
 class FilterKnobLAF : public FilmStripKnobLAF
 {
 public:
     FilterKnobLAF();
 
-    /** Variant 0: high-pass, 1: notch/peak 1, 2: notch/peak 2, 3: low-pass. */
-    using FilmStripKnobLAF::setStripType;
+    /** Chooses the strip of the knob it draws (a step selector shares its knob's). */
+    void setStripType (GuiImages::FilterKnobStrip);
 
     juce::Label* createSliderTextBox (juce::Slider&) override;
 

@@ -8,8 +8,8 @@ class FollowerKnobLAF : public FilmStripKnobLAF
 public:
     FollowerKnobLAF();
 
-    /** Variant 0: envKnobStrip0, 1: envKnobStrip1. */
-    using FilmStripKnobLAF::setStripType;
+    /** Chooses the strip of the follower whose knobs it draws. */
+    void setStripType (GuiImages::FollowerKnobStrip);
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FollowerKnobLAF)

@@ -8,8 +8,8 @@ class FollowerRouteSelectorLAF : public FilmStripKnobLAF
 public:
     FollowerRouteSelectorLAF();
 
-    /** Variant 0: envRouteStrip0, 1: envRouteStrip1. */
-    using FilmStripKnobLAF::setStripType;
+    /** Chooses the strip of the follower whose selector it draws. */
+    void setStripType (GuiImages::FollowerRouteStrip);
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FollowerRouteSelectorLAF)

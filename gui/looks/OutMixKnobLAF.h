@@ -8,8 +8,8 @@ class OutMixKnobLAF : public FilmStripKnobLAF
 public:
     OutMixKnobLAF();
 
-    /** Variant 0: outMixKnobStrip0, 1: outMixKnobStrip1. */
-    using FilmStripKnobLAF::setStripType;
+    /** Chooses the strip of the knob it draws. */
+    void setStripType (GuiImages::OutMixKnobStrip);
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OutMixKnobLAF)

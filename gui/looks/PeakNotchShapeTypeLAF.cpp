@@ -2,16 +2,16 @@
 
 namespace
 {
-const GuiImages::EmbeddedPng* const strips[] = { &GuiImages::peakNotchStrip0, &GuiImages::peakNotchStrip1 };
-
-// Knob size, font, frames, strips, frame width and centre divisor, value box, font factor, slider area.
-const FilmStripKnobLAF::Style PeakNotchShapeTypeLAFStyle { 92.0f, 91.0f, 17.0f, 6, &GuiImages::peakNotchStrip0, strips, 2, 0.7541f, 2.0f, 0.75f, 0.35f, 0.85f, 0.16f, 1.0f };
+// Knob size, font, frames, first strip, frame width and centre divisor, value box, font factor, slider area.
+const FilmStripKnobLAF::Style PeakNotchShapeTypeLAFStyle { 92.0f, 91.0f, 17.0f, 6, &GuiImages::curveSelectorStrip (GuiImages::CurveSelectorStrip::band1), 0.7541f, 2.0f, 0.75f, 0.35f, 0.85f, 0.16f, 1.0f };
 } // namespace
 
 PeakNotchShapeTypeLAF::PeakNotchShapeTypeLAF()
     : FilmStripKnobLAF (PeakNotchShapeTypeLAFStyle)
 {
 }
+
+void PeakNotchShapeTypeLAF::setStripType (GuiImages::CurveSelectorStrip strip) { useStripOf (GuiImages::curveSelectorStrips, strip); }
 
 void PeakNotchShapeTypeLAF::clearLit()
 {

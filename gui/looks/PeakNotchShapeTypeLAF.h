@@ -8,8 +8,8 @@ class PeakNotchShapeTypeLAF : public FilmStripKnobLAF
 public:
     PeakNotchShapeTypeLAF();
 
-    /** Variant 0: notch/peak 1, 1: notch/peak 2. */
-    using FilmStripKnobLAF::setStripType;
+    /** Chooses the strip of the band whose selector it draws. */
+    void setStripType (GuiImages::CurveSelectorStrip);
 
     /** Unlights the selector and repaints it when it has been laid out. */
     void clearLit();

@@ -2,8 +2,8 @@
 
 namespace
 {
-// Knob size, font, frames, strips, frame width and centre divisor, value box, font factor, slider area.
-const FilmStripKnobLAF::Style ThreeWaySelectorLAFStyle { 60.0f, 80.0f, 15.0f, 3, &GuiImages::threeStateStrip, nullptr, 0, 1.0f, 2.0f, 1.0f, 0.38f, 0.9f, 0.19f, 1.0f };
+// Knob size, font, frames, first strip, frame width and centre divisor, value box, font factor, slider area.
+const FilmStripKnobLAF::Style ThreeWaySelectorLAFStyle { 60.0f, 80.0f, 15.0f, 3, &GuiImages::threeStateStrip, 1.0f, 2.0f, 1.0f, 0.38f, 0.9f, 0.19f, 1.0f };
 } // namespace
 
 ThreeWaySelectorLAF::ThreeWaySelectorLAF()

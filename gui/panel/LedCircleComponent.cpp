@@ -10,7 +10,7 @@ namespace
     The shaping raises the value to a power, then pulls it towards 0.5 by one share below the middle and by
     another above. The low-pass ring chooses its share by the value itself instead: the above-half share for
     values above 0.1, the below-half one at or below. */
-struct RingType
+struct RingTypeRow
 {
     const GuiImages::EmbeddedPng* strip;
     float (EditorInterface::*read)() const;
@@ -19,26 +19,30 @@ struct RingType
     bool pullByValue;
 };
 
-const RingType ringTypes[LedCircleComponent::numRingTypes] = {
-    { &GuiImages::ledRingStrip0, &EditorInterface::getHpfDisplayPosition, 0.55f, 0.06f, 0.09f, false },
-    { &GuiImages::ledRingStrip1, &EditorInterface::getLpfDisplayPosition, 0.45f, 0.15f, 0.038f, true },
-    { &GuiImages::ledRingStrip2, &EditorInterface::getNp1DisplayPosition, 0.45f, 0.06f, 0.06f, false },
-    { &GuiImages::ledRingStrip2, &EditorInterface::getNp2DisplayPosition, 0.45f, 0.062f, 0.06f, false },
-    { &GuiImages::ledRingStrip4, &EditorInterface::getDriveDisplayValue, 1.0f, 0.07f, 0.09f, false },
+using GuiImages::LedRingStrip;
+constexpr auto numRingTypes = (int) LedCircleComponent::RingType::count;
+
+// In the order of RingType.
+const RingTypeRow ringTypes[numRingTypes] = {
+    { &GuiImages::ledRingStrip (LedRingStrip::highPass), &EditorInterface::getHpfDisplayPosition, 0.55f, 0.06f, 0.09f, false },
+    { &GuiImages::ledRingStrip (LedRingStrip::lowPass), &EditorInterface::getLpfDisplayPosition, 0.45f, 0.15f, 0.038f, true },
+    { &GuiImages::ledRingStrip (LedRingStrip::band), &EditorInterface::getNp1DisplayPosition, 0.45f, 0.06f, 0.06f, false },
+    { &GuiImages::ledRingStrip (LedRingStrip::band), &EditorInterface::getNp2DisplayPosition, 0.45f, 0.062f, 0.06f, false },
+    { &GuiImages::ledRingStrip (LedRingStrip::drive), &EditorInterface::getDriveDisplayValue, 1.0f, 0.07f, 0.09f, false },
 };
 } // namespace
 
 LedCircleComponent::LedCircleComponent (EditorInterface& p)
-    : strip (&GuiImages::ledRingStrip1)
+    : strip (&GuiImages::ledRingStrip (LedRingStrip::lowPass))
     , processor (p)
 {
 }
 
-void LedCircleComponent::setStripType (int type)
+void LedCircleComponent::setRingType (RingType type)
 {
-    stripType = type;
+    ringType = type;
     shownFrame = -1;
-    strip = juce::isPositiveAndBelow (type, numRingTypes) ? ringTypes[type].strip : nullptr;
+    strip = juce::isPositiveAndBelow ((int) type, numRingTypes) ? ringTypes[(int) type].strip : nullptr;
 }
 
 void LedCircleComponent::setReversed()
@@ -58,8 +62,8 @@ void LedCircleComponent::setRingSize (float width, float height)
 //==============================================================================
 void LedCircleComponent::poll()
 {
-    if (juce::isPositiveAndBelow (stripType, numRingTypes))
-        ledPosition = (processor.*ringTypes[stripType].read)();
+    if (juce::isPositiveAndBelow ((int) ringType, numRingTypes))
+        ledPosition = (processor.*ringTypes[(int) ringType].read)();
 
     const auto frame = getFrameIndex();
 
@@ -72,10 +76,10 @@ void LedCircleComponent::poll()
 
 float LedCircleComponent::shapePosition (float p) const
 {
-    if (! juce::isPositiveAndBelow (stripType, numRingTypes))
+    if (! juce::isPositiveAndBelow ((int) ringType, numRingTypes))
         return 0.0f;
 
-    const auto& type = ringTypes[stripType];
+    const auto& type = ringTypes[(int) ringType];
     const auto s = juce::NormalisableRange<float> (0.0f, 1.0f, 0.001f, type.skew).convertTo0to1 (p);
 
     if (type.pullByValue)

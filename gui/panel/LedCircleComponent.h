@@ -15,9 +15,19 @@ class LedCircleComponent : public juce::Component
 public:
     explicit LedCircleComponent (EditorInterface&);
 
-    /** Ring type 0 high-pass, 1 low-pass, 2 notch/peak 1, 3 notch/peak 2, 4 drive; any other type leaves the
-        ring blank. */
-    void setStripType (int type);
+    /** What a ring shows: its strip, the value it reads and how it shapes it. */
+    enum class RingType
+    {
+        highPass,
+        lowPass,
+        band1,
+        band2,
+        drive,
+        count
+    };
+
+    /** A value outside the ring types leaves the ring blank. */
+    void setRingType (RingType);
 
     /** Counts the frames from the end of the strip. */
     void setReversed();
@@ -37,10 +47,8 @@ public:
     /** Reads the value of the ring type and repaints if the frame has changed. */
     void poll();
 
-    static constexpr int numRingTypes = 5;
-
 private:
-    int stripType = 1; // the constructor's strip is the low-pass ring's
+    RingType ringType = RingType::lowPass; // the constructor's strip is the low-pass ring's
     bool reversed = false;
     bool ledOn = true;
     double ringWidth = 280.0, ringHeight = 261.0;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string_view>
 #include <type_traits>
+#include <variant>
 
 namespace
 {
@@ -24,51 +25,61 @@ enum class Look
     delay
 };
 
+// The strip a slider's look draws, of the look's own family; none for a look with a single strip.
+using KnobStrip = std::variant<std::monostate, GuiImages::FollowerKnobStrip, GuiImages::FollowerRouteStrip, GuiImages::CurveSelectorStrip, GuiImages::FilterKnobStrip, GuiImages::ResonanceKnobStrip, GuiImages::OutMixKnobStrip>;
+
 struct SliderRow
 {
     const char* id;
     Look look;
     int lookIndex; // in the array of its class
-    int stripType; // -1: the class has no variants
+    KnobStrip strip;
     bool textBox;
     int drag; // pixels for a full-range drag; 0: the framework's
     std::optional<float> doubleClick;
 };
 
+using FollowerKnob = GuiImages::FollowerKnobStrip;
+using FollowerRoute = GuiImages::FollowerRouteStrip;
+using CurveSelector = GuiImages::CurveSelectorStrip;
+using FilterKnob = GuiImages::FilterKnobStrip;
+using ResonanceKnob = GuiImages::ResonanceKnobStrip;
+using OutMixKnob = GuiImages::OutMixKnobStrip;
+
 // clang-format off
 // In the order of PanelLayout::sliders.
 constexpr SliderRow sliderRows[] {
-    { "attack",         Look::env,        0,  0, true,  360, 2.24975f },
-    { "release",        Look::env,        1,  0, true,  360, 6.895f },
-    { "amount",         Look::env,        2,  0, true,  360, {} },
-    { "attack2",        Look::env,        3,  1, true,  360, 2.24975f },
-    { "release2",       Look::env,        4,  1, true,  360, 6.895f },
-    { "amount2",        Look::env,        5,  1, true,  360, {} },
-    { "envsw",          Look::envRoute,   0,  0, true,  100, {} },
-    { "envsw2",         Look::envRoute,   1,  1, true,  100, {} },
-    { "np1st",          Look::curve,      0,  0, true,  400, {} },
-    { "np2st",          Look::curve,      1,  1, true,  400, {} },
-    { "lcut",           Look::filter,     0,  0, true,  400, {} },
-    { "lcutstpslr",     Look::filter,     0,  0, true,  650, {} },
-    { "np1",            Look::filter,     1,  1, true,  400, {} },
-    { "np2",            Look::filter,     2,  2, true,  400, {} },
-    { "hcut",           Look::filter,     3,  3, true,  400, {} },
-    { "hcutstpslr",     Look::filter,     3,  3, true,  650, {} },
-    { "lcslope",        Look::threeState, 0, -1, false, 100, {} },
-    { "hcslope",        Look::threeState, 1, -1, false, 100, {} },
-    { "lcutres",        Look::res,        0,  0, true,  325, 0.707f },
-    { "hcutres",        Look::res,        1,  1, true,  325, 0.707f },
-    { "mix",            Look::outMix,     0,  0, true,  400, 0.5f },
-    { "moutvol",        Look::outMix,     1,  1, true,  400, {} },
-    { "range1",         Look::threeState, 2, -1, false, 100, {} },
-    { "range2",         Look::threeState, 3, -1, false, 100, {} },
-    { "envsp1",         Look::threeState, 4, -1, false, 100, {} },
-    { "envsp2",         Look::threeState, 5, -1, false, 100, {} },
-    { "drive",          Look::drive,      0, -1, false, 400, {} },
-    { "drvpos",         Look::threeState, 6, -1, false, 60,  {} },
-    { "wetdly",         Look::delay,      0, -1, false, 0,   {} },
-    { "envtunelowcut",  Look::delay,      1, -1, false, 0,   {} },
-    { "envtunehighcut", Look::delay,      2, -1, false, 0,   {} },
+    { "attack",         Look::env,        0, FollowerKnob::follower1,  true,  360, 2.24975f },
+    { "release",        Look::env,        1, FollowerKnob::follower1,  true,  360, 6.895f },
+    { "amount",         Look::env,        2, FollowerKnob::follower1,  true,  360, {} },
+    { "attack2",        Look::env,        3, FollowerKnob::follower2,  true,  360, 2.24975f },
+    { "release2",       Look::env,        4, FollowerKnob::follower2,  true,  360, 6.895f },
+    { "amount2",        Look::env,        5, FollowerKnob::follower2,  true,  360, {} },
+    { "envsw",          Look::envRoute,   0, FollowerRoute::follower1, true,  100, {} },
+    { "envsw2",         Look::envRoute,   1, FollowerRoute::follower2, true,  100, {} },
+    { "np1st",          Look::curve,      0, CurveSelector::band1,     true,  400, {} },
+    { "np2st",          Look::curve,      1, CurveSelector::band2,     true,  400, {} },
+    { "lcut",           Look::filter,     0, FilterKnob::highPass,     true,  400, {} },
+    { "lcutstpslr",     Look::filter,     0, FilterKnob::highPass,     true,  650, {} },
+    { "np1",            Look::filter,     1, FilterKnob::band1,        true,  400, {} },
+    { "np2",            Look::filter,     2, FilterKnob::band2,        true,  400, {} },
+    { "hcut",           Look::filter,     3, FilterKnob::lowPass,      true,  400, {} },
+    { "hcutstpslr",     Look::filter,     3, FilterKnob::lowPass,      true,  650, {} },
+    { "lcslope",        Look::threeState, 0, {},                       false, 100, {} },
+    { "hcslope",        Look::threeState, 1, {},                       false, 100, {} },
+    { "lcutres",        Look::res,        0, ResonanceKnob::highPass,  true,  325, 0.707f },
+    { "hcutres",        Look::res,        1, ResonanceKnob::lowPass,   true,  325, 0.707f },
+    { "mix",            Look::outMix,     0, OutMixKnob::mix,          true,  400, 0.5f },
+    { "moutvol",        Look::outMix,     1, OutMixKnob::outputVolume, true,  400, {} },
+    { "range1",         Look::threeState, 2, {},                       false, 100, {} },
+    { "range2",         Look::threeState, 3, {},                       false, 100, {} },
+    { "envsp1",         Look::threeState, 4, {},                       false, 100, {} },
+    { "envsp2",         Look::threeState, 5, {},                       false, 100, {} },
+    { "drive",          Look::drive,      0, {},                       false, 400, {} },
+    { "drvpos",         Look::threeState, 6, {},                       false, 60,  {} },
+    { "wetdly",         Look::delay,      0, {},                       false, 0,   {} },
+    { "envtunelowcut",  Look::delay,      1, {},                       false, 0,   {} },
+    { "envtunehighcut", Look::delay,      2, {},                       false, 0,   {} },
 };
 
 // The frequency knobs' drag in stepped mode, where a drag over them moves their step selectors.
@@ -191,14 +202,16 @@ constexpr AttachmentRow attachmentRows[] {
     { Attach::slider,    "lcutstpslr" }, { Attach::slider,   "hcutstpslr" },
 };
 
+using Ring = LedCircleComponent::RingType;
+
 struct RingRow
 {
-    int stripType;
+    Ring type;
     bool reversed;
 };
 
-// HPF, N/P1, N/P2, LPF, drive: the order of PanelLayout::rings.
-constexpr RingRow ringRows[] { { 0, false }, { 2, false }, { 3, false }, { 1, true }, { 4, false } };
+// In the order of PanelLayout::rings.
+constexpr RingRow ringRows[] { { Ring::highPass, false }, { Ring::band1, false }, { Ring::band2, false }, { Ring::lowPass, true }, { Ring::drive, false } };
 constexpr size_t driveRing = 4;
 
 // A section switch lights its ring while the plug-in is on.
@@ -222,15 +235,53 @@ static_assert (std::size (labelRows) == MainPanel::numLabelButtons && std::size 
 static_assert (std::size (ringRows) == MainPanel::numRings && std::size (PanelLayout::rings) == MainPanel::numRings);
 static_assert (std::size (attachmentRows) == 43);
 
-template <typename Look, typename = void>
-struct HasStripType : std::false_type
+// Whether a look draws the strips of a family.
+template <typename LookType, typename Strip, typename = void>
+struct DrawsStripsOf : std::false_type
 {
 };
 
-template <typename Look>
-struct HasStripType<Look, std::void_t<decltype (std::declval<Look&>().setStripType (0))>> : std::true_type
+template <typename LookType, typename Strip>
+struct DrawsStripsOf<LookType, Strip, std::void_t<decltype (std::declval<LookType&>().setStripType (std::declval<Strip>()))>> : std::true_type
 {
 };
+
+// A row's strip is of its look's family, or none for a look with a single strip.
+constexpr bool stripFitsLook (const SliderRow& row)
+{
+    switch (row.look)
+    {
+        case Look::env:
+            return std::holds_alternative<GuiImages::FollowerKnobStrip> (row.strip);
+        case Look::envRoute:
+            return std::holds_alternative<GuiImages::FollowerRouteStrip> (row.strip);
+        case Look::curve:
+            return std::holds_alternative<GuiImages::CurveSelectorStrip> (row.strip);
+        case Look::filter:
+            return std::holds_alternative<GuiImages::FilterKnobStrip> (row.strip);
+        case Look::res:
+            return std::holds_alternative<GuiImages::ResonanceKnobStrip> (row.strip);
+        case Look::outMix:
+            return std::holds_alternative<GuiImages::OutMixKnobStrip> (row.strip);
+        case Look::threeState:
+        case Look::drive:
+        case Look::delay:
+            return std::holds_alternative<std::monostate> (row.strip);
+    }
+
+    return false;
+}
+
+constexpr bool everyStripFitsItsLook()
+{
+    for (const auto& row : sliderRows)
+        if (! stripFitsLook (row))
+            return false;
+
+    return true;
+}
+
+static_assert (everyStripFitsItsLook());
 
 template <size_t N, typename Row>
 int indexIn (const Row (&rows)[N], juce::StringRef name)
@@ -272,7 +323,7 @@ MainPanel::MainPanel (EditorInterface& processorToControl)
     for (size_t i = 0; i < rings.size(); ++i)
     {
         addAndMakeVisible (*rings[i]);
-        rings[i]->setStripType (ringRows[i].stripType);
+        rings[i]->setRingType (ringRows[i].type);
 
         if (ringRows[i].reversed)
             rings[i]->setReversed();
@@ -400,8 +451,12 @@ void MainPanel::setUpSlider (int index)
 
                       if constexpr (std::is_same_v<LookType, DelayKnobLAF>)
                           look.reloadStrip();
-                      else if constexpr (HasStripType<LookType>::value)
-                          look.setStripType (row.stripType);
+
+                      std::visit ([&look] (auto strip)
+                                  {
+                                      if constexpr (DrawsStripsOf<LookType, decltype (strip)>::value)
+                                          look.setStripType (strip); },
+                                  row.strip);
 
                       slider.setLookAndFeel (&look); });
 

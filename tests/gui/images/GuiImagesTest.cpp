@@ -1,12 +1,15 @@
 #include <gui/images/GuiImages.h>
 #include <gui/panel/PanelLayout.h>
 
+#include <CorvaneImages.h>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace
 {
+using namespace GuiImages;
+
 enum ColourType
 {
     indexed = 3, // PNG colour type of an 8-bit palette file
@@ -24,42 +27,42 @@ struct CatalogueEntry
 
 const CatalogueEntry catalogue[] = {
     { "driveKnobStrip", GuiImages::driveKnobStrip, 130, 23220, indexed, 180, 130, 129 },
-    { "envRouteStrip0", GuiImages::envRouteStrip0, 122, 246, indexed, 2, 122, 123 },
-    { "envRouteStrip1", GuiImages::envRouteStrip1, 123, 246, indexed, 2, 123, 123 },
-    { "envKnobStrip0", GuiImages::envKnobStrip0, 85, 13440, indexed, 160, 85, 84 },
-    { "envKnobStrip1", GuiImages::envKnobStrip1, 84, 13440, indexed, 160, 84, 84 },
-    { "resKnobStrip0", GuiImages::resKnobStrip0, 102, 14280, indexed, 140, 102, 102 },
-    { "resKnobStrip1", GuiImages::resKnobStrip1, 102, 14280, indexed, 140, 102, 102 },
-    { "outMixKnobStrip0", GuiImages::outMixKnobStrip0, 116, 20880, indexed, 180, 116, 116 },
-    { "outMixKnobStrip1", GuiImages::outMixKnobStrip1, 116, 20880, indexed, 180, 116, 116 },
+    { "envRouteStrip0", GuiImages::followerRouteStrip (FollowerRouteStrip::follower1), 122, 246, indexed, 2, 122, 123 },
+    { "envRouteStrip1", GuiImages::followerRouteStrip (FollowerRouteStrip::follower2), 123, 246, indexed, 2, 123, 123 },
+    { "envKnobStrip0", GuiImages::followerKnobStrip (FollowerKnobStrip::follower1), 85, 13440, indexed, 160, 85, 84 },
+    { "envKnobStrip1", GuiImages::followerKnobStrip (FollowerKnobStrip::follower2), 84, 13440, indexed, 160, 84, 84 },
+    { "resKnobStrip0", GuiImages::resonanceKnobStrip (ResonanceKnobStrip::highPass), 102, 14280, indexed, 140, 102, 102 },
+    { "resKnobStrip1", GuiImages::resonanceKnobStrip (ResonanceKnobStrip::lowPass), 102, 14280, indexed, 140, 102, 102 },
+    { "outMixKnobStrip0", GuiImages::outMixKnobStrip (OutMixKnobStrip::mix), 116, 20880, indexed, 180, 116, 116 },
+    { "outMixKnobStrip1", GuiImages::outMixKnobStrip (OutMixKnobStrip::outputVolume), 116, 20880, indexed, 180, 116, 116 },
     { "threeStateStrip", GuiImages::threeStateStrip, 173, 276, indexed, 3, 173, 92 },
-    { "filterKnobStrip0", GuiImages::filterKnobStrip0, 228, 41040, indexed, 180, 228, 228 },
-    { "filterKnobStrip1", GuiImages::filterKnobStrip1, 228, 41040, indexed, 180, 228, 228 },
-    { "filterKnobStrip2", GuiImages::filterKnobStrip2, 227, 41040, indexed, 180, 227, 228 },
-    { "filterKnobStrip3", GuiImages::filterKnobStrip3, 227, 41040, indexed, 180, 227, 228 },
+    { "filterKnobStrip0", GuiImages::filterKnobStrip (FilterKnobStrip::highPass), 228, 41040, indexed, 180, 228, 228 },
+    { "filterKnobStrip1", GuiImages::filterKnobStrip (FilterKnobStrip::band1), 228, 41040, indexed, 180, 228, 228 },
+    { "filterKnobStrip2", GuiImages::filterKnobStrip (FilterKnobStrip::band2), 227, 41040, indexed, 180, 227, 228 },
+    { "filterKnobStrip3", GuiImages::filterKnobStrip (FilterKnobStrip::lowPass), 227, 41040, indexed, 180, 227, 228 },
     { "delayKnobStrip", GuiImages::delayKnobStrip, 29, 3920, indexed, 140, 29, 28 },
-    { "peakNotchStrip0", GuiImages::peakNotchStrip0, 92, 552, indexed, 6, 92, 92 },
-    { "peakNotchStrip1", GuiImages::peakNotchStrip1, 92, 552, indexed, 6, 92, 92 },
+    { "peakNotchStrip0", GuiImages::curveSelectorStrip (CurveSelectorStrip::band1), 92, 552, indexed, 6, 92, 92 },
+    { "peakNotchStrip1", GuiImages::curveSelectorStrip (CurveSelectorStrip::band2), 92, 552, indexed, 6, 92, 92 },
     { "peakNotchOverlay", GuiImages::peakNotchOverlay, 122, 122, indexed, 1, 122, 122 },
-    { "ledRingStrip0", GuiImages::ledRingStrip0, 280, 20880, indexed, 80, 280, 261 },
-    { "ledRingStrip1", GuiImages::ledRingStrip1, 280, 20880, indexed, 80, 280, 261 },
-    { "ledRingStrip2", GuiImages::ledRingStrip2, 280, 20880, indexed, 80, 280, 261 },
-    { "ledRingStrip4", GuiImages::ledRingStrip4, 194, 14000, indexed, 80, 194, 175 },
-    { "buttonStrip0", GuiImages::buttonStrips[0], 120, 152, indexed, 2, 120, 76 },
-    { "buttonStrip1", GuiImages::buttonStrips[1], 60, 76, indexed, 2, 60, 38 },
-    { "buttonStrip2", GuiImages::buttonStrips[2], 120, 152, indexed, 2, 120, 76 },
-    { "buttonStrip3", GuiImages::buttonStrips[3], 46, 92, indexed, 2, 46, 46 },
-    { "buttonStrip4", GuiImages::buttonStrips[4], 46, 92, indexed, 2, 46, 46 },
-    { "buttonStrip5", GuiImages::buttonStrips[5], 46, 92, indexed, 2, 46, 46 },
-    { "buttonStrip6", GuiImages::buttonStrips[6], 46, 92, indexed, 2, 46, 46 },
-    { "buttonStrip7", GuiImages::buttonStrips[7], 58, 76, indexed, 2, 58, 38 },
-    { "buttonStrip8", GuiImages::buttonStrips[8], 58, 76, indexed, 2, 58, 38 },
-    { "buttonStrip9", GuiImages::buttonStrips[9], 58, 76, indexed, 2, 58, 38 },
-    { "buttonStrip10", GuiImages::buttonStrips[10], 60, 76, indexed, 2, 60, 38 },
-    { "buttonStrip11", GuiImages::buttonStrips[11], 62, 76, indexed, 2, 62, 38 },
-    { "buttonStrip12", GuiImages::buttonStrips[12], 58, 76, indexed, 2, 58, 38 },
-    { "buttonStrip13", GuiImages::buttonStrips[13], 178, 100, indexed, 2, 178, 50 },
-    { "buttonStrip14", GuiImages::buttonStrips[14], 187, 98, indexed, 2, 187, 49 },
+    { "ledRingStrip0", GuiImages::ledRingStrip (LedRingStrip::highPass), 280, 20880, indexed, 80, 280, 261 },
+    { "ledRingStrip1", GuiImages::ledRingStrip (LedRingStrip::lowPass), 280, 20880, indexed, 80, 280, 261 },
+    { "ledRingStrip2", GuiImages::ledRingStrip (LedRingStrip::band), 280, 20880, indexed, 80, 280, 261 },
+    { "ledRingStrip4", GuiImages::ledRingStrip (LedRingStrip::drive), 194, 14000, indexed, 80, 194, 175 },
+    { "buttonStrip0", GuiImages::switchStrip (SwitchStrip::panelBypass), 120, 152, indexed, 2, 120, 76 },
+    { "buttonStrip1", GuiImages::switchStrip (SwitchStrip::topRowBypass), 60, 76, indexed, 2, 60, 38 },
+    { "buttonStrip2", GuiImages::switchStrip (SwitchStrip::overdrive), 120, 152, indexed, 2, 120, 76 },
+    { "buttonStrip3", GuiImages::switchStrip (SwitchStrip::lowPass), 46, 92, indexed, 2, 46, 46 },
+    { "buttonStrip4", GuiImages::switchStrip (SwitchStrip::band), 46, 92, indexed, 2, 46, 46 },
+    { "buttonStrip5", GuiImages::switchStrip (SwitchStrip::follower), 46, 92, indexed, 2, 46, 46 },
+    { "buttonStrip6", GuiImages::switchStrip (SwitchStrip::highPass), 46, 92, indexed, 2, 46, 46 },
+    { "buttonStrip7", GuiImages::switchStrip (SwitchStrip::wetPhase), 58, 76, indexed, 2, 58, 38 },
+    { "buttonStrip8", GuiImages::switchStrip (SwitchStrip::dryPhase), 58, 76, indexed, 2, 58, 38 },
+    { "buttonStrip9", GuiImages::switchStrip (SwitchStrip::sidechain), 58, 76, indexed, 2, 58, 38 },
+    { "buttonStrip10", GuiImages::switchStrip (SwitchStrip::stepped), 60, 76, indexed, 2, 60, 38 },
+    { "buttonStrip11", GuiImages::switchStrip (SwitchStrip::menu), 62, 76, indexed, 2, 62, 38 },
+    { "buttonStrip12", GuiImages::switchStrip (SwitchStrip::mu), 58, 76, indexed, 2, 58, 38 },
+    { "buttonStrip13", GuiImages::switchStrip (SwitchStrip::band1Shape), 178, 100, indexed, 2, 178, 50 },
+    { "buttonStrip14", GuiImages::switchStrip (SwitchStrip::band2Shape), 187, 98, indexed, 2, 187, 49 },
     { "abWideOn", GuiImages::abButtonImages[GuiImages::abWideOn], 96, 38, rgba, 1, 96, 38 },
     { "abWideOff", GuiImages::abButtonImages[GuiImages::abWideOff], 96, 38, rgba, 1, 96, 38 },
     { "abCopyToBOn", GuiImages::abButtonImages[GuiImages::abCopyToBOn], 64, 38, rgba, 1, 64, 38 },
@@ -117,6 +120,20 @@ TEST (GuiImages, CatalogueHasFiftyNinePicturesNoTwoOfThemAlike)
         }
 }
 
+// The code names a picture by what it shows, the file keeps its own name: each name must hold its file's bytes.
+TEST (GuiImages, EveryNameHoldsTheBytesOfItsFile)
+{
+    for (auto& entry : catalogue)
+    {
+        SCOPED_TRACE (entry.name);
+        int size = 0;
+        const auto* file = CorvaneImages::getNamedResource ((juce::String (entry.name) + "_png").toRawUTF8(), size);
+        ASSERT_NE (file, nullptr);
+        EXPECT_EQ (entry.png.data, file);
+        EXPECT_EQ (entry.png.size, size);
+    }
+}
+
 TEST (GuiImages, EveryPictureIsAPngOfItsColourTypeThatDecodesAtItsSize)
 {
     for (auto& entry : catalogue)
@@ -155,7 +172,7 @@ TEST (GuiImages, StripsCutIntoTheirFrameCountsGiveTheListedFrames)
 
 TEST (GuiImages, EnvKnobStripCutInto180FramesGivesRowsThatDoNotTile)
 {
-    const auto strip = GuiImages::envKnobStrip0.load();
+    const auto strip = GuiImages::followerKnobStrip (FollowerKnobStrip::follower1).load();
     for (int i = 0; i < 180; ++i)
     {
         const auto bounds = frameBounds (strip, i, 180);
@@ -233,7 +250,7 @@ TEST (GuiImages, WritesContactSheet)
     // The frame series of the high-pass knob, each frame over the background where the panel draws it: the
     // knob's body is printed on the background, its strip holds what turns.
     const auto background = GuiImages::backgroundImage.load();
-    const auto knob = GuiImages::filterKnobStrip0.load();
+    const auto knob = GuiImages::filterKnobStrip (FilterKnobStrip::highPass).load();
     const auto& lcut = *std::find_if (std::begin (PanelLayout::sliders), std::end (PanelLayout::sliders), [] (auto& p)
                                       { return juce::String (p.name) == "lcut"; });
     const auto bounds = PanelLayout::scaled (lcut, background.getWidth(), background.getHeight());

@@ -8,6 +8,7 @@
 #include "gui/window/CorvaneAudioProcessorEditor.h"
 
 #include <set>
+#include <vector>
 
 using namespace LookAndFeelTestSupport;
 
@@ -140,17 +141,26 @@ TEST_F (EditorPictures, AShownWindowDecodesWhatItShowsAtTheSizeItShowsIt)
         EXPECT_EQ (background.front(), (Placement { { 0.0f, 0.0f, (float) width, (float) height }, width, height }));
 
         // Nothing that is not on screen: the About logo, the pressed preset buttons, the filter knob's
-        // strip before its variant is chosen.
+        // strip before its strip type is chosen.
         for (const auto* hidden : { &GuiImages::aboutLogoImage, &GuiImages::saveHoverImage, &GuiImages::saveAsHoverImage, &GuiImages::nextHoverImage, &GuiImages::prevHoverImage })
             EXPECT_TRUE (store->getPlacementsOf (*hidden).empty());
 
-        // Each picture shown is decoded once for all the sizes it is shown at.
+        // Each picture shown is decoded once for all the sizes it is shown at: every frequency knob's strip and
+        // every ring's among them.
+        std::vector<const GuiImages::EmbeddedPng*> pictures { &GuiImages::driveKnobStrip, &GuiImages::backgroundImage, &GuiImages::saveImage };
+
+        for (const auto& strip : GuiImages::filterKnobStrips)
+            pictures.push_back (&strip);
+
+        for (const auto& strip : GuiImages::ledRingStrips)
+            pictures.push_back (&strip);
+
         std::set<const void*> shown;
 
-        for (const auto& png : { GuiImages::driveKnobStrip, GuiImages::filterKnobStrip0, GuiImages::filterKnobStrip1, GuiImages::filterKnobStrip2, GuiImages::filterKnobStrip3, GuiImages::ledRingStrip0, GuiImages::ledRingStrip1, GuiImages::ledRingStrip2, GuiImages::ledRingStrip4, GuiImages::backgroundImage, GuiImages::saveImage })
+        for (const auto* png : pictures)
         {
-            EXPECT_FALSE (store->getPlacementsOf (png).empty());
-            shown.insert (png.data);
+            EXPECT_FALSE (store->getPlacementsOf (*png).empty());
+            shown.insert (png->data);
         }
 
         EXPECT_LE (PictureStore::getNumDecodes() - decodes, store->getNumPictures());

@@ -15,6 +15,7 @@
 #include <stdexcept>
 
 using namespace LookAndFeelTestSupport;
+using namespace GuiImages;
 
 namespace
 {
@@ -29,13 +30,13 @@ struct KnobCase
     int knobWidth, knobHeight; // size at construction
 };
 
-template <class LAF>
-std::function<std::unique_ptr<FilmStripKnobLAF>()> withStripType (int type)
+template <class LAF, typename Strip>
+std::function<std::unique_ptr<FilmStripKnobLAF>()> withStripType (Strip strip)
 {
-    return [type]
+    return [strip]
     {
         auto laf = std::make_unique<LAF>();
-        laf->setStripType (type);
+        laf->setStripType (strip);
         return laf;
     };
 }
@@ -49,12 +50,12 @@ std::function<std::unique_ptr<FilmStripKnobLAF>()> plain()
 
 const KnobCase knobCases[] = {
     { "Drive", plain<DriveKnobLAF>(), GuiImages::driveKnobStrip, 180, 1.0f, 2.4f, 85, 84 },
-    { "EnvRoute1", withStripType<FollowerRouteSelectorLAF> (1), GuiImages::envRouteStrip1, 2, 1.0f, 2.0f, 85, 84 },
-    { "ENV1", withStripType<FollowerKnobLAF> (1), GuiImages::envKnobStrip1, 160, 1.0f, 2.5f, 85, 84 },
-    { "Res0", withStripType<ResonanceKnobLAF> (0), GuiImages::resKnobStrip0, 140, 1.0f, 2.5f, 85, 84 },
-    { "OutMix1", withStripType<OutMixKnobLAF> (1), GuiImages::outMixKnobStrip1, 180, 1.0f, 2.2f, 85, 84 },
+    { "Follower2Route", withStripType<FollowerRouteSelectorLAF> (FollowerRouteStrip::follower2), GuiImages::followerRouteStrip (FollowerRouteStrip::follower2), 2, 1.0f, 2.0f, 85, 84 },
+    { "Follower2", withStripType<FollowerKnobLAF> (FollowerKnobStrip::follower2), GuiImages::followerKnobStrip (FollowerKnobStrip::follower2), 160, 1.0f, 2.5f, 85, 84 },
+    { "HighPassResonance", withStripType<ResonanceKnobLAF> (ResonanceKnobStrip::highPass), GuiImages::resonanceKnobStrip (ResonanceKnobStrip::highPass), 140, 1.0f, 2.5f, 85, 84 },
+    { "OutputVolume", withStripType<OutMixKnobLAF> (OutMixKnobStrip::outputVolume), GuiImages::outMixKnobStrip (OutMixKnobStrip::outputVolume), 180, 1.0f, 2.2f, 85, 84 },
     { "ThreeState", plain<ThreeWaySelectorLAF>(), GuiImages::threeStateStrip, 3, 1.0f, 2.0f, 60, 80 },
-    { "Filter3", withStripType<FilterKnobLAF> (3), GuiImages::filterKnobStrip3, 180, 1.0f, 2.4f, 85, 84 },
+    { "LowPass", withStripType<FilterKnobLAF> (FilterKnobStrip::lowPass), GuiImages::filterKnobStrip (FilterKnobStrip::lowPass), 180, 1.0f, 2.4f, 85, 84 },
     { "Delay", []
       { auto laf = std::make_unique<DelayKnobLAF>(); laf->reloadStrip(); return laf; },
       GuiImages::delayKnobStrip,
@@ -63,7 +64,7 @@ const KnobCase knobCases[] = {
       2.8f,
       85,
       84 },
-    { "PeakNotch1", withStripType<PeakNotchShapeTypeLAF> (1), GuiImages::peakNotchStrip1, 6, 0.7541f, 2.0f, 92, 91 },
+    { "Band2Curve", withStripType<PeakNotchShapeTypeLAF> (CurveSelectorStrip::band2), GuiImages::curveSelectorStrip (CurveSelectorStrip::band2), 6, 0.7541f, 2.0f, 92, 91 },
 };
 
 /** A rotary slider from 0 to 1 drawn by a look-and-feel; declared after the look-and-feel so it goes first. */
@@ -141,16 +142,16 @@ TEST (FilmStripKnobLAF, ChoosesTheNearestFrameWithHalvesRoundedUp)
         double position;
         int frame;
     } cases[] = {
-        { "EnvRoute1", 0.49, 0 },
-        { "EnvRoute1", 0.5, 1 },
+        { "Follower2Route", 0.49, 0 },
+        { "Follower2Route", 0.5, 1 },
         { "ThreeState", 0.24, 0 },
         { "ThreeState", 0.25, 1 },
         { "ThreeState", 0.74, 1 },
         { "ThreeState", 0.75, 2 },
-        { "PeakNotch1", 0.5, 3 }, // 2.5 rounds up
+        { "Band2Curve", 0.5, 3 }, // 2.5 rounds up
         { "Drive", 0.5, 90 }, // 89.5 rounds up
         { "Delay", 0.25, 35 }, // 34.75
-        { "Filter3", 0.1, 18 }, // 17.9
+        { "LowPass", 0.1, 18 }, // 17.9
     };
 
     for (const auto& t : cases)
@@ -173,8 +174,8 @@ TEST (FilmStripKnobLAF, LaysTheSliderAndItsValueBoxOutFromTheKnobSize)
     } cases[] = {
         { "Drive", { 0, 0, 85, 84 }, { 11, 67, 63, 16 } },
         { "Delay", { 0, 0, 42, 42 }, { 0, 55, 85, 33 } },
-        { "Filter3", { 0, 0, 85, 84 }, { 23, 74, 38, 8 } },
-        { "OutMix1", { 0, 0, 85, 84 }, { 4, 71, 76, 12 } },
+        { "LowPass", { 0, 0, 85, 84 }, { 23, 74, 38, 8 } },
+        { "OutputVolume", { 0, 0, 85, 84 }, { 4, 71, 76, 12 } },
     };
 
     for (const auto& t : cases)
@@ -199,16 +200,21 @@ TEST (FilmStripKnobLAF, LaysTheSliderAndItsValueBoxOutFromTheKnobSize)
     EXPECT_TRUE (knob.slider.isTextBoxEditable());
 }
 
-TEST (FilmStripKnobLAF, AStripTypeOutsideTheVariantsDrawsNothingUntilAValidOneIsSet)
+TEST (FilmStripKnobLAF, AStripTypeOutsideItsFamilyDrawsNothingUntilAValidOneIsSet)
 {
     FollowerKnobLAF laf;
     KnobUnderTest knob (laf, 85, 84);
 
-    laf.setStripType (5);
-    EXPECT_TRUE (isBlank (knob.renderAt (0.5)));
+    for (auto outside : { FollowerKnobStrip::count, static_cast<FollowerKnobStrip> (-1) })
+    {
+        laf.setStripType (outside);
+        EXPECT_EQ (laf.getStrip(), nullptr);
+        EXPECT_TRUE (isBlank (knob.renderAt (0.5)));
 
-    laf.setStripType (0);
-    EXPECT_FALSE (isBlank (knob.renderAt (0.5)));
+        laf.setStripType (FollowerKnobStrip::follower1);
+        EXPECT_EQ (laf.getStrip(), &followerKnobStrip (FollowerKnobStrip::follower1));
+        EXPECT_FALSE (isBlank (knob.renderAt (0.5)));
+    }
 }
 
 TEST (FilmStripKnobLAF, FramesAreTheRowsOfTheStripCutIntoTheClassFrameCount)
@@ -216,7 +222,7 @@ TEST (FilmStripKnobLAF, FramesAreTheRowsOfTheStripCutIntoTheClassFrameCount)
     FilterKnobLAF laf;
     KnobUnderTest knob (laf, 85, 84);
 
-    // Before its variant is set the filter knob cuts the envelope knob's strip into its own 180 frames,
+    // Before its strip type is set the filter knob cuts the first follower's knob strip into its own 180 frames,
     // 74 rows high at rows trunc(i * 74.666664), which do not tile the strip.
     const auto check = [&] (const GuiImages::EmbeddedPng& png, int rowsHigh, std::function<int (int)> firstRow)
     {
@@ -233,12 +239,12 @@ TEST (FilmStripKnobLAF, FramesAreTheRowsOfTheStripCutIntoTheClassFrameCount)
         }
     };
 
-    check (GuiImages::envKnobStrip0, 74, [] (int i)
+    check (followerKnobStrip (FollowerKnobStrip::follower1), 74, [] (int i)
            { return (int) ((float) i * (13440.0f / 180.0f)); });
     EXPECT_EQ ((int) (179.0f * (13440.0f / 180.0f)), 13365);
 
-    laf.setStripType (0);
-    check (GuiImages::filterKnobStrip0, 228, [] (int i)
+    laf.setStripType (FilterKnobStrip::highPass);
+    check (filterKnobStrip (FilterKnobStrip::highPass), 228, [] (int i)
            { return i * 228; });
 }
 
@@ -405,7 +411,7 @@ TEST (FilmStripKnobLAF, ATranslucentSliderNeverShowsItsValueBox)
 TEST (FilmStripKnobLAF, TheFilterKnobsValueBoxIsShownFromTheFirstDrawAndNeverFades)
 {
     Pointed<FilterKnobLAF> laf;
-    laf.setStripType (0);
+    laf.setStripType (FilterKnobStrip::highPass);
     KnobUnderTest knob (laf, 85, 84);
 
     render (knob.slider);
@@ -478,7 +484,7 @@ TEST (FilmStripKnobLAF, WritesASheetOfEveryKnobAtFivePositions)
 TEST (FilmStripKnobLAF, ClearingACurveSelectorsLightRepaintsItOnlyOnceItHasBeenLaidOut)
 {
     PeakNotchShapeTypeLAF laf;
-    laf.setStripType (0);
+    laf.setStripType (CurveSelectorStrip::band1);
     KnobUnderTest selector (laf, 92, 91);
 
     {

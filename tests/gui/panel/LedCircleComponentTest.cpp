@@ -24,56 +24,60 @@ protected:
     LedCircleComponent ring { processor };
 };
 
-float displayValue (const EditorInterface& p, int type)
+using Ring = LedCircleComponent::RingType;
+
+float displayValue (const EditorInterface& p, Ring type)
 {
     switch (type)
     {
-        case 0:
+        case Ring::highPass:
             return p.getHpfDisplayPosition();
-        case 1:
+        case Ring::lowPass:
             return p.getLpfDisplayPosition();
-        case 2:
+        case Ring::band1:
             return p.getNp1DisplayPosition();
-        case 3:
+        case Ring::band2:
             return p.getNp2DisplayPosition();
         default:
             return p.getDriveDisplayValue();
     }
 }
+
+const Ring everyRingType[] { Ring::highPass, Ring::lowPass, Ring::band1, Ring::band2, Ring::drive };
 } // namespace
 
 TEST_F (LedRing, ChoosesItsFrameFromTheProcessorsDisplayValue)
 {
     const struct
     {
-        int type;
+        Ring type;
         const char* parameter;
         float value, position;
         int frame;
     } cases[] = {
-        { 0, "lcut", 3760.0f, 0.5f, 53 },
-        { 0, "lcut", 20.0f, 0.0f, 2 },
-        { 0, "lcut", 7500.0f, 1.0f, 75 },
-        { 1, "hcut", 12020.0f, 0.5f, 22 }, // reversed: 79 - 57
-        { 1, "hcut", 40.0f, 0.0f, 73 },
-        { 1, "hcut", 24000.0f, 1.0f, 2 },
-        { 1, "hcut", 2436.0f, 0.1f, 51 }, // 0.1f lies above 0.1: the smaller pull
-        { 2, "np1", 20.0f, 0.0f, 2 },
-        { 2, "np1", 20000.0f, 1.0f, 77 },
-        { 3, "np2", 20.0f, 0.0f, 2 },
-        { 3, "np2", 20000.0f, 1.0f, 77 },
-        { 4, "drive", 0.5f, 0.5f, 40 },
-        { 4, "drive", 0.0f, 0.0f, 3 },
-        { 4, "drive", 1.0f, 1.0f, 75 },
+        { Ring::highPass, "lcut", 3760.0f, 0.5f, 53 },
+        { Ring::highPass, "lcut", 20.0f, 0.0f, 2 },
+        { Ring::highPass, "lcut", 7500.0f, 1.0f, 75 },
+        { Ring::lowPass, "hcut", 12020.0f, 0.5f, 22 }, // reversed: 79 - 57
+        { Ring::lowPass, "hcut", 40.0f, 0.0f, 73 },
+        { Ring::lowPass, "hcut", 24000.0f, 1.0f, 2 },
+        { Ring::lowPass, "hcut", 2436.0f, 0.1f, 51 }, // 0.1f lies above 0.1: the smaller pull
+        { Ring::band1, "np1", 20.0f, 0.0f, 2 },
+        { Ring::band1, "np1", 20000.0f, 1.0f, 77 },
+        { Ring::band2, "np2", 20.0f, 0.0f, 2 },
+        { Ring::band2, "np2", 20000.0f, 1.0f, 77 },
+        { Ring::drive, "drive", 0.5f, 0.5f, 40 },
+        { Ring::drive, "drive", 0.0f, 0.0f, 3 },
+        { Ring::drive, "drive", 1.0f, 1.0f, 75 },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (juce::String (c.parameter) + " = " + juce::String (c.value));
         LedCircleComponent ring (processor);
-        ring.setStripType (c.type);
+        ring.setRingType (c.type);
 
-        if (c.type == 1)
+        if (c.type == Ring::lowPass)
             ring.setReversed();
 
         deliver (c.parameter, c.value);
@@ -84,14 +88,49 @@ TEST_F (LedRing, ChoosesItsFrameFromTheProcessorsDisplayValue)
     }
 }
 
+TEST_F (LedRing, EachTypeDrawsTheStripOfItsSection)
+{
+    using GuiImages::LedRingStrip;
+    const struct
+    {
+        Ring type;
+        LedRingStrip strip;
+        const char* parameter;
+        float value;
+        int frame;
+    } cases[] = {
+        { Ring::highPass, LedRingStrip::highPass, "lcut", 3760.0f, 53 },
+        { Ring::lowPass, LedRingStrip::lowPass, "hcut", 12020.0f, 57 }, // not reversed here
+        { Ring::band1, LedRingStrip::band, "np1", 20000.0f, 77 },
+        { Ring::band2, LedRingStrip::band, "np2", 20000.0f, 77 },
+        { Ring::drive, LedRingStrip::drive, "drive", 0.5f, 40 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.parameter);
+        LedCircleComponent ring (processor);
+        ring.setBounds (0, 0, 280, 261);
+        ring.setRingType (c.type);
+        deliver (c.parameter, c.value);
+        ring.poll();
+        ASSERT_EQ (ring.getFrameIndex(), c.frame);
+
+        // Scaled to the ring's width, centred in its height.
+        const auto frame = frameOf (GuiImages::ledRingStrip (c.strip).load(), 80, c.frame);
+        const auto h = 280.0f * ((float) frame.getHeight() / (float) frame.getWidth());
+        EXPECT_TRUE (samePixels (render (ring), drawn (frame, { 0.0f, 261.0f / 2.0f - h / 2.0f, 280.0f, h }, 280, 261)));
+    }
+}
+
 TEST_F (LedRing, DrawsItsFrameScaledToTheRingWidthAndCentredInItsHeight)
 {
-    ring.setStripType (1);
+    ring.setRingType (Ring::lowPass);
     ring.setReversed();
     deliver ("hcut", 12020.0f);
     ring.poll();
 
-    const auto strip = GuiImages::ledRingStrip1.load();
+    const auto strip = GuiImages::ledRingStrip (GuiImages::LedRingStrip::lowPass).load();
     EXPECT_TRUE (samePixels (render (ring), drawn (frameOf (strip, 80, 22), { 0.0f, 0.0f, 280.0f, 261.0f }, 280, 261)));
 
     // Half the width: the frame is drawn 140 x 130.5, centred at half the ring height.
@@ -101,12 +140,12 @@ TEST_F (LedRing, DrawsItsFrameScaledToTheRingWidthAndCentredInItsHeight)
 
 TEST_F (LedRing, OffShowsFrameZeroForEveryTypeTheReversedOneIncluded)
 {
-    for (int type = 0; type < LedCircleComponent::numRingTypes; ++type)
+    for (auto type : everyRingType)
     {
-        SCOPED_TRACE (type);
-        ring.setStripType (type);
+        SCOPED_TRACE ((int) type);
+        ring.setRingType (type);
 
-        if (type == 1)
+        if (type == Ring::lowPass)
             ring.setReversed();
 
         deliver ("drive", 0.7f);
@@ -119,9 +158,9 @@ TEST_F (LedRing, OffShowsFrameZeroForEveryTypeTheReversedOneIncluded)
     }
 
     // The drive strip's frames are 194 x 175: scaled to the width, centred in the height.
-    ring.setStripType (4);
+    ring.setRingType (Ring::drive);
     ring.setOn (false);
-    const auto strip = GuiImages::ledRingStrip4.load();
+    const auto strip = GuiImages::ledRingStrip (GuiImages::LedRingStrip::drive).load();
     const auto h = 280.0f * (175.0f / 194.0f);
     const auto area = juce::Rectangle<float> (0.0f, 261.0f / 2.0f - h / 2.0f, 280.0f, h);
     ASSERT_FALSE (samePixels (drawn (frameOf (strip, 80, 0), area, 280, 261), drawn (frameOf (strip, 80, 58), area, 280, 261)));
@@ -132,7 +171,7 @@ TEST_F (LedRing, ReadsAndRepaintsOnlyWhenPolled)
 {
     ASSERT_TRUE (windowManagerAtomsCreated);
     ring.addToDesktop (0); // a ring repaints only where it can be seen
-    ring.setStripType (4);
+    ring.setRingType (Ring::drive);
     deliver ("drive", 0.5f);
     ring.poll();
     ASSERT_EQ (ring.getFrameIndex(), 40);
@@ -154,7 +193,7 @@ TEST_F (LedRing, ReadsAndRepaintsOnlyWhenPolled)
 
 TEST_F (LedRing, RepaintsOnlyForANewFrameOrLitStateAndOnlyWhereItCanBeSeen)
 {
-    ring.setStripType (4);
+    ring.setRingType (Ring::drive);
     ring.addToDesktop (0);
     deliver ("drive", 0.5f);
     RepaintCounter repaints (ring);
@@ -186,15 +225,18 @@ TEST_F (LedRing, RepaintsOnlyForANewFrameOrLitStateAndOnlyWhereItCanBeSeen)
 
 TEST_F (LedRing, ATypeOutsideTheFiveLeavesTheRingBlankAndKeepsItsValue)
 {
-    ring.setStripType (4);
-    deliver ("drive", 0.5f);
-    ring.poll();
+    for (auto outside : { Ring::count, static_cast<Ring> (-1) })
+    {
+        ring.setRingType (Ring::drive);
+        deliver ("drive", 0.5f);
+        ring.poll();
 
-    ring.setStripType (5);
-    deliver ("drive", 1.0f);
-    ring.poll();
-    EXPECT_TRUE (isBlank (render (ring)));
+        ring.setRingType (outside);
+        deliver ("drive", 1.0f);
+        ring.poll();
+        EXPECT_TRUE (isBlank (render (ring)));
 
-    ring.setStripType (4);
-    EXPECT_EQ (ring.getFrameIndex(), 40);
+        ring.setRingType (Ring::drive);
+        EXPECT_EQ (ring.getFrameIndex(), 40);
+    }
 }

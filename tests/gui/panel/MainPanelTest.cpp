@@ -423,9 +423,9 @@ public:
     }
 
     /** The ring as it looks switched off (frame 0). */
-    juce::Image darkRing (int index, int stripType, bool reversed)
+    juce::Image darkRing (int index, LedCircleComponent::RingType type, bool reversed)
     {
-        unlitRing.setStripType (stripType);
+        unlitRing.setRingType (type);
 
         if (reversed)
             unlitRing.setReversed();
@@ -467,11 +467,13 @@ TEST_F (MainPanelTest, BypassDarkensRingsAndSwitchesAndRelightsBySection)
 
     struct RingCase
     {
-        int index, stripType;
+        int index;
+        LedCircleComponent::RingType type;
         bool reversed, litWhenOn;
     };
 
-    const RingCase rings[] { { 0, 0, false, true }, { 1, 2, false, false }, { 2, 3, false, true }, { 3, 1, true, false }, { 4, 4, false, true } };
+    using Ring = LedCircleComponent::RingType;
+    const RingCase rings[] { { 0, Ring::highPass, false, true }, { 1, Ring::band1, false, false }, { 2, Ring::band2, false, true }, { 3, Ring::lowPass, true, false }, { 4, Ring::drive, false, true } };
 
     struct SwitchCase
     {
@@ -485,7 +487,7 @@ TEST_F (MainPanelTest, BypassDarkensRingsAndSwitchesAndRelightsBySection)
     {
         for (const auto& ring : rings)
         {
-            const auto dark = samePixels (renderComponent (gui.getRing (ring.index)), reference.darkRing (ring.index, ring.stripType, ring.reversed));
+            const auto dark = samePixels (renderComponent (gui.getRing (ring.index)), reference.darkRing (ring.index, ring.type, ring.reversed));
             EXPECT_EQ (dark, ! (pluginOn && ring.litWhenOn)) << "ring " << ring.index << (pluginOn ? " on" : " bypassed");
         }
 
@@ -508,7 +510,7 @@ TEST_F (MainPanelTest, BypassDarkensRingsAndSwitchesAndRelightsBySection)
 
     // A section switch turned off darkens its own ring.
     setParameter ("lconoff", 0.0f);
-    EXPECT_TRUE (samePixels (renderComponent (gui.getRing (0)), reference.darkRing (0, 0, false)));
+    EXPECT_TRUE (samePixels (renderComponent (gui.getRing (0)), reference.darkRing (0, Ring::highPass, false)));
 }
 
 TEST_F (MainPanelTest, LabelButtonsClickSwitchesAndSetSelectors)
