@@ -318,8 +318,19 @@ BENCHMARK_CAPTURE (EditorLoadCpu, idle_shown_1678x1126, 1678, 1126, idleShown)->
 BENCHMARK_CAPTURE (EditorLoadCpu, idle_hidden_1678x1126, 1678, 1126, idleHidden)->UseManualTime()->Iterations (1)->Unit (benchmark::kSecond);
 BENCHMARK_CAPTURE (EditorLoadCpu, rings_moving_1678x1126, 1678, 1126, ringsMoving)->UseManualTime()->Iterations (1)->Unit (benchmark::kSecond);
 
+/** Leaves the allocator as a long-running host leaves it (Ardour does): once a mapped block of some
+    megabytes has been freed, blocks up to that size come from the heaps instead of being mapped, and the
+    heaps of other threads than the main one keep what is freed at their top. */
+void freeALargeBlockAsAHostDoes()
+{
+    auto* block = static_cast<char*> (std::malloc (24 << 20));
+    benchmark::DoNotOptimize (block);
+    std::free (block);
+}
+
 static void EditorLoadMemory (benchmark::State& state, int width, int height)
 {
+    freeALargeBlockAsAHostDoes();
     auto& host = getBenchmarkEditorHost();
 
     if (! host.isReady())

@@ -1,5 +1,7 @@
 #include "gui/images/PictureStore.h"
 
+#include "gui/images/PngDecoder.h"
+
 #include <algorithm>
 #include <cstring>
 #include <thread>
@@ -221,6 +223,8 @@ void PictureStore::decodeMissing (const std::vector<Request>& requests)
         juce::Image decoded; // kept by a picture of the same PNG whose frames are still being scaled
         std::vector<Picture> pictures;
         std::vector<std::vector<int>> indices; // of each picture's frames to scale now
+        std::unique_ptr<PngDecoder> decoder; // when the PNG is decoded afresh
+        bool decodeFailed = false;
     };
 
     std::vector<Job> jobs;
@@ -263,16 +267,25 @@ void PictureStore::decodeMissing (const std::vector<Request>& requests)
     std::sort (jobs.begin(), jobs.end(), [] (const Job& a, const Job& b)
                { return a.png.size > b.png.size; });
 
+    // The pixels are allocated here, so that they are freed where the allocator can hand them back.
+    for (auto& job : jobs)
+        if (! job.decoded.isValid())
+            job.decoded = (job.decoder = std::make_unique<PngDecoder> (job.png))->createImage();
+
     // Only the decoding runs side by side; the frames are drawn on this thread.
     runSideBySide (jobs.size(), [&] (size_t i)
                    {
         auto& job = jobs[i];
 
-        if (! job.decoded.isValid())
+        if (job.decoder != nullptr)
         {
-            job.decoded = job.png.load();
+            job.decodeFailed = ! job.decoder->decode();
             ++decodeCount;
         } });
+
+    for (auto& job : jobs)
+        if (job.decodeFailed)
+            job.decoded = {};
 
     for (auto& job : jobs)
     {
