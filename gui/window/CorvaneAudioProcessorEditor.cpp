@@ -1,6 +1,7 @@
 #include "gui/window/CorvaneAudioProcessorEditor.h"
 
 #include "gui/images/GuiImages.h"
+#include "gui/panel/PanelLayout.h"
 #include "gui/window/XErrorGuard.h"
 
 //==============================================================================
@@ -34,11 +35,12 @@ CorvaneAudioProcessorEditor::CorvaneAudioProcessorEditor (EditorInterface& p)
     };
     addChildComponent (aboutWindow);
 
+    // Above the panel, which covers the whole window; the About overlay hides them while it shows.
     topRow.onMenuClicked = [this]
     { showMenu(); };
     topRow.addTo (*this);
 
-    audioProcessor.setEditorSize ({ (float) WindowSizing::designWidth, (float) WindowSizing::designHeight });
+    audioProcessor.setEditorSize ({ PanelLayout::designWidth, PanelLayout::designHeight });
 
     // The swap comes once the output has dipped: the window is drawn again a moment later. Opening the
     // window asks for a slot too, before there is a window to draw.

@@ -23,6 +23,10 @@
     compare buttons, the preset bar, the menu and the About overlay. Everything is placed in an 839 x 563
     design frame and scales with the window, which keeps its aspect ratio and remembers its size.
 
+    The window builds its parts and wires them together, lays them out, and paints its background (or the
+    blurred picture behind the About overlay); the parts do the rest: WindowSizing, TopRow, AbComparison,
+    PresetFollowUps, SampleRateWatch and EditorMenu.
+
     Constructing it starts nothing: the window's one poll (the rings, the modified marker, the sample-rate
     watch and the A/B and preset follow-ups) starts with its first paint and, while the window is out of
     sight, only looks twice a second whether it has come back. */
@@ -74,6 +78,7 @@ private:
     std::unique_ptr<PictureStore::Lease> pictureLease; // while the window can be seen
     float preparedScale = 0.0f; // display scale and bounds the pictures were last gathered for
     juce::Rectangle<int> preparedBounds;
+
     static constexpr int delayedRepaintMs = 200;
 
     EditorInterface& audioProcessor;

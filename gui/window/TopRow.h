@@ -19,8 +19,9 @@
     which have neither look nor bounds: they exist for their parameters and the menu.
 
     The controls are children of the window itself (addTo), placed from the layout's top-row table. The
-    oversampling switch shows its type selector while it is on; a click on the stepped-mode switch moves
-    the panel's cutoffs onto their steps. What the A/B buttons do is AbComparison's. Message thread only. */
+    oversampling switch shows its type selector while it is on; the stepped-mode switch shows the panel's
+    step selectors, and the user's click that turns it on moves the cutoffs onto their steps. What the A/B
+    buttons do is AbComparison's. Message thread only. */
 class TopRow : private juce::Button::Listener
 {
 public:

@@ -1,5 +1,7 @@
 #include "gui/window/WindowSizing.h"
 
+#include "gui/panel/PanelLayout.h"
+
 #include <cmath>
 
 namespace
@@ -51,8 +53,8 @@ void WindowSizing::applyInitialSize()
 
     // Stored sizes come from files: only a size that a screen here can show is taken.
     const auto maximum = getMaximumWindowSize();
-    window.setSize (toSanePixelSize (width, designWidth, (int) designSize.x, maximum.x),
-                    toSanePixelSize (height, designHeight, (int) designSize.y, maximum.y));
+    window.setSize (toSanePixelSize (width, (int) PanelLayout::designWidth, (int) designSize.x, maximum.x),
+                    toSanePixelSize (height, (int) PanelLayout::designHeight, (int) designSize.y, maximum.y));
     updateResizeLimits();
 }
 

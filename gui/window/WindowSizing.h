@@ -31,8 +31,6 @@ public:
         lies beyond any screen gives the design size. */
     static int toSanePixelSize (double value, int designSize, int minimum, int maximum);
 
-    static constexpr int designWidth = 839, designHeight = 563;
-
 private:
     juce::AudioProcessorEditor& window;
     EditorInterface& audioProcessor;

@@ -849,6 +849,41 @@ TEST_F (EditorTest, AboutOverlayHidesTheControlsUntilItIsClosed)
     EXPECT_TRUE (e.getTopRow().getButton ("ab").isVisible());
 }
 
+TEST_F (EditorTest, ClosingTheAboutOverlayBringsBackTheOversamplingControlsOnlyAsTheRateAndTheSwitchAllow)
+{
+    struct Case
+    {
+        double rate;
+        bool switchOn, switchShown, typeShown;
+    };
+
+    const Case cases[] {
+        { 48000.0, true, true, true },
+        { 48000.0, false, true, false },
+        { 192001.0, true, false, false }, // the watch turns the switch off and hides it
+    };
+
+    for (const auto& c : cases)
+    {
+        setPlain ("x2", c.switchOn ? 1.0f : 0.0f);
+        auto& e = openEditor();
+        processor->setRateAndBufferSizeDetails (c.rate, 512);
+        e.pollDisplays();
+
+        e.showAboutWindow();
+        e.getAboutWindow().closeButton.triggerClick();
+        pumpMessages (50);
+        ASSERT_FALSE (e.getAboutWindow().isShown());
+
+        EXPECT_EQ (e.getTopRow().getButton ("x2").isVisible(), c.switchShown) << c.rate;
+        EXPECT_EQ (e.getTopRow().getOversamplingTypeSlider().isVisible(), c.typeShown) << c.rate;
+        EXPECT_TRUE (e.getTopRow().getButton ("onoff").isVisible());
+
+        editor.reset();
+        processor = makeProcessor();
+    }
+}
+
 TEST_F (EditorTest, PresetLoadedInTheBarFillsBothSlotsWithAActive)
 {
     processor->prepareToPlay (48000.0, 512);
