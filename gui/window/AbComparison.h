@@ -13,7 +13,7 @@
 class AbComparison : private juce::Button::Listener
 {
 public:
-    /** Listens to the row's A/B buttons; the window repaints the copy button when the switch is clicked. */
+    /** Listens to the row's A/B buttons; a request for a slot repaints the copy button's part of the window. */
     AbComparison (EditorInterface&, juce::Component& window, TopRow&);
     ~AbComparison() override;
 
