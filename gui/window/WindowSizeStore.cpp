@@ -29,6 +29,11 @@ void WindowSizeStore::timerCallback (int timerID)
         keepWindowSize();
 }
 
+juce::Point<double> WindowSizeStore::getStoredSize() const
+{
+    return { (double) stateAccess.getStateValue ("width", "MODERNW"), (double) stateAccess.getStateValue ("height", "MODERNH") };
+}
+
 void WindowSizeStore::keepWindowSize()
 {
     stateAccess.setStateValue (window.getWidth(), "width", "MODERNW");

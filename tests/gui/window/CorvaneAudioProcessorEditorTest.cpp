@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -58,7 +59,7 @@ protected:
         block of audio between looks, as a host runs it. */
     bool clickAbTowards (CorvaneAudioProcessorEditor& e, bool slotA) const
     {
-        e.getTopRowButton ("ab").setToggleState (slotA, juce::sendNotificationSync);
+        e.getTopRow().getButton ("ab").setToggleState (slotA, juce::sendNotificationSync);
         return pumpUntil ([this, slotA]
                           {
                               processBlocks (1);
@@ -128,9 +129,9 @@ TEST_F (EditorTest, TopRowFollowsTheDesignFrameAtBothSizes)
         const auto large = size.x == 1678;
 
         for (const auto& c : topRowCases)
-            EXPECT_EQ (e.getTopRowButton (c.name).getBounds(), large ? c.at1678 : c.at839) << c.name << " at " << size.x;
+            EXPECT_EQ (e.getTopRow().getButton (c.name).getBounds(), large ? c.at1678 : c.at839) << c.name << " at " << size.x;
 
-        EXPECT_EQ (e.getOversamplingTypeSlider().getBounds(), large ? juce::Rectangle<int> (421, 6, 110, 38) : juce::Rectangle<int> (211, 3, 55, 19));
+        EXPECT_EQ (e.getTopRow().getOversamplingTypeSlider().getBounds(), large ? juce::Rectangle<int> (421, 6, 110, 38) : juce::Rectangle<int> (211, 3, 55, 19));
         EXPECT_EQ (e.getPresetBar().getBounds(), large ? juce::Rectangle<int> (870, 5, 660, 38) : juce::Rectangle<int> (435, 3, 330, 19));
         EXPECT_EQ (e.getPanel().getBounds(), juce::Rectangle<int> (0, 0, size.x, size.y));
 
@@ -139,8 +140,42 @@ TEST_F (EditorTest, TopRowFollowsTheDesignFrameAtBothSizes)
     }
 
     // The zero-size switches exist only for their parameters and the menu.
-    EXPECT_TRUE (e.getTopRowButton ("mubtn").getBounds().isEmpty());
-    EXPECT_TRUE (e.getTopRowButton ("delaypos").getBounds().isEmpty());
+    EXPECT_TRUE (e.getTopRow().getButton ("mubtn").getBounds().isEmpty());
+    EXPECT_TRUE (e.getTopRow().getButton ("delaypos").getBounds().isEmpty());
+}
+
+TEST_F (EditorTest, ChildrenStackWithThePanelAtTheBottomAndTheTopRowAboveTheOverlay)
+{
+    // The panel covers the whole window: whatever lies under it can be neither clicked nor seen.
+    auto& e = openEditor();
+    auto& row = e.getTopRow();
+    const std::vector<juce::Component*> expected {
+        &e.getPanel(),
+        &e.getPresetBar(),
+        &e.getAboutWindow(),
+        &row.getButton ("menu"),
+        &row.getButton ("ab"),
+        &row.getButton ("abCopy"),
+        &row.getButton ("dphase"),
+        &row.getButton ("wphase"),
+        &row.getButton ("sidechain"),
+        &row.getButton ("stepped"),
+        &row.getOversamplingTypeSlider(),
+        &row.getButton ("x2"),
+        &row.getButton ("onoff"),
+        &row.getButton ("mubtn"),
+        &row.getButton ("delaypos"),
+    };
+
+    std::vector<juce::Component*> stacked;
+
+    for (auto* child : e.getChildren())
+        if (child != e.resizableCorner.get())
+            stacked.push_back (child);
+
+    EXPECT_EQ (stacked, expected);
+    ASSERT_NE (e.resizableCorner, nullptr);
+    EXPECT_TRUE (e.resizableCorner->isAlwaysOnTop());
 }
 
 TEST_F (EditorTest, WindowKeepsItsAspectRatioWithinTheScreensLimits)
@@ -155,7 +190,7 @@ TEST_F (EditorTest, WindowKeepsItsAspectRatioWithinTheScreensLimits)
     EXPECT_EQ (constrainer->getMinimumHeight(), 563);
     EXPECT_DOUBLE_EQ (constrainer->getFixedAspectRatio(), 839.0 / 563.0);
 
-    const auto maximum = CorvaneAudioProcessorEditor::getMaximumWindowSize();
+    const auto maximum = WindowSizing::getMaximumWindowSize();
     EXPECT_EQ (constrainer->getMaximumWidth(), juce::jmax (839, maximum.x));
     EXPECT_EQ (constrainer->getMaximumHeight(), juce::jmax (563, maximum.y));
 }
@@ -182,7 +217,7 @@ TEST_F (EditorTest, SampleRateWatchSetsTheLowPassMaximumAndTheOversamplingSwitch
     {
         setPlain ("x2", 1.0f);
         auto& e = openEditor();
-        auto& x2 = e.getTopRowButton ("x2");
+        auto& x2 = e.getTopRow().getButton ("x2");
         ASSERT_TRUE (x2.getToggleState());
 
         // The watch acts on changes only: start from another rate.
@@ -200,7 +235,7 @@ TEST_F (EditorTest, SampleRateWatchSetsTheLowPassMaximumAndTheOversamplingSwitch
         EXPECT_EQ (x2.getToggleState(), c.switchVisibleAndOn) << c.rate;
         EXPECT_EQ (getPlain ("x2") > 0.5f, c.switchVisibleAndOn) << c.rate;
         // The type selector shows only with the switch on.
-        EXPECT_EQ (e.getOversamplingTypeSlider().isVisible(), c.switchVisibleAndOn) << c.rate;
+        EXPECT_EQ (e.getTopRow().getOversamplingTypeSlider().isVisible(), c.switchVisibleAndOn) << c.rate;
 
         // An unchanged rate does nothing more: the knob keeps a maximum set meanwhile.
         processor->setLpfMaximum (1.0f);
@@ -215,7 +250,7 @@ TEST_F (EditorTest, SampleRateWatchSetsTheLowPassMaximumAndTheOversamplingSwitch
 TEST_F (EditorTest, OversamplingTypeRememberedAboveNinetySixKilohertzComesBackAtOrBelow)
 {
     auto& e = openEditor();
-    auto& type = e.getOversamplingTypeSlider();
+    auto& type = e.getTopRow().getOversamplingTypeSlider();
     setPlain ("oversampletype", 2.0f);
 
     processor->setRateAndBufferSizeDetails (96001.0, 512);
@@ -234,7 +269,7 @@ TEST_F (EditorTest, OversamplingTypeRememberedAboveNinetySixKilohertzComesBackAt
 
 TEST_F (EditorTest, InitialSizeComesFromTheStateThenTheSettingsFileWithinSaneBounds)
 {
-    const auto maximum = CorvaneAudioProcessorEditor::getMaximumWindowSize();
+    const auto maximum = WindowSizing::getMaximumWindowSize();
     const auto nan = std::numeric_limits<double>::quiet_NaN();
 
     struct Case
@@ -283,18 +318,6 @@ TEST_F (EditorTest, InitialSizeComesFromTheStateThenTheSettingsFileWithinSaneBou
     EXPECT_LE (e.getWidth(), juce::jmax (839, maximum.x));
     EXPECT_LE (e.getHeight(), juce::jmax (563, maximum.y));
     EXPECT_GE (e.getWidth(), 839);
-}
-
-TEST_F (EditorTest, SanePixelSizes)
-{
-    using E = CorvaneAudioProcessorEditor;
-    EXPECT_EQ (E::toSanePixelSize (1000.7, 839, 839, 1500), 1000);
-    EXPECT_EQ (E::toSanePixelSize (5000.0, 839, 839, 1500), 1500);
-    EXPECT_EQ (E::toSanePixelSize (12.0, 839, 839, 1500), 839);
-    EXPECT_EQ (E::toSanePixelSize (std::numeric_limits<double>::quiet_NaN(), 839, 839, 1500), 839);
-    EXPECT_EQ (E::toSanePixelSize (std::numeric_limits<double>::infinity(), 839, 839, 1500), 839);
-    EXPECT_EQ (E::toSanePixelSize (3.0e9, 839, 839, 1500), 839);
-    EXPECT_EQ (E::toSanePixelSize (1000.0, 839, 839, 0), 839) << "no screen: the minimum";
 }
 
 TEST_F (EditorTest, SizeIsStoredInTheStateOnlyAfterTheGateAndReachesTheHostWithoutAnyParameter)
@@ -351,7 +374,7 @@ TEST_F (EditorTest, AbSwitchMovesWholeStatesOnTheMessageThreadWhileTheOutputWait
     processor->prepareToPlay (48000.0, 512);
     fillBothSlots();
     auto& e = openEditor();
-    auto& ab = e.getTopRowButton ("ab");
+    auto& ab = e.getTopRow().getButton ("ab");
     ASSERT_TRUE (ab.getToggleState()) << "slot A active";
 
     // Opening the window dipped once and moved nothing.
@@ -467,7 +490,7 @@ TEST_F (EditorTest, FrequencyKnobsDragAsSteppedModeSaysWheneverItSwitches)
     EXPECT_FALSE (panel.getSlider ("lcutstpslr").isVisible());
 
     // Switched by the user's click: the cutoff moves onto its step too.
-    e.getTopRowButton ("stepped").triggerClick();
+    e.getTopRow().getButton ("stepped").triggerClick();
     pumpMessages (50);
     EXPECT_EQ (lcut.getMouseDragSensitivity(), 1200);
     EXPECT_FLOAT_EQ (getPlain ("lcut"), 1000.0f);
@@ -484,7 +507,7 @@ TEST_F (EditorTest, AbSwitchWhileBypassedStillSwaps)
     pumpMessages (50);
 
     setPlain ("mix", 0.4f);
-    e.getTopRowButton ("ab").setToggleState (false, juce::sendNotificationSync);
+    e.getTopRow().getButton ("ab").setToggleState (false, juce::sendNotificationSync);
     processBlocks (10);
 
     ASSERT_TRUE (pumpUntil ([this]
@@ -500,7 +523,7 @@ TEST_F (EditorTest, AbSwitchWithoutAudioHappensAnyway)
     pumpMessages (600);
 
     setPlain ("mix", 0.4f);
-    e.getTopRowButton ("ab").setToggleState (false, juce::sendNotificationSync);
+    e.getTopRow().getButton ("ab").setToggleState (false, juce::sendNotificationSync);
 
     ASSERT_TRUE (pumpUntil ([this]
                             { return ! processor->isAbSlotAActive(); }));
@@ -516,7 +539,7 @@ TEST_F (EditorTest, TwoClicksWithinOneDipMoveNothing)
     pumpMessages (50);
 
     setPlain ("mix", 0.4f);
-    auto& ab = e.getTopRowButton ("ab");
+    auto& ab = e.getTopRow().getButton ("ab");
     ab.setToggleState (false, juce::sendNotificationSync);
     ab.setToggleState (true, juce::sendNotificationSync);
     processBlocks (10);
@@ -536,7 +559,7 @@ TEST_F (EditorTest, AbSwitchWithAudioOnItsOwnThread)
     processor->prepareToPlay (48000.0, 64);
     fillBothSlots();
     auto& e = openEditor();
-    auto& ab = e.getTopRowButton ("ab");
+    auto& ab = e.getTopRow().getButton ("ab");
 
     std::atomic<bool> running { true };
     std::thread audio ([this, &running]
@@ -573,19 +596,19 @@ TEST_F (EditorTest, CopyButtonPointsFromTheActiveSlotAndCopiesIntoTheOther)
 {
     fillBothSlots();
     auto& e = openEditor();
-    EXPECT_EQ (e.getAbCopyButtonLookAndFeel().getCopyDirection(), ABPresetButtonLAF::CopyDirection::towardsB) << "A active: copy towards B";
+    EXPECT_EQ (e.getTopRow().getAbCopyLook().getCopyDirection(), ABPresetButtonLAF::CopyDirection::towardsB) << "A active: copy towards B";
 
     setPlain ("mix", 0.7f);
-    e.getTopRowButton ("abCopy").setToggleState (! e.getTopRowButton ("abCopy").getToggleState(), juce::sendNotificationSync);
+    e.getTopRow().getButton ("abCopy").setToggleState (! e.getTopRow().getButton ("abCopy").getToggleState(), juce::sendNotificationSync);
 
     setPlain ("mix", 0.2f);
-    e.getTopRowButton ("ab").setToggleState (false, juce::sendNotificationSync);
+    e.getTopRow().getButton ("ab").setToggleState (false, juce::sendNotificationSync);
     ASSERT_TRUE (pumpUntil ([this]
                             { return ! processor->isAbSlotAActive(); }));
     EXPECT_FLOAT_EQ (getPlain ("mix"), 0.7f) << "B holds the copy";
     // The window's poll follows the active slot (this window is never shown, so the test ticks it).
     e.pollDisplays();
-    EXPECT_EQ (e.getAbCopyButtonLookAndFeel().getCopyDirection(), ABPresetButtonLAF::CopyDirection::towardsA) << "B active: copy towards A";
+    EXPECT_EQ (e.getTopRow().getAbCopyLook().getCopyDirection(), ABPresetButtonLAF::CopyDirection::towardsA) << "B active: copy towards A";
 }
 
 //==============================================================================
@@ -806,8 +829,8 @@ TEST_F (EditorTest, AboutOverlayHidesTheControlsUntilItIsClosed)
     EXPECT_TRUE (about.isVisible());
     EXPECT_FALSE (e.getPanel().isVisible());
     EXPECT_FALSE (e.getPresetBar().isVisible());
-    EXPECT_FALSE (e.getTopRowButton ("menu").isVisible());
-    EXPECT_FALSE (e.getTopRowButton ("ab").isVisible());
+    EXPECT_FALSE (e.getTopRow().getButton ("menu").isVisible());
+    EXPECT_FALSE (e.getTopRow().getButton ("ab").isVisible());
 
     // A click on the window closes it.
     about.closeButton.triggerClick();
@@ -822,8 +845,43 @@ TEST_F (EditorTest, AboutOverlayHidesTheControlsUntilItIsClosed)
     EXPECT_FALSE (about.isVisible());
     EXPECT_TRUE (e.getPanel().isVisible());
     EXPECT_TRUE (e.getPresetBar().isVisible());
-    EXPECT_TRUE (e.getTopRowButton ("menu").isVisible());
-    EXPECT_TRUE (e.getTopRowButton ("ab").isVisible());
+    EXPECT_TRUE (e.getTopRow().getButton ("menu").isVisible());
+    EXPECT_TRUE (e.getTopRow().getButton ("ab").isVisible());
+}
+
+TEST_F (EditorTest, ClosingTheAboutOverlayBringsBackTheOversamplingControlsOnlyAsTheRateAndTheSwitchAllow)
+{
+    struct Case
+    {
+        double rate;
+        bool switchOn, switchShown, typeShown;
+    };
+
+    const Case cases[] {
+        { 48000.0, true, true, true },
+        { 48000.0, false, true, false },
+        { 192001.0, true, false, false }, // the watch turns the switch off and hides it
+    };
+
+    for (const auto& c : cases)
+    {
+        setPlain ("x2", c.switchOn ? 1.0f : 0.0f);
+        auto& e = openEditor();
+        processor->setRateAndBufferSizeDetails (c.rate, 512);
+        e.pollDisplays();
+
+        e.showAboutWindow();
+        e.getAboutWindow().closeButton.triggerClick();
+        pumpMessages (50);
+        ASSERT_FALSE (e.getAboutWindow().isShown());
+
+        EXPECT_EQ (e.getTopRow().getButton ("x2").isVisible(), c.switchShown) << c.rate;
+        EXPECT_EQ (e.getTopRow().getOversamplingTypeSlider().isVisible(), c.typeShown) << c.rate;
+        EXPECT_TRUE (e.getTopRow().getButton ("onoff").isVisible());
+
+        editor.reset();
+        processor = makeProcessor();
+    }
 }
 
 TEST_F (EditorTest, PresetLoadedInTheBarFillsBothSlotsWithAActive)
@@ -831,7 +889,7 @@ TEST_F (EditorTest, PresetLoadedInTheBarFillsBothSlotsWithAActive)
     processor->prepareToPlay (48000.0, 512);
     fillBothSlots();
     auto& e = openEditor();
-    e.getTopRowButton ("ab").setToggleState (false, juce::sendNotificationSync);
+    e.getTopRow().getButton ("ab").setToggleState (false, juce::sendNotificationSync);
     processBlocks (10);
     ASSERT_TRUE (pumpUntil ([this]
                             { return ! processor->isAbSlotAActive(); }));
@@ -840,7 +898,7 @@ TEST_F (EditorTest, PresetLoadedInTheBarFillsBothSlotsWithAActive)
     e.getPresetBar().onPresetLoaded();
 
     EXPECT_TRUE (processor->isAbSlotAActive());
-    EXPECT_TRUE (e.getTopRowButton ("ab").getToggleState());
+    EXPECT_TRUE (e.getTopRow().getButton ("ab").getToggleState());
     EXPECT_EQ (e.getPresetBar().getStateValue ("ver", "VERSION").toString(), "1.1.0");
 
     // B holds the loaded state too.

@@ -1,0 +1,31 @@
+#include "gui/window/PresetFollowUps.h"
+
+#include "gui/window/ScreenVisibility.h"
+
+PresetFollowUps::PresetFollowUps (EditorInterface& p, juce::Component& windowToWatch, PresetBar& bar, AbComparison& comparison, const juce::String& version)
+    : audioProcessor (p)
+    , window (windowToWatch)
+    , presetBar (bar)
+    , abComparison (comparison)
+    , versionText (version)
+{
+}
+
+void PresetFollowUps::presetLoaded()
+{
+    abComparison.takeStateIntoBothSlots();
+    presetBar.setStateValue (versionText, "ver", "VERSION");
+}
+
+void PresetFollowUps::followEdits()
+{
+    const auto count = audioProcessor.getParameterChangeCount();
+
+    if (count != lastParameterChangeCount && ScreenVisibility::isOnScreen (window))
+    {
+        if (presetBar.getModifiedFlag() != 1)
+            presetBar.repaint();
+
+        lastParameterChangeCount = count;
+    }
+}
