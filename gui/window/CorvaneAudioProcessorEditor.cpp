@@ -64,8 +64,7 @@ void CorvaneAudioProcessorEditor::paint (juce::Graphics& g)
 {
     // A window shown again is usually painted before its poll's next look would find it.
     windowPoll.windowPainted();
-    preparePictures (g);
-    pictures.setPaintingLease (pictureLease.get());
+    pictures.beginPaint (g);
 
     const auto bounds = getLocalBounds().toFloat();
 
@@ -84,64 +83,11 @@ void CorvaneAudioProcessorEditor::paint (juce::Graphics& g)
     }
 }
 
-void CorvaneAudioProcessorEditor::paintOverChildren (juce::Graphics&) { pictures.setPaintingLease (nullptr); }
+void CorvaneAudioProcessorEditor::paintOverChildren (juce::Graphics&) { pictures.endPaint(); }
 
 void CorvaneAudioProcessorEditor::drawBackground (juce::Graphics& g)
 {
-    pictures.drawFrame (g, GuiImages::backgroundImage, 1, 0, getLocalBounds().toFloat(), getLocalBounds());
-}
-
-void CorvaneAudioProcessorEditor::setPicturesInUse (bool inUse)
-{
-    if (! inUse)
-    {
-        pictureLease.reset();
-        preparedScale = 0.0f;
-    }
-    else if (pictureLease == nullptr)
-    {
-        pictureLease = std::make_unique<PictureStore::Lease> (pictures);
-    }
-}
-
-void CorvaneAudioProcessorEditor::preparePictures (juce::Graphics& g)
-{
-    // Once per size and display scale: a pass that draws the part of the window being painted into a
-    // scratch image without its pictures lists them, and the store decodes them side by side before the
-    // real paint draws them. Only that part: what paints has side effects (the preset bar's marker).
-    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    const auto clip = g.getClipBounds();
-
-    if (pictureLease != nullptr && scale == preparedScale && getLocalBounds() == preparedBounds)
-        return;
-
-    setPicturesInUse (true);
-    preparedScale = scale;
-    preparedBounds = getLocalBounds();
-
-    const auto width = juce::roundToInt ((float) getWidth() * scale), height = juce::roundToInt ((float) getHeight() * scale);
-
-    if (width <= 0 || height <= 0)
-        return;
-
-    pictures.gatherAndDecode (*pictureLease, [&]
-                              {
-        juce::Image scratch (juce::Image::ARGB, width, height, false);
-        juce::Graphics pass (scratch);
-        pass.addTransform (juce::AffineTransform::scale (scale));
-        pass.reduceClipRegion (clip);
-        drawBackground (pass);
-
-        for (auto* child : getChildren())
-        {
-            if (! child->isVisible() || ! child->getBounds().intersects (clip))
-                continue;
-
-            juce::Graphics::ScopedSaveState state (pass);
-            pass.reduceClipRegion (child->getBounds());
-            pass.setOrigin (child->getPosition());
-            child->paintEntireComponent (pass, false);
-        } });
+    pictures.getStore().drawFrame (g, GuiImages::backgroundImage, 1, 0, getLocalBounds().toFloat(), getLocalBounds());
 }
 
 void CorvaneAudioProcessorEditor::resized()
@@ -181,7 +127,7 @@ void CorvaneAudioProcessorEditor::setWindowSeen (bool isSeen)
 {
     // Out of sight the pictures are not needed; the next paint takes them again.
     if (! isSeen)
-        setPicturesInUse (false);
+        pictures.setInUse (false);
 
     if (! isSeen || everSeen)
         return;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/EditorInterface.h"
-#include "gui/images/PictureStore.h"
 #include "gui/panel/MainPanel.h"
 #include "gui/presets/PresetBar.h"
 #include "gui/window/AbComparison.h"
@@ -10,6 +9,7 @@
 #include "gui/window/PresetFollowUps.h"
 #include "gui/window/SampleRateWatch.h"
 #include "gui/window/TopRow.h"
+#include "gui/window/WindowPictures.h"
 #include "gui/window/WindowPoll.h"
 #include "gui/window/WindowSizeStore.h"
 #include "gui/window/WindowSizing.h"
@@ -25,7 +25,7 @@
 
     The window builds its parts and wires them together, lays them out, and paints its background (or the
     blurred picture behind the About overlay); the parts do the rest: WindowSizing, TopRow, AbComparison,
-    PresetFollowUps, SampleRateWatch and EditorMenu.
+    PresetFollowUps, SampleRateWatch, WindowPictures and EditorMenu.
 
     Constructing it starts nothing: the window's one poll (the rings, the modified marker, the sample-rate
     watch and the A/B and preset follow-ups) starts with its first paint and, while the window is out of
@@ -50,11 +50,6 @@ public:
     /** The window has come into sight or gone out of it (as the poll finds it). */
     void setWindowSeen (bool isSeen);
 
-    /** Takes or gives up the window's hold on its decoded pictures: while the window cannot be seen
-        they are not needed, and the store frees them a while later. A paint takes the hold again. */
-    void setPicturesInUse (bool inUse);
-    bool arePicturesInUse() const noexcept { return pictureLease != nullptr; }
-
     /** Shows the About overlay over a blurred picture of the window, with the controls hidden. */
     void showAboutWindow();
 
@@ -67,17 +62,15 @@ public:
     EditorMenu& getMenu() noexcept { return menu; }
     WindowSizeStore& getSizeStore() noexcept { return sizeStore; }
     WindowPoll& getWindowPoll() noexcept { return windowPoll; }
+    WindowPictures& getPictures() noexcept { return pictures; }
 
 private:
     void showMenu();
     void setControlsVisible (bool visible);
     void drawBackground (juce::Graphics&);
-    void preparePictures (juce::Graphics&);
 
-    PictureStore& pictures { *PictureStore::getInstance() };
-    std::unique_ptr<PictureStore::Lease> pictureLease; // while the window can be seen
-    float preparedScale = 0.0f; // display scale and bounds the pictures were last gathered for
-    juce::Rectangle<int> preparedBounds;
+    WindowPictures pictures { *this, [this] (juce::Graphics& g)
+                              { drawBackground (g); } };
 
     static constexpr int delayedRepaintMs = 200;
 

@@ -191,20 +191,20 @@ TEST_F (EditorPictures, PicturesAreFreedAfterTheLastWindowGoesAndDecodedAgainOnR
     ASSERT_GT (held, 0);
 
     // One window hidden: the other still shows the same pictures.
-    first->setPicturesInUse (false);
-    EXPECT_FALSE (first->arePicturesInUse());
+    first->getPictures().setInUse (false);
+    EXPECT_FALSE (first->getPictures().isInUse());
     pumpMessages (300);
     EXPECT_EQ (store->getNumPictures(), held);
 
     // The last one hidden: all go.
-    second->setPicturesInUse (false);
+    second->getPictures().setInUse (false);
     EXPECT_TRUE (pumpUntil ([this]
                             { return store->getNumPictures() == 0; }));
 
     // Shown again: decoded again.
     const auto decodes = PictureStore::getNumDecodes();
     paint (*first);
-    EXPECT_TRUE (first->arePicturesInUse());
+    EXPECT_TRUE (first->getPictures().isInUse());
     EXPECT_GT (PictureStore::getNumDecodes(), decodes);
     EXPECT_EQ (store->getNumPictures(), held);
 
