@@ -327,6 +327,9 @@ MainPanel::MainPanel (EditorInterface& processorToControl)
 
         if (ringRows[i].reversed)
             rings[i]->setReversed();
+
+        // The window's first paint comes before its poll's first tick: each ring starts at what it shows.
+        rings[i]->poll();
     }
 
     for (auto i = indexOfSlider ("attack"); i <= indexOfSlider ("np2st"); ++i)
