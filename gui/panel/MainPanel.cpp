@@ -327,9 +327,6 @@ MainPanel::MainPanel (EditorInterface& processorToControl)
 
         if (ringRows[i].reversed)
             rings[i]->setReversed();
-
-        // The window's first paint comes before its poll's first tick: each ring starts at what it shows.
-        rings[i]->poll();
     }
 
     for (auto i = indexOfSlider ("attack"); i <= indexOfSlider ("np2st"); ++i)
@@ -368,6 +365,10 @@ MainPanel::MainPanel (EditorInterface& processorToControl)
 
     setUpSlider (indexOfSlider ("envtunelowcut"));
     setUpSlider (indexOfSlider ("envtunehighcut"));
+
+    // The window's first paint comes before its poll's first tick: the rings start at what they show,
+    // read once the low-pass maximum for the rate is set.
+    pollRings();
 }
 
 // The controls go after the attachments and before the look-and-feels they use (declaration order).

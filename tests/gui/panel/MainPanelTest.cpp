@@ -572,6 +572,25 @@ TEST_F (MainPanelTest, RingFollowsTheEnvelopeFollower)
     EXPECT_FALSE (samePixels (renderComponent (ring), atRest));
 }
 
+// A window paints before its poll first ticks: a new panel's rings already show where the processor is,
+// the reversed low-pass ring included (it showed fully lit until the first poll).
+TEST_F (MainPanelTest, RingsShowTheProcessorsPositionsBeforeTheFirstPoll)
+{
+    for (auto [id, value] : { std::pair { "lcut", 400.0f }, { "hcut", 3000.0f }, { "np1", 900.0f }, { "np2", 5000.0f }, { "drive", 0.6f } })
+        setParameter (id, value);
+
+    auto& gui = openPanel();
+    std::vector<juce::Image> beforePoll;
+
+    for (int i = 0; i < MainPanel::numRings; ++i)
+        beforePoll.push_back (renderComponent (gui.getRing (i)));
+
+    gui.pollRings();
+
+    for (int i = 0; i < MainPanel::numRings; ++i)
+        EXPECT_TRUE (samePixels (renderComponent (gui.getRing (i)), beforePoll[(size_t) i])) << "ring " << i;
+}
+
 //==============================================================================
 TEST_F (MainPanelTest, OpensWhileTheAudioThreadProcesses)
 {
