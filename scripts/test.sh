@@ -21,8 +21,6 @@ else
     build_dir="${CORVANE_BUILD_DIR:-$root/build}"
     cmake -S "$root" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release
     cmake --build "$build_dir" -j "$jobs"
-    # A test that fails is run once more: a few editor tests that watch a window for a second still
-    # fail now and then on a loaded machine (see the README); a real fault fails both runs.
     xvfb-run -a ctest --test-dir "$build_dir" --output-on-failure -j "$jobs" -LE validate
 
     # The validators run on the finished bundle once everything else has passed, one after the other.
