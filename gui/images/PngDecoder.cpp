@@ -17,7 +17,7 @@ juce::Image PngDecoder::createImage()
     const auto hasAlpha = (file.format & PNG_FORMAT_FLAG_ALPHA) != 0;
     file.format = hasAlpha ? PNG_FORMAT_BGRA : PNG_FORMAT_BGR; // the byte order of PixelARGB and PixelRGB
 
-    juce::Image image (hasAlpha ? juce::Image::ARGB : juce::Image::RGB, (int) file.width, (int) file.height, false);
+    image = juce::Image (hasAlpha ? juce::Image::ARGB : juce::Image::RGB, (int) file.width, (int) file.height, false);
     const juce::Image::BitmapData bitmap (image, juce::Image::BitmapData::writeOnly);
     pixels = bitmap.data;
     lineStride = bitmap.lineStride;

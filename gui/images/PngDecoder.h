@@ -31,6 +31,7 @@ public:
 private:
     png_image file {};
     bool headerRead = false;
+    juce::Image image; // kept, so that its pixels live while this can still decode into them
     juce::uint8* pixels = nullptr;
     int lineStride = 0;
 

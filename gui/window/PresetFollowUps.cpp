@@ -23,7 +23,8 @@ void PresetFollowUps::followEdits()
 
     if (count != lastParameterChangeCount && ScreenVisibility::isOnScreen (window))
     {
-        if (presetBar.getModifiedFlag() != 1)
+        // A count set back to 0 (a load, the quiet second after opening) has nothing for the bar to show.
+        if (count > 0 && presetBar.getModifiedFlag() != 1)
             presetBar.repaint();
 
         lastParameterChangeCount = count;
