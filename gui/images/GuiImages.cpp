@@ -1,5 +1,7 @@
 #include "gui/images/GuiImages.h"
 
+#include "gui/images/PngDecoder.h"
+
 #include <CorvaneImages.h>
 
 // Each picture is one PNG file of resources/images, compiled in by juce_add_binary_data.
@@ -10,11 +12,9 @@ namespace GuiImages
 {
 juce::Image EmbeddedPng::load() const
 {
-    if (data == nullptr)
-        return {};
-
-    juce::MemoryInputStream stream (data, (size_t) size, false);
-    return juce::PNGImageFormat().decodeImage (stream);
+    PngDecoder decoder (*this);
+    auto image = decoder.createImage();
+    return image.isValid() && decoder.decode() ? image : juce::Image();
 }
 
 const EmbeddedPng driveKnobStrip = CORVANE_PNG (driveKnobStrip), threeStateStrip = CORVANE_PNG (threeStateStrip),

@@ -12,7 +12,8 @@ struct EmbeddedPng
     const void* data;
     int size;
 
-    /** The picture decoded afresh at its stored size; an empty image when the bytes cannot be decoded. */
+    /** The picture decoded afresh at its stored size, on this thread (PngDecoder); an empty image when the
+        bytes cannot be decoded. */
     juce::Image load() const;
 };
 

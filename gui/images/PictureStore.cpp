@@ -284,11 +284,10 @@ void PictureStore::decodeMissing (const std::vector<Request>& requests)
         } });
 
     for (auto& job : jobs)
+    {
         if (job.decodeFailed)
             job.decoded = {};
 
-    for (auto& job : jobs)
-    {
         for (size_t p = 0; p < job.pictures.size(); ++p)
         {
             auto& picture = job.pictures[p];

@@ -9,11 +9,10 @@
 
 namespace
 {
-juce::Image decodeInTwoSteps (const GuiImages::EmbeddedPng& png)
+juce::Image decodeByTheFramework (const GuiImages::EmbeddedPng& png)
 {
-    PngDecoder decoder (png);
-    auto image = decoder.createImage();
-    return image.isValid() && decoder.decode() ? image : juce::Image();
+    juce::MemoryInputStream stream (png.data, (size_t) png.size, false);
+    return juce::PNGImageFormat().decodeImage (stream);
 }
 
 bool haveSamePixels (const juce::Image& a, const juce::Image& b)
@@ -40,8 +39,8 @@ TEST (PngDecoder, DecodesEveryPictureAsTheFrameworkDoes)
         const GuiImages::EmbeddedPng png { data, size };
         SCOPED_TRACE (CorvaneImages::originalFilenames[i]);
 
-        const auto expected = png.load();
-        const auto decoded = decodeInTwoSteps (png);
+        const auto expected = decodeByTheFramework (png);
+        const auto decoded = png.load(); // PngDecoder's two steps, on this thread
         ASSERT_TRUE (expected.isValid());
         ASSERT_TRUE (decoded.isValid());
         EXPECT_EQ (decoded.getFormat(), expected.getFormat());
