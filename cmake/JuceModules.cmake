@@ -1,10 +1,12 @@
-# The JUCE modules: Debian's juce-modules-source, copied into the build tree with the framework change
+# The JUCE modules: Debian's juce-modules-source, copied into the build tree with the framework changes
 # in patches/ applied (see the README), and added as the targets Debian's JUCE package would add.
-# The copy is made again only when the patch or Debian's modules change.
+# The copy is made again only when a patch or Debian's modules change.
 
 set(CORVANE_JUCE_VERSION 7.0.5)
 set(CORVANE_JUCE_SOURCE_DIR "/usr/share/juce/modules" CACHE PATH "Debian's JUCE modules, copied and patched")
-set(CORVANE_JUCE_PATCH "${PROJECT_SOURCE_DIR}/patches/juce-plugin-message-thread-waits.patch")
+# Applied in the order of their names; each changes files of its own.
+file(GLOB CORVANE_JUCE_PATCHES "${PROJECT_SOURCE_DIR}/patches/*.patch")
+list(SORT CORVANE_JUCE_PATCHES)
 
 # Only what Corvane, its tests and tools compile, with the modules these depend on.
 set(CORVANE_JUCE_MODULES
@@ -33,9 +35,14 @@ if(NOT EXISTS "${CORVANE_JUCE_SOURCE_DIR}/juce_core/juce_core.h")
     message(FATAL_ERROR "No JUCE modules in ${CORVANE_JUCE_SOURCE_DIR}: install juce-modules-source")
 endif()
 
-# What the copy was made from: the patch, and each module's header as Debian installed it.
-set_property(DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${CORVANE_JUCE_PATCH}")
-file(SHA256 "${CORVANE_JUCE_PATCH}" juce_stamp)
+# What the copy was made from: the patches, and each module's header as Debian installed it.
+set_property(DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/patches" ${CORVANE_JUCE_PATCHES})
+set(juce_stamp "")
+foreach(juce_patch IN LISTS CORVANE_JUCE_PATCHES)
+    file(SHA256 "${juce_patch}" patch_hash)
+    get_filename_component(patch_name "${juce_patch}" NAME)
+    string(APPEND juce_stamp "${patch_name}@${patch_hash} ")
+endforeach()
 foreach(module IN LISTS CORVANE_JUCE_MODULES)
     file(TIMESTAMP "${CORVANE_JUCE_SOURCE_DIR}/${module}/${module}.h" installed UTC)
     string(APPEND juce_stamp " ${module}@${installed}")
@@ -49,7 +56,7 @@ if(EXISTS "${juce_stamp_file}")
 endif()
 
 if(NOT juce_previous_stamp STREQUAL juce_stamp OR NOT EXISTS "${CORVANE_JUCE_COPY_DIR}/juce_core/juce_core.h")
-    message(STATUS "Copying Debian's JUCE modules and applying ${CORVANE_JUCE_PATCH}")
+    message(STATUS "Copying Debian's JUCE modules and applying the patches in ${PROJECT_SOURCE_DIR}/patches")
     set(juce_staging "${PROJECT_BINARY_DIR}/juce/staging")
     file(REMOVE_RECURSE "${juce_staging}" "${CORVANE_JUCE_COPY_DIR}" "${juce_stamp_file}")
 
@@ -57,13 +64,15 @@ if(NOT juce_previous_stamp STREQUAL juce_stamp OR NOT EXISTS "${CORVANE_JUCE_COP
         file(COPY "${CORVANE_JUCE_SOURCE_DIR}/${module}" DESTINATION "${juce_staging}")
     endforeach()
 
-    # --binary: the patch carries the CRLF line ends of Debian's files.
-    execute_process(COMMAND "${CORVANE_PATCH_PROGRAM}" --binary --forward --batch -p1 -d "${juce_staging}" -i "${CORVANE_JUCE_PATCH}"
-                    RESULT_VARIABLE patch_result OUTPUT_VARIABLE patch_output ERROR_VARIABLE patch_output)
+    # --binary: the patches carry the CRLF line ends of Debian's files.
+    foreach(juce_patch IN LISTS CORVANE_JUCE_PATCHES)
+        execute_process(COMMAND "${CORVANE_PATCH_PROGRAM}" --binary --forward --batch -p1 -d "${juce_staging}" -i "${juce_patch}"
+                        RESULT_VARIABLE patch_result OUTPUT_VARIABLE patch_output ERROR_VARIABLE patch_output)
 
-    if(NOT patch_result EQUAL 0)
-        message(FATAL_ERROR "The JUCE patch does not apply to ${CORVANE_JUCE_SOURCE_DIR}:\n${patch_output}")
-    endif()
+        if(NOT patch_result EQUAL 0)
+            message(FATAL_ERROR "${juce_patch} does not apply to ${CORVANE_JUCE_SOURCE_DIR}:\n${patch_output}")
+        endif()
+    endforeach()
 
     file(RENAME "${juce_staging}" "${CORVANE_JUCE_COPY_DIR}")
     file(WRITE "${juce_stamp_file}" "${juce_stamp}")

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Measures what Corvane costs an Ardour 7.3 session: CPU (share of one core, from /proc over 10 s) and
-# resident memory, for a session without Corvane, with it and its window never opened, open, and closed.
+# resident memory, for a session without Corvane, with it and its window never opened, open, and closed,
+# and the resident peak while the window first opens (sampled every 20 ms).
 #   ardour-session-cost.sh [path/to/Corvane.vst3]
 set -euo pipefail
 bundle="$(realpath "${1:-build/Corvane_artefacts/Release/VST3/Corvane.vst3}")"
@@ -43,6 +44,16 @@ cpu() { # pid seconds -> "cpu% rssMB" and the threads that used more than 0.3 % 
              END { printf "%5.2f %% of a core, %4.0f MB  (threads:%s)", 100 * tot / (s * t), rss / 1024, busy }'
 }
 
+rss_peak() { # pid seconds -> the largest resident size in MB, sampled every 20 ms
+    local pid=$1 end=$((SECONDS + $2)) peak=0 rss
+    while [ $SECONDS -lt $end ]; do
+        rss=$(awk '/VmRSS/{print $2}' "/proc/$pid/status" 2>/dev/null) || break
+        [ "${rss:-0}" -gt "$peak" ] && peak=$rss
+        sleep 0.02
+    done
+    echo $((peak / 1024))
+}
+
 start_ardour() { # session
     (cd "$work" && exec /usr/bin/ardour -n -a "$work/$1/$1.ardour" >"$work/$1.log" 2>&1 &)
     for _ in $(seq 60); do
@@ -72,6 +83,8 @@ eval "$(xdotool getwindowgeometry --shell "$main")"
 xdotool mousemove $((X + 1324)) $((Y + 51)) click 1 mousemove 10 10  # the Mix button
 sleep 2
 import -window root "$work/mixer.png"
+rss_peak "$pid" 8 > "$work/opening-peak" &
+peakSampler=$!
 clicked=$(date +%s.%N)
 xdotool mousemove $((X + 322)) $((Y + 195)) click --repeat 2 --delay 80 1 mousemove 10 10  # Corvane in the strip
 for _ in $(seq 500); do
@@ -82,6 +95,8 @@ echo "click to window shown:          $(awk -v a="$clicked" -v b="$shown" 'BEGIN
 import -window root "$work/open.png"
 sleep 5
 echo "window open, idle:              $(cpu "$pid" 10)"
+wait $peakSampler
+echo "resident peak while opening:    $(cat "$work/opening-peak") MB (over the 8 s from the click)"
 wmctrl -c "Corvane (by Vandrell)" || true # as the window's close button does
 sleep 1
 xdotool search --onlyvisible --name "Corvane \(by Vandrell\)" >/dev/null 2>&1 && echo "(the window did not close)"

@@ -1,16 +1,15 @@
 // The plug-in's own window, opened through the built Corvane.vst3 as a host opens it.
+
+// Before the X headers, whose macros (None, Bool) break it.
+#include <gtest/gtest.h>
+
 #include "HostedCorvane.h"
 #include "OpenWindow.h"
 #include "OwnScreen.h"
 #include "WindowManagerAtoms.h"
-#include "XlibConnection.h"
+#include "XScreenCapture.h"
 #include "common/MessagePump.h"
 #include "common/ScopedHome.h"
-
-#include <gtest/gtest.h>
-
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
 #include <cstdlib>
 
@@ -124,44 +123,6 @@ TEST (HostedEditor, APluginDeletedRightAfterItsOpenWindowLeavesNothingBehind)
 //==============================================================================
 namespace
 {
-// Xlib, reached at run time like the framework reaches it: the plug-in's view is a native child window,
-// so the pixels can only be read back from the X server.
-class XScreenCapture
-{
-public:
-    juce::Image capture (juce::Rectangle<int> area) const
-    {
-        const auto display = static_cast<Display*> (xlib.getDisplay());
-
-        if (display == nullptr || getImage == nullptr || defaultRootWindow == nullptr)
-            return {};
-
-        auto* ximage = getImage (display, defaultRootWindow (display), area.getX(), area.getY(), (unsigned) area.getWidth(), (unsigned) area.getHeight(), AllPlanes, ZPixmap);
-
-        if (ximage == nullptr)
-            return {};
-
-        juce::Image image (juce::Image::RGB, area.getWidth(), area.getHeight(), false);
-
-        for (int y = 0; y < area.getHeight(); ++y)
-        {
-            for (int x = 0; x < area.getWidth(); ++x)
-            {
-                const auto pixel = ximage->f.get_pixel (ximage, x, y);
-                image.setPixelAt (x, y, juce::Colour ((juce::uint8) ((pixel & ximage->red_mask) >> 16), (juce::uint8) ((pixel & ximage->green_mask) >> 8), (juce::uint8) (pixel & ximage->blue_mask)));
-            }
-        }
-
-        ximage->f.destroy_image (ximage);
-        return image;
-    }
-
-private:
-    const XlibConnection xlib;
-    XImage* (*const getImage) (Display*, Drawable, int, int, unsigned, unsigned, unsigned long, int) = xlib.lookUp<decltype (getImage)> ("XGetImage");
-    Window (*const defaultRootWindow) (Display*) = xlib.lookUp<decltype (defaultRootWindow)> ("XDefaultRootWindow");
-};
-
 juce::File getBuildFolder()
 {
     // build/tests/corvane_host_tests

@@ -5,16 +5,16 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 /** The host's side of an open plug-in window: the framework's VST3 view wrapper on the desktop, at the top
-    left of the screen, which attaches the plug-in's own native window inside it. */
+    left of the screen unless placed elsewhere, which attaches the plug-in's own native window inside it. */
 struct OpenWindow
 {
-    explicit OpenWindow (juce::AudioPluginInstance& instance)
+    explicit OpenWindow (juce::AudioPluginInstance& instance, juce::Point<int> topLeft = {})
         : editor (instance.createEditorIfNeeded())
     {
         if (editor == nullptr)
             return;
 
-        editor->setTopLeftPosition (0, 0);
+        editor->setTopLeftPosition (topLeft);
         editor->addToDesktop (0);
         editor->setVisible (true);
     }

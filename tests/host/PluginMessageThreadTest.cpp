@@ -3,50 +3,14 @@
 // kernel's count of each thread's sleeps, not timed, so that a loaded machine does not change the outcome.
 #include "HostedCorvane.h"
 #include "common/MessagePump.h"
+#include "common/ThreadSleeps.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
-#include <fstream>
 #include <iterator>
 #include <thread>
-
-namespace
-{
-std::vector<int> listThreads()
-{
-    std::vector<int> threads;
-
-    for (const auto& entry : juce::File ("/proc/self/task").findChildFiles (juce::File::findDirectories, false))
-        threads.push_back (entry.getFileName().getIntValue());
-
-    std::sort (threads.begin(), threads.end());
-    return threads;
-}
-
-// How many times the thread has gone to sleep of its own accord; 0 once it has ended. Read as a stream:
-// /proc reports its files as empty.
-long countSleeps (int thread)
-{
-    std::ifstream in ("/proc/self/task/" + std::to_string (thread) + "/status");
-    const std::string key = "voluntary_ctxt_switches:";
-
-    for (std::string line; std::getline (in, line);)
-        if (line.compare (0, key.size(), key) == 0)
-            return std::stol (line.substr (key.size()));
-
-    return 0;
-}
-
-juce::String getThreadName (int thread)
-{
-    std::ifstream in ("/proc/self/task/" + std::to_string (thread) + "/comm");
-    std::string name;
-    std::getline (in, name);
-    return name;
-}
-} // namespace
 
 TEST (PluginMessageThread, SleepsWhileThePlugInHasNothingToDoAndWakesForPostedWork)
 {
@@ -59,13 +23,13 @@ TEST (PluginMessageThread, SleepsWhileThePlugInHasNothingToDoAndWakesForPostedWo
     pumpMessages (100);
     hostTimer.stopTimer();
 
-    const auto threadsBefore = listThreads();
+    const auto threadsBefore = ThreadSleeps::listThreads();
     HostedCorvane plugin;
     pumpMessages (500);
 
     // The threads loading the plug-in started: its message thread among them.
     std::vector<int> started;
-    const auto threadsNow = listThreads();
+    const auto threadsNow = ThreadSleeps::listThreads();
     std::set_difference (threadsNow.begin(), threadsNow.end(), threadsBefore.begin(), threadsBefore.end(), std::back_inserter (started));
 
     if (started.empty())
@@ -85,7 +49,7 @@ TEST (PluginMessageThread, SleepsWhileThePlugInHasNothingToDoAndWakesForPostedWo
         std::vector<long> sleepsBefore;
 
         for (auto thread : started)
-            sleepsBefore.push_back (countSleeps (thread));
+            sleepsBefore.push_back (ThreadSleeps::count (thread));
 
         std::this_thread::sleep_for (std::chrono::seconds (1));
 
@@ -94,8 +58,8 @@ TEST (PluginMessageThread, SleepsWhileThePlugInHasNothingToDoAndWakesForPostedWo
 
         for (size_t i = 0; i < started.size(); ++i)
         {
-            const auto name = getThreadName (started[i]);
-            const auto count = countSleeps (started[i]) - sleepsBefore[i];
+            const auto name = ThreadSleeps::getName (started[i]);
+            const auto count = ThreadSleeps::count (started[i]) - sleepsBefore[i];
             perThread << " " << name << ": " << count << ";";
 
             if (name != "JUCE Timer")
