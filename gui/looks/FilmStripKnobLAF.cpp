@@ -1,5 +1,7 @@
 #include "gui/looks/FilmStripKnobLAF.h"
 
+#include "gui/window/ScreenVisibility.h"
+
 #include <cmath>
 
 FilmStripKnobLAF::FilmStripKnobLAF (const Style& s)
@@ -60,7 +62,7 @@ void FilmStripKnobLAF::drawRotarySlider (juce::Graphics& g, int, int, int, int, 
     {
         // No timer starts here: a hover starts it, and it stops once nothing is left to fade.
         layoutChanged = false;
-        timerCallback();
+        stepValueBox();
         fadeArmed = true;
         finishLayoutPass();
     }
@@ -103,6 +105,21 @@ void FilmStripKnobLAF::fillTextEditorBackground (juce::Graphics&, int, int, juce
 
 //==============================================================================
 void FilmStripKnobLAF::timerCallback()
+{
+    // A host that hides the window gives no word that the pointer has left: the box would wait for it, and
+    // its timer tick, for as long as the window is hidden. A slider in no window (drawn into an image) has
+    // nothing to be hidden from.
+    if (fadeArmed && ownerSlider != nullptr && ownerSlider->getPeer() != nullptr && ! ScreenVisibility::isOnScreen (*ownerSlider)
+        && (valueBox == nullptr || ! valueBox->isBeingEdited()))
+    {
+        putAwayValueBox();
+        return;
+    }
+
+    stepValueBox();
+}
+
+void FilmStripKnobLAF::stepValueBox()
 {
     if (! fadeArmed)
         return;
@@ -161,6 +178,16 @@ void FilmStripKnobLAF::applyValueBoxColours()
     valueBox->setColour (juce::Label::backgroundColourId, juce::Colour (0x99000000));
     valueBox->setColour (juce::Label::backgroundWhenEditingColourId, juce::Colour (0xff000000));
     valueBox->setColour (juce::Label::outlineColourId, juce::Colour (0x00000000));
+}
+
+void FilmStripKnobLAF::putAwayValueBox()
+{
+    stopTimer();
+    fadeTicks = 0;
+    fading = false;
+
+    if (valueBox != nullptr)
+        valueBox->setVisible (false);
 }
 
 void FilmStripKnobLAF::fadeValueBox()

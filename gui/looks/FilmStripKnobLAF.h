@@ -53,7 +53,8 @@ public:
     juce::Label* createSliderTextBox (juce::Slider&) override;
     juce::Slider::SliderLayout getSliderLayout (juce::Slider&) override;
 
-    /** The value-box fade: runs from a hover draw until the box has faded out. */
+    /** The value-box fade: runs from a hover draw until the box has faded out, or has been put away because
+        the window went out of sight. */
     void timerCallback() override;
 
     void labelTextChanged (juce::Label*) override {}
@@ -90,6 +91,12 @@ protected:
     bool isValueBoxInUse() const;
 
     void applyValueBoxColours();
+
+    /** One step of the fade, without the timer's look at the window. */
+    void stepValueBox();
+
+    /** Hides the box at once and stops the timer. */
+    void putAwayValueBox();
 
     const Style& style;
 

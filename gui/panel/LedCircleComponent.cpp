@@ -60,18 +60,19 @@ void LedCircleComponent::setRingSize (float width, float height)
 }
 
 //==============================================================================
-void LedCircleComponent::poll()
+bool LedCircleComponent::poll()
 {
     if (juce::isPositiveAndBelow ((int) ringType, numRingTypes))
         ledPosition = (processor.*ringTypes[(int) ringType].read)();
 
     const auto frame = getFrameIndex();
 
-    if (frame != shownFrame && ScreenVisibility::isOnScreen (*this))
-    {
-        shownFrame = frame;
-        repaint();
-    }
+    if (frame == shownFrame || ! ScreenVisibility::isOnScreen (*this))
+        return false;
+
+    shownFrame = frame;
+    repaint();
+    return true;
 }
 
 float LedCircleComponent::shapePosition (float p) const

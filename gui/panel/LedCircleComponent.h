@@ -44,8 +44,8 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override {}
 
-    /** Reads the value of the ring type and repaints if the frame has changed. */
-    void poll();
+    /** Reads the value of the ring type and repaints if the frame has changed; returns whether it did. */
+    bool poll();
 
 private:
     RingType ringType = RingType::lowPass; // the constructor's strip is the low-pass ring's

@@ -576,10 +576,14 @@ void MainPanel::resized()
     }
 }
 
-void MainPanel::pollRings()
+bool MainPanel::pollRings()
 {
+    auto anyMoved = false;
+
     for (auto& ring : rings)
-        ring->poll();
+        anyMoved = ring->poll() || anyMoved;
+
+    return anyMoved;
 }
 
 //==============================================================================

@@ -35,8 +35,9 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
 
-    /** The rings read their values; the window's poll calls this. */
-    void pollRings();
+    /** The rings read their values; returns whether any of them shows another frame. The window's poll
+        calls this. */
+    bool pollRings();
 
     void buttonClicked (juce::Button* button) override;
 

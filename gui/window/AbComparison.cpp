@@ -31,16 +31,17 @@ void AbComparison::takeStateIntoBothSlots()
     requestSlot();
 }
 
-void AbComparison::followActiveSlot()
+bool AbComparison::followActiveSlot()
 {
     const auto direction = audioProcessor.isAbSlotAActive() ? ABPresetButtonLAF::CopyDirection::towardsB
                                                             : ABPresetButtonLAF::CopyDirection::towardsA;
 
     if (direction == copyLook.getCopyDirection())
-        return;
+        return false;
 
     copyLook.setCopyDirection (direction);
     copyButton.repaint();
+    return true;
 }
 
 void AbComparison::buttonClicked (juce::Button* button)

@@ -24,9 +24,9 @@ public:
     /** Both slots take the current state, with A active (a preset was loaded or saved). */
     void takeStateIntoBothSlots();
 
-    /** Turns the copy button's arrow when the processor has changed the active slot; the window's poll
-        calls this. */
-    void followActiveSlot();
+    /** Turns the copy button's arrow when the processor has changed the active slot, and returns whether it
+        did; the window's poll calls this. */
+    bool followActiveSlot();
 
     /** Called after each request for a slot: the swap itself comes later. */
     std::function<void()> onSlotRequested;

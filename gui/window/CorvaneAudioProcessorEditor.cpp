@@ -52,7 +52,7 @@ CorvaneAudioProcessorEditor::CorvaneAudioProcessorEditor (EditorInterface& p)
     abComparison.showRequestedSlot();
 
     windowPoll.onTick = [this]
-    { pollDisplays(); };
+    { return pollDisplays(); };
     windowPoll.onSeenChanged = [this] (bool isSeen)
     { setWindowSeen (isSeen); };
 }
@@ -115,12 +115,14 @@ void CorvaneAudioProcessorEditor::timerCallback()
     repaint();
 }
 
-void CorvaneAudioProcessorEditor::pollDisplays()
+bool CorvaneAudioProcessorEditor::pollDisplays()
 {
-    sampleRateWatch.check();
-    abComparison.followActiveSlot();
-    presetFollowUps.followEdits();
-    panel.pollRings();
+    // Every part is polled on every tick.
+    const auto rateChanged = sampleRateWatch.check();
+    const auto slotChanged = abComparison.followActiveSlot();
+    const auto editsChanged = presetFollowUps.followEdits();
+    const auto ringsChanged = panel.pollRings();
+    return rateChanged || slotChanged || editsChanged || ringsChanged;
 }
 
 void CorvaneAudioProcessorEditor::setWindowSeen (bool isSeen)

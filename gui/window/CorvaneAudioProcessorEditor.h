@@ -28,8 +28,8 @@
     PresetFollowUps, SampleRateWatch, WindowPictures and EditorMenu.
 
     Constructing it starts nothing: the window's one poll (the rings, the modified marker, the sample-rate
-    watch and the A/B and preset follow-ups) starts with its first paint and, while the window is out of
-    sight, only looks twice a second whether it has come back. */
+    watch and the A/B and preset follow-ups) starts with its first paint, slows down while none of them
+    changes and, while the window is out of sight, only looks twice a second whether it has come back. */
 class CorvaneAudioProcessorEditor : public juce::AudioProcessorEditor
     , public juce::Timer
 {
@@ -44,8 +44,9 @@ public:
     /** The delayed repaint. */
     void timerCallback() override;
 
-    /** One tick of the window's poll: what the window follows of the processor and its preset bar. */
-    void pollDisplays();
+    /** One tick of the window's poll: what the window follows of the processor and its preset bar. Returns
+        whether any of it changed. */
+    bool pollDisplays();
 
     /** The window has come into sight or gone out of it (as the poll finds it). */
     void setWindowSeen (bool isSeen);

@@ -17,16 +17,17 @@ void PresetFollowUps::presetLoaded()
     presetBar.setStateValue (versionText, "ver", "VERSION");
 }
 
-void PresetFollowUps::followEdits()
+bool PresetFollowUps::followEdits()
 {
     const auto count = audioProcessor.getParameterChangeCount();
 
-    if (count != lastParameterChangeCount && ScreenVisibility::isOnScreen (window))
-    {
-        // A count set back to 0 (a load, the quiet second after opening) has nothing for the bar to show.
-        if (count > 0 && presetBar.getModifiedFlag() != 1)
-            presetBar.repaint();
+    if (count == lastParameterChangeCount || ! ScreenVisibility::isOnScreen (window))
+        return false;
 
-        lastParameterChangeCount = count;
-    }
+    // A count set back to 0 (a load, the quiet second after opening) has nothing for the bar to show.
+    if (count > 0 && presetBar.getModifiedFlag() != 1)
+        presetBar.repaint();
+
+    lastParameterChangeCount = count;
+    return true;
 }

@@ -18,8 +18,9 @@ public:
     /** The bar has loaded or saved a preset. */
     void presetLoaded();
 
-    /** Repaints the bar after edits it has not shown yet; the window's poll calls this. */
-    void followEdits();
+    /** Repaints the bar after edits it has not shown yet; returns whether the count of edits had moved. The
+        window's poll calls this. */
+    bool followEdits();
 
 private:
     EditorInterface& audioProcessor;

@@ -10,12 +10,12 @@ SampleRateWatch::SampleRateWatch (EditorInterface& p, TopRow& row, MainPanel& pa
 {
 }
 
-void SampleRateWatch::check()
+bool SampleRateWatch::check()
 {
     const auto rate = (int) audioProcessor.getAudioProcessor().getSampleRate();
 
     if (rate == audioProcessor.getEditorSampleRate())
-        return;
+        return false;
 
     audioProcessor.setEditorSampleRate (rate);
 
@@ -50,4 +50,5 @@ void SampleRateWatch::check()
     FrequencyReactions::setLpfKnobMaximum (maximum, hcut);
     audioProcessor.setLpfMaximum ((float) maximum);
     hcut.setDoubleClickReturnValue (true, maximum, juce::ModifierKeys::altModifier);
+    return true;
 }

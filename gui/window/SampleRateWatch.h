@@ -13,9 +13,9 @@ class SampleRateWatch
 public:
     SampleRateWatch (EditorInterface&, TopRow&, MainPanel&);
 
-    /** Looks at the rate; a rate the controls are already adapted to changes nothing. The window's poll
-        calls this. */
-    void check();
+    /** Looks at the rate; a rate the controls are already adapted to changes nothing. Returns whether the
+        rate had changed. The window's poll calls this. */
+    bool check();
 
 private:
     EditorInterface& audioProcessor;

@@ -6,6 +6,9 @@
 
 #include "gui/window/ScreenVisibility.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace
 {
 bool isNativeWindowViewable (const juce::ComponentPeer& peer)
@@ -30,6 +33,33 @@ bool isNativeWindowViewable (const juce::ComponentPeer& peer)
     return true;
 #endif
 }
+
+/** The window system's latest answer for one native window. A new window at a freed peer's address has
+    another handle, so it is never given the old window's answer. */
+struct Answer
+{
+    const juce::ComponentPeer* peer;
+    void* nativeHandle;
+    juce::uint32 time;
+    bool onScreen;
+};
+
+// Message thread only, like the windows they are about.
+std::vector<Answer>& getAnswers()
+{
+    static std::vector<Answer> answers;
+    return answers;
+}
+
+int questionCount = 0;
+
+void forgetAnswersOlderThan (juce::uint32 lifetimeMs, juce::uint32 now)
+{
+    auto& answers = getAnswers();
+    answers.erase (std::remove_if (answers.begin(), answers.end(), [=] (const Answer& a)
+                                   { return now - a.time >= lifetimeMs; }),
+                   answers.end());
+}
 } // namespace
 
 bool ScreenVisibility::isOnScreen (const juce::Component& component)
@@ -45,19 +75,29 @@ bool ScreenVisibility::isOnScreen (const juce::Component& component)
     if (peer == nullptr)
         return false;
 
-    // Each question to the window system is a round trip to it; the rings of one window all ask
-    // within one poll period, and one answer serves them. Message thread only.
-    static const juce::ComponentPeer* answeredPeer = nullptr;
-    static juce::uint32 answerTime = 0;
-    static bool answer = true;
     const auto now = juce::Time::getMillisecondCounter();
+    forgetAnswersOlderThan (answerLifetimeMs, now);
 
-    if (peer != answeredPeer || now - answerTime >= answerLifetimeMs)
-    {
-        answeredPeer = peer;
-        answerTime = now;
-        answer = ! peer->isMinimised() && isNativeWindowViewable (*peer);
-    }
+    auto& answers = getAnswers();
+    const auto handle = peer->getNativeHandle();
 
-    return answer;
+    for (const auto& answer : answers)
+        if (answer.peer == peer && answer.nativeHandle == handle)
+            return answer.onScreen;
+
+    ++questionCount;
+    const auto onScreen = ! peer->isMinimised() && isNativeWindowViewable (*peer);
+    answers.push_back ({ peer, handle, now, onScreen });
+    return onScreen;
 }
+
+void ScreenVisibility::askAgain (const juce::Component& component)
+{
+    const auto* peer = component.getPeer();
+    auto& answers = getAnswers();
+    answers.erase (std::remove_if (answers.begin(), answers.end(), [=] (const Answer& a)
+                                   { return a.peer == peer; }),
+                   answers.end());
+}
+
+int ScreenVisibility::getQuestionCount() noexcept { return questionCount; }

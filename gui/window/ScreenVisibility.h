@@ -8,8 +8,15 @@
     native window must also be mapped, with every window around it. */
 struct ScreenVisibility
 {
-    /** Message thread only. The window system's answer for a window is kept for answerLifetimeMs. */
+    /** Message thread only. The window system's answer for a window is kept for answerLifetimeMs: each
+        question is a round trip to it, and the parts of a window polled together share one answer. */
     static bool isOnScreen (const juce::Component&);
 
-    static constexpr juce::uint32 answerLifetimeMs = 25;
+    /** The next question about the component's window goes to the window system, whatever it last said. */
+    static void askAgain (const juce::Component&);
+
+    /** The questions that have gone to the window system so far, for the tests and the benchmarks. */
+    static int getQuestionCount() noexcept;
+
+    static constexpr juce::uint32 answerLifetimeMs = 450;
 };

@@ -5,20 +5,50 @@
 WindowPoll::WindowPoll (juce::Component& windowToWatch)
     : window (windowToWatch)
 {
+    window.addMouseListener (this, true);
 }
 
-WindowPoll::~WindowPoll() { stopTimer(); }
+WindowPoll::~WindowPoll()
+{
+    stopTimer();
+    window.removeMouseListener (this);
+}
 
 void WindowPoll::windowPainted()
 {
     // Painting does not prove the window is seen (a hidden window still paints what it is asked to);
     // the next tick decides, with a fresh answer from the window system.
-    if (getTimerInterval() != periodMs)
-        startTimer (periodMs);
+    wake();
 }
+
+void WindowPoll::wake()
+{
+    quietTicks = 0;
+
+    // Restarting a running timer would put its next tick off: a drag would hold the ticks back.
+    if (isTimerRunning() && getTimerInterval() == periodMs)
+        return;
+
+    freshLookDue = true;
+    startTimer (periodMs);
+}
+
+void WindowPoll::mouseDown (const juce::MouseEvent&) { wake(); }
+
+void WindowPoll::mouseDrag (const juce::MouseEvent&) { wake(); }
+
+void WindowPoll::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) { wake(); }
 
 void WindowPoll::timerCallback()
 {
+    ++ticks;
+
+    if (freshLookDue)
+    {
+        freshLookDue = false;
+        ScreenVisibility::askAgain (window);
+    }
+
     const auto onScreen = ScreenVisibility::isOnScreen (window);
 
     // A window without a native window (closed, or never shown) has nothing to look at until it paints.
@@ -29,9 +59,12 @@ void WindowPoll::timerCallback()
         else if (getTimerInterval() != hiddenCheckPeriodMs)
             startTimer (hiddenCheckPeriodMs);
     }
-    else if (getTimerInterval() != periodMs)
+    else if (! seen)
     {
-        startTimer (periodMs);
+        quietTicks = 0;
+
+        if (getTimerInterval() != periodMs)
+            startTimer (periodMs);
     }
 
     if (onScreen != seen)
@@ -42,6 +75,11 @@ void WindowPoll::timerCallback()
             onSeenChanged (seen);
     }
 
-    if (onScreen && onTick != nullptr)
-        onTick();
+    if (! onScreen || onTick == nullptr)
+        return;
+
+    if (onTick())
+        wake();
+    else if (getTimerInterval() == periodMs && ++quietTicks >= idleAfterMs / periodMs)
+        startTimer (idlePeriodMs);
 }

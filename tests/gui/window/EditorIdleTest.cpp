@@ -4,11 +4,15 @@
 #include "common/ScopedHome.h"
 #include "core/ScratchFolder.h"
 #include "gui/window/CorvaneAudioProcessorEditor.h"
+#include "gui/window/ScreenVisibility.h"
+#include "host/OwnScreen.h"
+#include "host/PointerInput.h"
 #include "host/WindowManagerAtoms.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <set>
 
 namespace
@@ -146,9 +150,16 @@ TEST_F (EditorIdle, ShownWindowPaintsNothingForASecondAndAMovingRingRepaints)
     pumpMessages (1000);
     EXPECT_EQ (editor.paints, 0);
 
+    // The poll has slowed down meanwhile: the first tick after the change finds it, and the ring is drawn.
+    ASSERT_TRUE (editor.getWindowPoll().isIdling());
+    const auto ticks = editor.getWindowPoll().getTickCount();
+    const auto frame = editor.getPanel().getRing (0).getFrameIndex();
     playLoud();
-    pumpMessages (200);
-    EXPECT_GT (editor.paints, 0);
+    ASSERT_TRUE (pumpUntil ([this, frame]
+                            { return editor.getPanel().getRing (0).getFrameIndex() != frame; }));
+    EXPECT_EQ (editor.getWindowPoll().getTickCount() - ticks, 1);
+    EXPECT_TRUE (pumpUntil ([this]
+                            { return editor.paints > 0; }));
 
     // Once the ring stands still, so does the window.
     pumpMessages (200);
@@ -217,6 +228,213 @@ TEST_F (EditorIdle, AHiddenWindowsPollStopsAndResumesWhenShownWithWhatChangedMea
                             { return editor.getPanel().getRing (0).getFrameIndex() != frameBefore; }));
     EXPECT_TRUE (pumpUntil ([&marker]
                             { return marker.getModifiedFlag() == 1; }));
+}
+
+//==============================================================================
+// The poll's pace: full rate while what it shows moves, slow once nothing has for a while, and out of sight
+// only a look twice a second. Counted in ticks of the poll and questions to the window system.
+
+TEST_F (EditorIdle, AnIdleWindowsPollSlowsDownAndComesBackWithinOneTickOfAnyChange)
+{
+    auto& poll = editor.getWindowPoll();
+    auto* drive = processor.getValueTreeState().getParameter ("drive");
+    const auto slotA = processor.isAbSlotAActive();
+
+    const std::pair<const char*, std::function<void()>> changes[] {
+        { "a moving follower", [this]
+          { playLoud(); } },
+        { "a parameter set by the host", [drive]
+          { drive->setValueNotifyingHost (drive->getValue() > 0.5f ? 0.1f : 0.9f); } },
+        { "the other A/B slot made active",
+          [this, slotA]
+          {
+              processor.requestAbSwitch (! slotA);
+              ASSERT_TRUE (pumpUntil ([this, slotA]
+                                      { return processor.isAbSlotAActive() != slotA; }));
+          } },
+        { "a new sample rate", [this]
+          { processor.prepareToPlay (96000.0, 512); } },
+    };
+
+    for (const auto& [change, makeChange] : changes)
+    {
+        SCOPED_TRACE (change);
+        ASSERT_TRUE (pumpUntil ([&poll]
+                                { return poll.isIdling(); },
+                                5000));
+        EXPECT_TRUE (poll.isPolling());
+
+        // Idle, it ticks at its slow pace.
+        const auto idleTicks = poll.getTickCount();
+        pumpMessages (1000);
+        EXPECT_LE (poll.getTickCount() - idleTicks, 1000 / WindowPoll::idlePeriodMs + 1);
+        ASSERT_TRUE (poll.isIdling());
+
+        makeChange();
+        const auto ticksAtChange = poll.getTickCount();
+        ASSERT_TRUE (pumpUntil ([&poll]
+                                { return ! poll.isIdling(); }));
+        EXPECT_LE (poll.getTickCount() - ticksAtChange, 1);
+        EXPECT_TRUE (poll.isPolling());
+    }
+}
+
+TEST_F (EditorIdle, RingsMovedStepByStepKeepThePollAtFullRateAndFollowEachStep)
+{
+    auto& poll = editor.getWindowPoll();
+    auto& driveRing = editor.getPanel().getRing (4);
+    auto* drive = processor.getValueTreeState().getParameter ("drive");
+    drive->setValueNotifyingHost (0.1f);
+    ASSERT_TRUE (pumpUntil ([&poll]
+                            { return poll.isIdling(); },
+                            5000));
+    auto frame = driveRing.getFrameIndex();
+
+    // A step every fifth of the idle time: the poll never gets to slow down, and each step is drawn.
+    for (int step = 0; step < 20; ++step)
+    {
+        drive->setValueNotifyingHost (0.2f + 0.03f * (float) step);
+        pumpMessages (WindowPoll::idleAfterMs / 5);
+
+        EXPECT_FALSE (poll.isIdling()) << "step " << step;
+        EXPECT_GT (driveRing.getFrameIndex(), frame) << "step " << step;
+        frame = driveRing.getFrameIndex();
+    }
+}
+
+TEST_F (EditorIdle, TheWindowSystemIsNotAskedOnEveryTick)
+{
+    auto& poll = editor.getWindowPoll();
+    auto* drive = processor.getValueTreeState().getParameter ("drive");
+
+    // At full rate: the ring keeps moving.
+    auto ticks = poll.getTickCount();
+    auto questions = ScreenVisibility::getQuestionCount();
+
+    for (int step = 0; step < 30; ++step)
+    {
+        drive->setValueNotifyingHost ((step % 2) == 0 ? 0.3f : 0.7f);
+        pumpMessages (50);
+    }
+
+    ticks = poll.getTickCount() - ticks;
+    questions = ScreenVisibility::getQuestionCount() - questions;
+    ASSERT_GE (ticks, 10);
+    EXPECT_LE (questions, ticks / 4 + 1) << ticks << " ticks";
+
+    // Slowed down: every other tick at most.
+    ASSERT_TRUE (pumpUntil ([&poll]
+                            { return poll.isIdling(); },
+                            5000));
+    ticks = poll.getTickCount();
+    questions = ScreenVisibility::getQuestionCount();
+    pumpMessages (2000);
+    ticks = poll.getTickCount() - ticks;
+    questions = ScreenVisibility::getQuestionCount() - questions;
+    ASSERT_GE (ticks, 2);
+    EXPECT_LE (questions, ticks / 2 + 1) << ticks << " ticks";
+}
+
+TEST_F (EditorIdle, AHiddenWindowsTimersTickAtMostTwiceASecond)
+{
+    auto& poll = editor.getWindowPoll();
+    hostWindow.setVisible (false);
+    ASSERT_TRUE (pumpUntil ([&poll]
+                            { return ! poll.isWindowSeen(); }));
+
+    // A moving follower and the time of a few looks: the poll only looks, and nothing else of the window runs.
+    const auto ticks = poll.getTickCount();
+    const auto questions = ScreenVisibility::getQuestionCount();
+    playLoud();
+    pumpMessages (2000);
+
+    EXPECT_LE (poll.getTickCount() - ticks, 2000 / WindowPoll::hiddenCheckPeriodMs + 1);
+    EXPECT_LE (ScreenVisibility::getQuestionCount() - questions, poll.getTickCount() - ticks);
+    EXPECT_FALSE (poll.isWindowSeen());
+    EXPECT_EQ (countRunningTimers (editor), 0);
+    EXPECT_FALSE (editor.getSizeStore().isTimerRunning (WindowSizeStore::gateTimer));
+    EXPECT_FALSE (editor.getSizeStore().isTimerRunning (WindowSizeStore::storeTimer));
+}
+
+//==============================================================================
+// With the pointer: inside a screen of its own, so that no other test's window lies under it.
+
+namespace
+{
+const char* const pointerScreenVariable = "CORVANE_EDITOR_IDLE_POINTER_SCREEN";
+
+class EditorIdleInside : public EditorIdle
+{
+protected:
+    void SetUp() override
+    {
+        if (! OwnScreen::isInside (pointerScreenVariable))
+            GTEST_SKIP() << "uses the pointer only inside its own screen";
+
+        ASSERT_TRUE (pointer.isAvailable());
+    }
+
+    void TearDown() override
+    {
+        if (OwnScreen::isInside (pointerScreenVariable))
+            pointer.moveTo ({ editor.getWidth() + 100, editor.getHeight() + 100 });
+    }
+
+    juce::Point<int> onScreen (juce::Component& component, juce::Point<int> position)
+    {
+        return component.localPointToGlobal (position);
+    }
+
+    PointerInput pointer;
+};
+} // namespace
+
+TEST_F (EditorIdleInside, ThePointerPressedOnTheWindowWakesThePollAtOnce)
+{
+    auto& poll = editor.getWindowPoll();
+    const auto countBefore = processor.getParameterChangeCount();
+
+    ASSERT_TRUE (pumpUntil ([&poll]
+                            { return poll.isIdling(); },
+                            5000));
+
+    // On the panel's background, where no control sits.
+    const auto ticks = poll.getTickCount();
+    pointer.moveTo (onScreen (editor, { 4, editor.getHeight() / 2 }));
+    pointer.press();
+    const auto woken = pumpUntil ([&poll]
+                                  { return ! poll.isIdling(); });
+    pointer.release();
+    pumpUntil ([]
+               { return ! juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown(); });
+
+    EXPECT_TRUE (woken);
+    EXPECT_EQ (poll.getTickCount(), ticks) << "woken by the press itself, not by a tick finding a change";
+    EXPECT_EQ (processor.getParameterChangeCount(), countBefore);
+}
+
+TEST_F (EditorIdleInside, AKnobUnderThePointerWhenTheWindowIsHiddenLeavesNoTimerRunning)
+{
+    auto& knob = editor.getPanel().getSlider ("drive");
+    pointer.moveTo (onScreen (knob, knob.getLocalBounds().getCentre()));
+    ASSERT_TRUE (pumpUntil ([this]
+                            { return countRunningTimers (editor) > 0; }))
+        << "the knob's value box shows while the pointer is over it";
+
+    hostWindow.setVisible (false);
+    ASSERT_TRUE (pumpUntil ([this]
+                            { return ! editor.getWindowPoll().isWindowSeen(); }));
+    EXPECT_TRUE (pumpUntil ([this]
+                            { return countRunningTimers (editor) == 0; }));
+}
+
+TEST (EditorIdleWithThePointer, PassesInAScreenOfItsOwn)
+{
+    if (OwnScreen::isInside (pointerScreenVariable))
+        GTEST_SKIP() << "already inside";
+
+    juce::String output;
+    EXPECT_TRUE (OwnScreen::run (pointerScreenVariable, "1", "EditorIdleInside.*", 2, output)) << output;
 }
 
 TEST (EditorNeverShown, RunsNoTimer)
