@@ -16,8 +16,9 @@ WindowPoll::~WindowPoll()
 
 void WindowPoll::windowPainted()
 {
-    // Painting does not prove the window is seen (a hidden window still paints what it is asked to);
-    // the next tick decides, with a fresh answer from the window system.
+    // Painting does not prove the window is seen (a hidden window still paints what it is asked to): a
+    // poll woken from a slow or stopped pace decides at its next tick, with a fresh answer from the
+    // window system.
     wake();
 }
 
