@@ -359,6 +359,7 @@ menuItem()
         cut) offset=337 ;;
         copy) offset=355 ;;
         paste) offset=373 ;;
+        delete) offset=391 ;;
     esac
     xdotool mousemove "$x" "$y" click 3
     sleep 0.8
@@ -378,7 +379,7 @@ selectEntry()
 # The user's four steps. Prints one line of results.
 runSteps()
 {
-    local variant="$1" other first still step1 step4 uncovered="-" closedUncovered="-" held=""
+    local variant="$1" other first still step1 step4 uncovered="-" closedUncovered="-"
     window=()
 
     startArdour || return 1
@@ -405,32 +406,42 @@ runSteps()
         closedUncovered="$(differing "$shots/$variant-reference.png" "$shots/$variant-step2-after-closing.png")"
     fi
 
+    # 3. One click on the entry, then Delete.
+    local deletedWith="the Delete key" left top
+    selectEntry 1 1
     case "$variant" in
         menu)
             viewPlace "$other"
             xdotool mousemove $((VX + 820)) $((VY + 12)) click 1
             sleep 1
-            import -window root "$shots/$variant-menu-open.png"
+            import -window root "$shots/$variant-step3-menu-open.png"
+            ;;
+        drag)
+            # While openbox moves a window it holds the keyboard: the key goes to Ardour's window directly.
+            left="$(xwininfo -id "$other" | awk '/Absolute upper-left X/ { print $4 }')"
+            top="$(xwininfo -id "$other" | awk '/Absolute upper-left Y/ { print $4 }')"
+            xdotool mousemove $((left + 200)) $((top - 10)) mousedown 1
+            for step in $(seq 1 10); do xdotool mousemove $((left + 200 + 3 * step)) $((top - 10 + 3 * step)); sleep 0.03; done
+            sleep 0.3
+            import -window root "$shots/$variant-step3-dragging.png"
             ;;
     esac
-
-    # 3. One click on the entry, then Delete.
-    selectEntry 1 1
     if [ "$variant" = drag ]; then
-        local left top
-        left="$(xwininfo -id "$other" | awk '/Absolute upper-left X/ { print $4 }')"
-        top="$(xwininfo -id "$other" | awk '/Absolute upper-left Y/ { print $4 }')"
-        xdotool mousemove $((left + 200)) $((top - 10)) mousedown 1 mousemove $((left + 220)) $((top + 10))
-        sleep 0.3
-        held=1
-    fi
-    xdotool mousemove "${stripX[1]}" "$(entryY 1)" key Delete
-    if [ -n "$held" ]; then
-        xdotool mousemove $((left + 200)) $((top + 30))
-        sleep 0.5
-        xdotool mousemove $((left + 180)) $((top + 10)) mouseup 1
+        xdotool key --window "$(findWindow '^deletion - Ardour$')" Delete
+        sleep 1
+        for step in $(seq 1 10); do xdotool mousemove $((left + 230 - 3 * step)) $((top + 20 - 3 * step)); sleep 0.03; done
+        xdotool mouseup 1
         sleep 0.5
         xdotool windowmove --sync "$other" "$(homeX 2 2)" "$(homeY 2 2)"
+    else
+        xdotool mousemove "${stripX[1]}" "$(entryY 1)" key Delete
+    fi
+    sleep 1.5
+    if isAlive && [ "$(entryCount 1)" = 2 ]; then
+        # The key did not reach the processor box (a menu or a window move held the keyboard).
+        deletedWith="the entry's context menu (the key did not reach Ardour)"
+        selectEntry 1 1
+        menuItem "${stripX[1]}" "$(entryY 1)" delete
     fi
     [ "$variant" = menu ] && { xdotool key Escape; sleep 0.5; }
     restPointer
@@ -455,7 +466,7 @@ runSteps()
     isAlive && alive=yes || alive=no
 
     quitArdour
-    say "  $variant: still window ${still} px; step 1 knob ${step1} px; $([ "$variant" = closed ] && echo "uncovered after closing ${closedUncovered} px; ")entries left on track 1: $left1, deleted window gone: $firstGone; $([ "$variant" != closed ] && echo "uncovered after deleting ${uncovered} px; ")step 4 knob ${step4} px; host alive before quitting: $alive; quit exit code $quitCode"
+    say "  $variant: still window ${still} px; step 1 knob ${step1} px; $([ "$variant" = closed ] && echo "uncovered after closing ${closedUncovered} px; ")deleted with $deletedWith, entries left on track 1: $left1, deleted window gone: $firstGone; $([ "$variant" != closed ] && echo "uncovered after deleting ${uncovered} px; ")step 4 knob ${step4} px; host alive before quitting: $alive; quit exit code $quitCode"
 }
 
 #-------------------------------------------------------------------------------------------------------
