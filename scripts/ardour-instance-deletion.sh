@@ -144,58 +144,72 @@ differing() { compare -metric AE "$1" "$2" null: 2>&1 | awk '{ print int($1) }';
 restPointer() { xdotool mousemove 3150 1750; }
 
 #-------------------------------------------------------------------------------------------------------
-# The mixer strips: Corvane's entries are dark red bars. stripX[t] is the middle of track t's strip,
-# stripProbe[t] a column inside the bars clear of their text, entryY0 the first entry's middle and
-# entryPitch the distance between entries.
+# The mixer strips: Corvane's entries are dark red bars, the fader's a blue one. stripX[t] is the middle of
+# track t's strip, stripProbe[t] a column inside its bars clear of their text. The entries' heights vary
+# with the routing drawn between them: they are looked up again whenever they are needed.
 declare -a stripX stripProbe
-entryY0=""
-entryPitch=""
 
-locateEntries()
+locateStrips()
 {
     restPointer
     sleep 0.3
     import -window root -crop 700x700+0+0 +repage "$work/mixer.png"
     local found
     found="$(convert "$work/mixer.png" txt:- 2> /dev/null \
-        | awk -F'[ ,:]+' '/#[5-9][0-9A-F][23][0-9A-F][23][0-9A-F] / { hits[$1] = hits[$1] " " $2; n[$1]++ }
+        | awk -F'[ ,:]+' '/#[5-9][0-9A-F][23][0-9A-F][23][0-9A-F] / { n[$1]++ }
               END {
-                  # Columns with red over at least 30 rows, grouped into strips.
-                  for (x = 0; x < 700; x++) if (n[x] >= 30) { if (x != last + 1) strips++; left[strips] = left[strips] ? left[strips] : x; right[strips] = x; last = x }
-                  for (s = 1; s <= strips && s <= 2; s++) {
-                      probe = right[s] - 8
-                      split (hits[probe], ys, " ")
-                      count = 0; runs = 0; prev = -10
-                      for (i in ys) if (ys[i] != "") mark[s, ys[i]] = 1
-                      for (y = 0; y < 700; y++) if (mark[s, y]) { if (y != prev + 1) { runs++; top[s, runs] = y } bottom[s, runs] = y; prev = y }
-                      printf "%d %d %d %d %d ", int((left[s] + right[s]) / 2), probe, runs, (top[s, 1] + bottom[s, 1]) / 2, (top[s, 2] + bottom[s, 2]) / 2 - (top[s, 1] + bottom[s, 1]) / 2
-                  }
+                  # Columns with red in at least 10 rows, in runs with gaps of up to 3 columns.
+                  last = -10
+                  for (x = 0; x < 700; x++) if (n[x] >= 10) { if (x > last + 4) { strips++; left[strips] = x } right[strips] = x; last = x }
+                  for (s = 1; s <= strips; s++) if (right[s] - left[s] > 60) printf "%d %d ", (left[s] + right[s]) / 2, right[s] - 8
               }')"
     # shellcheck disable=SC2086
     set -- $found
-    [ $# -eq 10 ] && [ "$3" -ge 2 ] && [ "$8" -ge 2 ] || return 1
-    stripX[1]=$1 stripProbe[1]=$2 entryY0=$4 entryPitch=$5
-    stripX[2]=$6 stripProbe[2]=$7
+    [ $# -eq 4 ] || return 1
+    stripX[1]=$1 stripProbe[1]=$2 stripX[2]=$3 stripProbe[2]=$4
 }
 
-entryY() { echo $((entryY0 + entryPitch * ($1 - 1))); }
-
-# The number of plug-in entries (red, selected or not) above the fader in track t's strip.
-entryCount()
+# scanStrip T: sets pluginYs (the middles of track T's plug-in entries, top down) and faderY.
+pluginYs=()
+faderY=""
+scanStrip()
 {
-    local track="$1" count=0 slot colour
     restPointer
     sleep 0.3
-    import -window root -crop 700x700+0+0 +repage "$work/mixer-now.png"
-    for slot in 1 2 3 4; do
-        colour="$(convert "$work/mixer-now.png" -format "%[fx:int(255*u.r)] %[fx:int(255*u.g)] %[fx:int(255*u.b)]" \
-            -crop "1x1+${stripProbe[$track]}+$(entryY "$slot")" info:- 2> /dev/null)"
-        # shellcheck disable=SC2086
-        set -- $colour
-        [ $# -eq 3 ] && [ "$1" -gt $(($2 + 40)) ] && [ "$1" -gt $(($3 + 40)) ] || break
-        count=$((count + 1))
+    local found
+    # Below the menu bar, whose blue title could pass for the fader.
+    found="$(import -window root -crop "1x700+${stripProbe[$1]}+0" +repage -depth 8 txt:- 2> /dev/null \
+        | awk -F'[ ,:()]+' 'NR > 1 && $2 > 120 {
+                  y = $2; r = $3; g = $4; b = $5
+                  kind = (r > g + 40 && r > b + 40) ? "p" : (b > r + 40 && b > g + 20) ? "f" : ""
+                  if (kind != run) { if (run != "" && y - start >= 8) printf "%s%d ", run, (start + y - 1) / 2; run = kind; start = y }
+              }')"
+    pluginYs=()
+    faderY=""
+    local item
+    for item in $found; do
+        case "$item" in
+            p*) pluginYs+=("${item#p}") ;;
+            f*) [ -z "$faderY" ] && faderY="${item#f}" ;;
+        esac
     done
-    echo "$count"
+}
+
+# entryY T S: the middle of track T's S-th plug-in entry, or of its fader when there are fewer entries.
+entryY()
+{
+    scanStrip "$1"
+    if [ "$2" -le "${#pluginYs[@]}" ]; then
+        echo "${pluginYs[$(($2 - 1))]}"
+    else
+        echo "$faderY"
+    fi
+}
+
+entryCount()
+{
+    scanStrip "$1"
+    echo "${#pluginYs[@]}"
 }
 
 startArdour()
@@ -207,24 +221,25 @@ startArdour()
     ardourPid=$!
 
     local end=$((SECONDS + 90))
-    while [ -z "$(findWindow '^deletion - Ardour$')" ]; do
+    while [ -z "$(findWindow '^\*?deletion - Ardour$')" ]; do
         isAlive || { log "Ardour ended while starting"; return 1; }
         [ $SECONDS -ge $end ] && { log "Ardour's window did not appear"; return 1; }
         sleep 2
-        [ -z "$(findWindow '^deletion - Ardour$')" ] && xdotool key Return
+        [ -z "$(findWindow '^\*?deletion - Ardour$')" ] && xdotool key Return
     done
 
     local main
-    main="$(findWindow '^deletion - Ardour$')"
+    main="$(findWindow '^\*?deletion - Ardour$')"
     xdotool windowactivate --sync "$main" windowmove --sync "$main" 0 0 windowsize --sync "$main" 1400 800
     sleep 2
 
     # The "Mix" button at the top right of the 1400 x 800 window brings the mixer when Ardour starts in
     # the editor.
-    locateEntries && return 0
+    locateStrips && return 0
     xdotool mousemove 1378 92 click 1
     sleep 2
-    locateEntries || { log "could not find Corvane's entries in the mixer (see $work/mixer.png)"; return 1; }
+    locateStrips || { log "could not find Corvane's entries in the mixer (see $work/mixer.png)"; return 1; }
+    [ "$(entryCount 1)" = 2 ] && [ "$(entryCount 2)" = 2 ] || { log "not two Corvane entries in each strip (see $work/mixer.png)"; return 1; }
 }
 
 # Sets quitCode to Ardour's exit code.
@@ -232,16 +247,25 @@ quitCode=""
 quitArdour()
 {
     local main
-    main="$(findWindow '^deletion - Ardour$')"
+    main="$(findWindow '^\*?deletion - Ardour$')"
     xdotool windowactivate --sync "$main" 2> /dev/null
     xdotool key ctrl+q
     sleep 3
-    # "Save before quitting?" is answered with "Just quit" when it comes.
-    if isAlive && [ -n "$(findWindow '^Ardour$')" ]; then
+    # "Unsaved Session" (the session changed) is answered with "Just quit", the middle of its three buttons.
+    local dialog left top width height
+    dialog="$(findWindow '^Unsaved Session$')"
+    if isAlive && [ -n "$dialog" ]; then
+        left="$(xwininfo -id "$dialog" | awk '/Absolute upper-left X/ { print $4 }')"
+        top="$(xwininfo -id "$dialog" | awk '/Absolute upper-left Y/ { print $4 }')"
+        width="$(xwininfo -id "$dialog" | awk '/Width/ { print $2 }')"
+        height="$(xwininfo -id "$dialog" | awk '/Height/ { print $2 }')"
+        xdotool mousemove $((left + width / 2)) $((top + height - 29)) click 1
+    elif isAlive && [ -n "$(findWindow '^Ardour$')" ]; then
         xdotool key Escape
     fi
     waitFor 60 bash -c "! kill -0 $ardourPid 2> /dev/null"
     if isAlive; then
+        import -window root "$shots/quit-$ardourRuns-not-quitting.png"
         log "Ardour did not quit: ended with SIGKILL"
         kill -9 "$ardourPid"
     fi
@@ -270,7 +294,7 @@ openInstance()
 
     before="$(corvaneWindows)"
     for attempt in 1 2 3; do
-        xdotool mousemove "${stripX[$track]}" "$(entryY "$slot")" click --repeat 2 --delay 60 1
+        xdotool mousemove "${stripX[$track]}" "$(entryY "$track" "$slot")" click --repeat 2 --delay 60 1
         local end=$((SECONDS + 5))
         while [ $SECONDS -lt $end ] && [ -z "$new" ]; do
             new="$(comm -13 <(echo "$before") <(corvaneWindows) | head -1)"
@@ -331,7 +355,8 @@ follows()
     shoot "$win" "$shots/$name-before.png" || { echo "novw"; return; }
     [ "$direction" = up ] && DY_STEP=5 || DY_STEP=-5
     dragDrive "$win"
-    sleep 0.7
+    # The knob's LED ring glides to its new value: wait until it has arrived.
+    sleep 1.5
     shoot "$win" "$shots/$name-after.png" || { echo "novw"; return; }
     differing "$shots/$name-before.png" "$shots/$name-after.png"
 }
@@ -371,8 +396,21 @@ menuItem()
 
 selectEntry()
 {
-    xdotool mousemove "${stripX[$1]}" "$(entryY "$2")" click 1
+    xdotool mousemove "${stripX[$1]}" "$(entryY "$1" "$2")" click 1
     sleep 0.7
+}
+
+# The processor box takes the Delete key only while the pointer has been over it for a moment: select with
+# a click and press the key without moving.
+deleteWithKey()
+{
+    local y
+    y="$(entryY "$1" "$2")"
+    xdotool mousemove "${stripX[$1]}" "$y"
+    sleep 0.4
+    xdotool click 1
+    sleep 0.7
+    xdotool key Delete
 }
 
 #-------------------------------------------------------------------------------------------------------
@@ -408,7 +446,7 @@ runSteps()
 
     # 3. One click on the entry, then Delete.
     local deletedWith="the Delete key" left top
-    selectEntry 1 1
+    [ "$variant" = menu ] || [ "$variant" = drag ] && selectEntry 1 1
     case "$variant" in
         menu)
             viewPlace "$other"
@@ -427,21 +465,25 @@ runSteps()
             ;;
     esac
     if [ "$variant" = drag ]; then
-        xdotool key --window "$(findWindow '^deletion - Ardour$')" Delete
+        xdotool key --window "$(findWindow '^\*?deletion - Ardour$')" Delete
         sleep 1
         for step in $(seq 1 10); do xdotool mousemove $((left + 230 - 3 * step)) $((top + 20 - 3 * step)); sleep 0.03; done
         xdotool mouseup 1
         sleep 0.5
         xdotool windowmove --sync "$other" "$(homeX 2 2)" "$(homeY 2 2)"
+    elif [ "$variant" = menu ]; then
+        xdotool mousemove "${stripX[1]}" "$(entryY 1 1)"
+        sleep 0.7
+        xdotool key Delete
     else
-        xdotool mousemove "${stripX[1]}" "$(entryY 1)" key Delete
+        deleteWithKey 1 1
     fi
     sleep 1.5
     if isAlive && [ "$(entryCount 1)" = 2 ]; then
         # The key did not reach the processor box (a menu or a window move held the keyboard).
         deletedWith="the entry's context menu (the key did not reach Ardour)"
         selectEntry 1 1
-        menuItem "${stripX[1]}" "$(entryY 1)" delete
+        menuItem "${stripX[1]}" "$(entryY 1 1)" delete
     fi
     [ "$variant" = menu ] && { xdotool key Escape; sleep 0.5; }
     restPointer
@@ -529,16 +571,25 @@ runRounds()
         selectEntry "$track" "$slot"
         if [ $((round % 2)) = 1 ]; then
             method=cut
-            menuItem "${stripX[$track]}" "$(entryY "$slot")" cut
+            menuItem "${stripX[$track]}" "$(entryY "$track" "$slot")" cut
         else
             method="copy+Delete"
-            menuItem "${stripX[$track]}" "$(entryY "$slot")" copy
-            xdotool mousemove "${stripX[$track]}" "$(entryY "$slot")" key Delete
+            menuItem "${stripX[$track]}" "$(entryY "$track" "$slot")" copy
+            deleteWithKey "$track" "$slot"
         fi
         restPointer
         sleep 1.5
         isAlive || { hostEnded "$round" deleting; continue; }
         count="$(entryCount "$track")"
+        if [ "$count" = 2 ]; then
+            method+=" (failed; then the context menu's Delete)"
+            selectEntry "$track" "$slot"
+            menuItem "${stripX[$track]}" "$(entryY "$track" "$slot")" delete
+            restPointer
+            sleep 1.5
+            isAlive || { hostEnded "$round" deleting; continue; }
+            count="$(entryCount "$track")"
+        fi
         win="${window[$track,$slot]:-}"
         unset "window[$track,$slot]"
         [ "$round" = 1 ] && import -window root "$shots/$variant-round1-after-delete.png"
@@ -565,7 +616,7 @@ runRounds()
         isAlive || { hostEnded "$round" "checking after deleting"; continue; }
 
         # Paste it back where it was: the context menu on the entry now in its place.
-        menuItem "${stripX[$track]}" "$(entryY "$slot")" paste
+        menuItem "${stripX[$track]}" "$(entryY "$track" "$slot")" paste
         restPointer
         sleep 1.5
         isAlive || { hostEnded "$round" pasting; continue; }
@@ -583,7 +634,7 @@ runRounds()
         done
         isAlive || { hostEnded "$round" "checking after pasting"; continue; }
 
-        say "    round $round: track $track's instance $slot, $method: entries on the track $count after deleting, $after after pasting;$([ "$variant" = open ] && echo " uncovered areas:$uncovered px;") knobs after deleting:$followDelete px, after pasting:$followPaste px"
+        say "    round $round: track $track's instance $slot, $method: $count entries left on the track, $after after pasting;$([ "$variant" = open ] && echo " uncovered areas:$uncovered px;") knobs after deleting:$followDelete px, after pasting:$followPaste px"
     done
 
     isAlive && alive=yes || alive=no
