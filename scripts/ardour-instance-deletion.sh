@@ -308,7 +308,8 @@ openInstance()
     xdotool windowmove --sync "$new" "$x" "$y" 2> /dev/null
     window[$track,$slot]="$new"
     restPointer
-    sleep 1.5
+    settle "$new" || log "the window of track $track's instance $slot shows nothing steady"
+    return 0
 }
 
 # The plug-in's own X window inside the host's window: the 839 x 563 child.
@@ -332,6 +333,24 @@ shoot()
 {
     viewPlace "$1" || return 1
     import -window root -crop "839x563+$VX+$VY" +repage "$2"
+}
+
+# Waits (up to 10 s) until a window's view shows something other than black and stays the same for a
+# quarter of a second: a busy machine paints a new window late.
+settle()
+{
+    local attempt
+    shoot "$1" "$work/settle-a.png" || return 1
+    for attempt in $(seq 1 40); do
+        sleep 0.25
+        shoot "$1" "$work/settle-b.png" || return 1
+        if [ "$(differing "$work/settle-a.png" "$work/settle-b.png")" = 0 ] \
+            && [ "$(convert "$work/settle-b.png" -format '%[fx:int(1000*mean)]' info:)" -gt 20 ]; then
+            return 0
+        fi
+        mv "$work/settle-b.png" "$work/settle-a.png"
+    done
+    return 1
 }
 
 # dragDrive WINDOW DY: drags the DRIVE knob (at 419, 300 in the view) DY pixels up (negative: down) in steps.
