@@ -374,9 +374,17 @@ follows()
     shoot "$win" "$shots/$name-before.png" || { echo "novw"; return; }
     [ "$direction" = up ] && DY_STEP=5 || DY_STEP=-5
     dragDrive "$win"
-    # The knob's LED ring glides to its new value: wait until it has arrived.
-    sleep 1.5
+    # The knob's LED ring glides to its new value: the picture is taken once the view stays the same for a
+    # fifth of a second (a frozen window at once).
+    local attempt
+    sleep 0.3
     shoot "$win" "$shots/$name-after.png" || { echo "novw"; return; }
+    for attempt in $(seq 1 15); do
+        sleep 0.2
+        shoot "$win" "$work/steady.png"
+        [ "$(differing "$shots/$name-after.png" "$work/steady.png")" = 0 ] && break
+        mv "$work/steady.png" "$shots/$name-after.png"
+    done
     differing "$shots/$name-before.png" "$shots/$name-after.png"
 }
 
