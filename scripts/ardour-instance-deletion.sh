@@ -306,6 +306,14 @@ openInstance()
     done
     [ -n "$new" ] || return 1
     xdotool windowmove --sync "$new" "$x" "$y" 2> /dev/null
+    # The window manager may take a moment to carry the move out.
+    local end=$((SECONDS + 5)) left top
+    while [ $SECONDS -lt $end ]; do
+        left="$(xwininfo -id "$new" 2> /dev/null | awk '/Absolute upper-left X/ { print $4 }')"
+        top="$(xwininfo -id "$new" 2> /dev/null | awk '/Absolute upper-left Y/ { print $4 }')"
+        [ -n "$left" ] && [ $((left - x)) -ge 0 ] && [ $((left - x)) -le 10 ] && [ $((top - y)) -ge 0 ] && [ $((top - y)) -le 40 ] && break
+        sleep 0.1
+    done
     window[$track,$slot]="$new"
     restPointer
     settle "$new" || log "the window of track $track's instance $slot shows nothing steady"
@@ -339,12 +347,13 @@ shoot()
 # quarter of a second: a busy machine paints a new window late.
 settle()
 {
-    local attempt
+    local attempt place
     shoot "$1" "$work/settle-a.png" || return 1
     for attempt in $(seq 1 40); do
+        place="$VX,$VY"
         sleep 0.25
         shoot "$1" "$work/settle-b.png" || return 1
-        if [ "$(differing "$work/settle-a.png" "$work/settle-b.png")" = 0 ] \
+        if [ "$(differing "$work/settle-a.png" "$work/settle-b.png")" = 0 ] && [ "$place" = "$VX,$VY" ] \
             && [ "$(convert "$work/settle-b.png" -format '%[fx:int(1000*mean)]' info:)" -gt 20 ]; then
             return 0
         fi
