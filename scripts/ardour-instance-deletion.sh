@@ -343,8 +343,8 @@ shoot()
     import -window root -crop "839x563+$VX+$VY" +repage "$2"
 }
 
-# Waits (up to 10 s) until a window's view shows something other than black and stays the same for a
-# quarter of a second: a busy machine paints a new window late.
+# Waits (up to 10 s) until a window's view shows more than one flat colour (the host's grey or black
+# before the plug-in paints) and stays the same for a quarter of a second: a busy machine paints late.
 settle()
 {
     local attempt place
@@ -354,7 +354,7 @@ settle()
         sleep 0.25
         shoot "$1" "$work/settle-b.png" || return 1
         if [ "$(differing "$work/settle-a.png" "$work/settle-b.png")" = 0 ] && [ "$place" = "$VX,$VY" ] \
-            && [ "$(convert "$work/settle-b.png" -format '%[fx:int(1000*mean)]' info:)" -gt 20 ]; then
+            && [ "$(convert "$work/settle-b.png" -format '%[fx:int(1000*standard_deviation)]' info:)" -gt 30 ]; then
             return 0
         fi
         mv "$work/settle-b.png" "$work/settle-a.png"
