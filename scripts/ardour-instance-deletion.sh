@@ -6,6 +6,8 @@
 #   scripts/ardour-instance-deletion.sh [--bundle DIR] [--rounds N] [--variants LIST] [--work DIR]
 #                                       [--display :N]
 #
+# LIST is a comma-separated choice of open, closed (the default), menu, drag and down.
+#
 # The session has two tracks with two Corvane each (made with ardour7-lua, "None (Dummy)" backend, scratch
 # home, a virtual screen of its own with openbox). Per variant, on a fresh copy of the session:
 #   1. open the second track's second Corvane and drag its DRIVE knob up;
@@ -14,16 +16,18 @@
 #      and delete while the other window's menu is open, or while its title bar is held and moved;
 #   3. select the first Corvane in the mixer strip (one click on its entry) and press Delete;
 #   4. drag the other window's DRIVE knob again.
-# Then, on another fresh copy, N rounds: the other three instances' windows open, an instance (in turn)
-# opened over their corners (and closed again in variant "closed"), cut through its context menu (odd
-# rounds) or copied and deleted with the Delete key (even rounds), and pasted back at its place through the
-# processor box's context menu. After the deletion and after the paste every open window's DRIVE knob is
-# dragged (up, then down again); after the deletion the areas the deleted window uncovered are compared
-# with how they looked before it opened.
+# Variant "down" instead opens all four windows and deletes the instances one after the other, in two
+# orders, down to the last, checking the remaining windows after each deletion.
+# Then, for variants open and closed, on another fresh copy, N rounds: the other three instances' windows
+# open, an instance (in turn) opened over their corners (and closed again in variant "closed"), cut through
+# its context menu (odd rounds) or copied and deleted with the Delete key (even rounds), and pasted back at
+# its place through the processor box's context menu. After the deletion and after the paste every open
+# window's DRIVE knob is dragged (up, then down again); after the deletion the areas the deleted window
+# uncovered are compared with how they looked before it opened.
 #
-# A knob that follows changes thousands of pixels of its window (compare -metric AE); a frozen window
-# changes none. Counts, host exits and Ardour's exit code on quitting go to stdout and the work folder's
-# results.txt, screenshots next to them.
+# A 60-pixel drag of a knob that follows changes some hundred pixels of its window (compare -metric AE);
+# a frozen window changes none, and leaves uncovered areas as they were. Counts, host exits and Ardour's
+# exit code on quitting go to stdout and the work folder's results.txt, screenshots next to them.
 set -uo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -679,10 +683,74 @@ runRounds()
 }
 
 #-------------------------------------------------------------------------------------------------------
+# Variant "down": all four windows open, the instances deleted one after the other in the given order
+# (each with its window open on top of the others) down to the last, the remaining windows checked after
+# every deletion.
+runDown()
+{
+    local order="$1" instance t s slot key d f line uncovered knobs
+    window=()
+
+    startArdour || return 1
+    log "down $order"
+    for t in 1 2; do
+        for s in 1 2; do
+            openInstance "$t" "$s" "$(homeX "$t" "$s")" "$(homeY "$t" "$s")" || { say "  down $order: track $t's instance $s did not open"; return 1; }
+        done
+    done
+
+    for instance in $order; do
+        t="${instance:0:1}"
+        s="${instance:1:1}"
+        for key in "${!window[@]}"; do
+            [ "$key" = "$t,$s" ] || shoot "${window[$key]}" "$shots/down-ref-${key/,/-}.png"
+        done
+        xdotool windowmove --sync "${window[$t,$s]}" "$topX" "$topY" windowactivate "${window[$t,$s]}" 2> /dev/null
+        sleep 1
+
+        # Its entry's place: one higher when the instance above it on the track has gone already.
+        slot="$s"
+        [ "$s" = 2 ] && [ -z "${window[$t,1]:-}" ] && slot=1
+        deleteWithKey "$t" "$slot"
+        restPointer
+        sleep 1.5
+        if ! isAlive; then
+            wait "$ardourPid"
+            say "  down $order: the host ended on deleting track $t's instance $s (code $?)"
+            ardourPid=""
+            return 0
+        fi
+        windowGone "${window[$t,$s]}" || say "  down $order: track $t's instance $s: its window stayed"
+        unset "window[$t,$s]"
+
+        uncovered=""
+        knobs=""
+        for key in $(echo "${!window[@]}" | tr ' ' '\n' | sort); do
+            shoot "${window[$key]}" "$shots/down-now-${key/,/-}.png"
+            d="$(differing "$shots/down-ref-${key/,/-}.png" "$shots/down-now-${key/,/-}.png")"
+            uncovered+=" $d"
+            f="$(follows "${window[$key]}" up "down-$key")"
+            knobs+=" $f"
+        done
+        say "  down $order: track $t's instance $s deleted; $(( $(entryCount 1) + $(entryCount 2) )) entries left;${uncovered:+ uncovered areas:$uncovered px; knobs:$knobs px}"
+    done
+
+    isAlive && alive=yes || alive=no
+    quitArdour
+    say "  down $order: host alive before quitting: $alive; quit exit code $quitCode"
+}
+
+#-------------------------------------------------------------------------------------------------------
 log "work folder $work, display $display, bundle $bundle"
 say "Corvane instance deletion in $(ardour --version 2>&1 | grep -m1 -o 'Ardour[0-9][0-9.]*[^ ]*') as $(id -un), bundle $bundle:"
 for variant in ${variants//,/ }; do
-    runSteps "$variant" || { [ -n "$ardourPid" ] && quitArdour; }
+    case "$variant" in
+        down)
+            runDown "11 22 12 21" || { [ -n "$ardourPid" ] && quitArdour; }
+            runDown "21 12 22 11" || { [ -n "$ardourPid" ] && quitArdour; }
+            ;;
+        *) runSteps "$variant" || { [ -n "$ardourPid" ] && quitArdour; } ;;
+    esac
 done
 for variant in ${variants//,/ }; do
     case "$variant" in open | closed) runRounds "$variant" || { [ -n "$ardourPid" ] && quitArdour; } ;; esac
