@@ -537,7 +537,9 @@ runSteps()
         ardourPid=""
         return 0
     fi
-    if [ "$variant" != closed ]; then
+    # Clicking the other window's menu button or title bar raised it over the deleted one: only variant
+    # "open" uncovers part of it.
+    if [ "$variant" = open ]; then
         shoot "$other" "$shots/$variant-step3-uncovered.png"
         uncovered="$(differing "$shots/$variant-reference.png" "$shots/$variant-step3-uncovered.png")"
     fi
@@ -548,7 +550,7 @@ runSteps()
     isAlive && alive=yes || alive=no
 
     quitArdour
-    say "  $variant: still window ${still} px; step 1 knob ${step1} px; $([ "$variant" = closed ] && echo "uncovered after closing ${closedUncovered} px; ")deleted with $deletedWith, entries left on track 1: $left1, deleted window gone: $firstGone; $([ "$variant" != closed ] && echo "uncovered after deleting ${uncovered} px; ")step 4 knob ${step4} px; host alive before quitting: $alive; quit exit code $quitCode"
+    say "  $variant: still window ${still} px; step 1 knob ${step1} px; $([ "$variant" = closed ] && echo "uncovered after closing ${closedUncovered} px; ")deleted with $deletedWith, entries left on track 1: $left1, deleted window gone: $firstGone; $([ "$variant" = open ] && echo "uncovered after deleting ${uncovered} px; ")step 4 knob ${step4} px; host alive before quitting: $alive; quit exit code $quitCode"
 }
 
 #-------------------------------------------------------------------------------------------------------
