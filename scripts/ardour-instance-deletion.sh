@@ -755,6 +755,7 @@ for variant in ${variants//,/ }; do
     esac
 done
 for variant in ${variants//,/ }; do
+    [ "$rounds" -gt 0 ] || break
     case "$variant" in open | closed) runRounds "$variant" || { [ -n "$ardourPid" ] && quitArdour; } ;; esac
 done
 say "screenshots in $shots"
