@@ -106,8 +106,8 @@ ardour7-lua "$work/make-session.lua" > "$work/make-session.log" 2>&1
     || { echo "could not make the session (see $work/make-session.log)" >&2; exit 1; }
 
 #-------------------------------------------------------------------------------------------------------
-# A screen large enough for the mixer and four plug-in windows side by side.
-Xvfb "$display" -screen 0 3200x1800x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
+# A screen large enough for Ardour's window and four plug-in windows beside it.
+Xvfb "$display" -screen 0 3700x1800x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
 xvfbPid=$!
 sleep 1
 openbox > "$work/openbox.log" 2>&1 &
@@ -145,7 +145,7 @@ waitFor()
 differing() { compare -metric AE "$1" "$2" null: 2>&1 | awk '{ print int($1) }'; }
 
 # Somewhere the pointer rests between actions: bare desktop, far from every window.
-restPointer() { xdotool mousemove 3150 1750; }
+restPointer() { xdotool mousemove 3650 1750; }
 
 #-------------------------------------------------------------------------------------------------------
 # The mixer strips: Corvane's entries are dark red bars, the fader's a blue one. stripX[t] is the middle of
@@ -284,11 +284,11 @@ declare -A window
 
 corvaneWindows() { xdotool search --onlyvisible --name 'Corvane \(by Vandrell\)' 2> /dev/null | sort; }
 
-# Each instance's window has a place of its own, in a 2 x 2 grid right of the mixer; a window opened "on
-# top" goes between them, over one corner of each.
-homeX() { [ "$2" = 1 ] && echo 560 || echo 1960; }
+# Each instance's window has a place of its own, in a 2 x 2 grid right of Ardour's window (never under it:
+# a click in the mixer may raise it); a window opened "on top" goes between them, over one corner of each.
+homeX() { [ "$2" = 1 ] && echo 1420 || echo 2820; }
 homeY() { [ "$1" = 1 ] && echo 0 || echo 960; }
-topX=1260
+topX=2120
 topY=480
 
 # Double-clicks an entry and waits for a new Corvane window; moves it to x y. Sets window[t,s].
