@@ -646,7 +646,12 @@ runRounds()
                 d="$(differing "$shots/round-ref-${key/,/-}.png" "$shots/round-now-${key/,/-}.png")"
                 uncovered+=" $d"
                 uncoveredChecks=$((uncoveredChecks + 1))
-                [ "$d" -gt 200 ] && uncoveredBad=$((uncoveredBad + 1))
+                if [ "$d" -gt 200 ]; then
+                    uncoveredBad=$((uncoveredBad + 1))
+                    # Kept for a look: the next round takes its pictures under the same names.
+                    cp "$shots/round-ref-${key/,/-}.png" "$shots/$variant-round$round-uncovered-${key/,/-}-before.png"
+                    cp "$shots/round-now-${key/,/-}.png" "$shots/$variant-round$round-uncovered-${key/,/-}-after.png"
+                fi
             fi
             local f
             f="$(follows "$win" up "round-$key")"
@@ -730,6 +735,7 @@ runDown()
         for key in $(echo "${!window[@]}" | tr ' ' '\n' | sort); do
             shoot "${window[$key]}" "$shots/down-now-${key/,/-}.png"
             d="$(differing "$shots/down-ref-${key/,/-}.png" "$shots/down-now-${key/,/-}.png")"
+            [ "$d" -gt 200 ] && cp "$shots/down-now-${key/,/-}.png" "$shots/down-${order// /-}-$t$s-uncovered-${key/,/-}.png"
             uncovered+=" $d"
             f="$(follows "${window[$key]}" up "down-$key")"
             knobs+=" $f"
