@@ -735,7 +735,10 @@ runDown()
         for key in $(echo "${!window[@]}" | tr ' ' '\n' | sort); do
             shoot "${window[$key]}" "$shots/down-now-${key/,/-}.png"
             d="$(differing "$shots/down-ref-${key/,/-}.png" "$shots/down-now-${key/,/-}.png")"
-            [ "$d" -gt 200 ] && cp "$shots/down-now-${key/,/-}.png" "$shots/down-${order// /-}-$t$s-uncovered-${key/,/-}.png"
+            if [ "$d" -gt 200 ]; then
+                cp "$shots/down-ref-${key/,/-}.png" "$shots/down-${order// /-}-$t$s-uncovered-${key/,/-}-before.png"
+                cp "$shots/down-now-${key/,/-}.png" "$shots/down-${order// /-}-$t$s-uncovered-${key/,/-}-after.png"
+            fi
             uncovered+=" $d"
             f="$(follows "${window[$key]}" up "down-$key")"
             knobs+=" $f"
