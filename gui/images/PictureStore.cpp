@@ -178,7 +178,7 @@ PictureStore::PictureStore() = default;
 
 PictureStore::~PictureStore()
 {
-    stopPassThread();
+    stopPassThreads();
     readings.clear();
     pictures.clear();
     returnFreedMemory();
@@ -231,7 +231,7 @@ juce::Image PictureStore::getFrame (const GuiImages::EmbeddedPng& png, int numFr
 {
     const Key key { png, numFrames, placement };
 
-    if (! juce::isPositiveAndBelow (index, numFrames))
+    if (! juce::isPositiveAndBelow (index, numFrames) || placement.width <= 0 || placement.height <= 0)
         return {};
 
     if (gathered != nullptr)
@@ -532,7 +532,7 @@ bool PictureStore::makeFrame (Reading& reading, int index)
 
 void PictureStore::makeFramesUpTo (const GuiImages::EmbeddedPng& png, int numFrames, int index)
 {
-    // The pass's thread may be decoding this file's next frames: they are taken first.
+    // A pass thread may be decoding this file's next frames: they are taken first.
     if (auto* busy = findReading (png.data, numFrames); busy != nullptr && busy->handedOut)
         waitUntilHandedBack (*busy);
 
@@ -572,7 +572,7 @@ void PictureStore::startFinishing()
 
 void PictureStore::handleAsyncUpdate()
 {
-    // Scales what the pass's thread handed back, then hands out the next few frames of each reading, and
+    // Scales what the pass threads handed back, then hands out the next few frames of each reading, and
     // opens readings for the pictures that still lack frames as long as there is room.
     takeBackDecoded();
     closeIdleReadings();
@@ -602,7 +602,7 @@ void PictureStore::handleAsyncUpdate()
 
     if (std::any_of (readings.begin(), readings.end(), [] (const std::unique_ptr<Reading>& r)
                      { return r->handedOut; }))
-        return; // the pass's thread calls again
+        return; // a pass thread calls again
 
     if (hasUnscaledFrames())
     {
@@ -610,7 +610,7 @@ void PictureStore::handleAsyncUpdate()
         return;
     }
 
-    stopPassThread();
+    stopPassThreads();
     returnFreedMemory();
 }
 
@@ -635,9 +635,11 @@ bool PictureStore::handOut (Reading& reading)
     if (numFrames == 0)
         return false;
 
-    if (! passThread.joinable())
-        passThread = std::thread ([this]
-                                  { decodeHandedOut(); });
+    // A thread for each reading there can be, as far as the cores go: the strips decode side by side.
+    if (passThreads.empty())
+        for (auto i = juce::jlimit (1, (int) maxReadings, juce::SystemStats::getNumCpus() - 1); --i >= 0;)
+            passThreads.emplace_back ([this]
+                                      { decodeHandedOut(); });
 
     reading.handedOut = true;
     const std::lock_guard<std::mutex> held (passLock);
@@ -707,9 +709,9 @@ void PictureStore::waitUntilHandedBack (Reading& reading)
     takeBackDecoded();
 }
 
-void PictureStore::stopPassThread()
+void PictureStore::stopPassThreads()
 {
-    if (! passThread.joinable())
+    if (passThreads.empty())
         return;
 
     {
@@ -718,7 +720,10 @@ void PictureStore::stopPassThread()
         passChanged.notify_all();
     }
 
-    passThread.join();
+    for (auto& thread : passThreads)
+        thread.join();
+
+    passThreads.clear();
     passStopping = false;
     takeBackDecoded();
 }

@@ -28,8 +28,8 @@
     gathers every frame it draws in a pass that draws nothing, then decodes the pictures side by side on a
     few threads, a bounded number at a time, and scales and lets go of each picture's frames as soon as its
     decode is done, before the paint. The other frames are made after the paint: decoded a few at a time on
-    a thread of its own, by a decode kept open from one hand-out to the next, and scaled here between the
-    window's other messages; a frame asked for before that pass got there is decoded on the spot. Only the
+    a few threads of their own, by decodes kept open from one hand-out to the next, and scaled here between
+    the window's other messages; a frame asked for before that pass got there is decoded on the spot. Only the
     decoding runs on other threads, into pixels allocated on this one: drawing into images on several
     threads at once corrupts the heap.
     One object for the process, made by its first user and deleted when the framework shuts down; message
@@ -151,15 +151,15 @@ private:
     class Decode; // a PNG read from its top and the frames at stored size it fills, counted while open
 
     /** A decode kept open to make the frames a strip's pictures lack, in order: a few at a time on the
-        pass's thread after a paint, or here when one is asked for before that got to it. */
+        pass threads after a paint, or here when one is asked for before they got to it. */
     struct Reading
     {
         GuiImages::EmbeddedPng png;
         int numFrames;
         std::unique_ptr<Decode> decode;
         int nextFrame = 0; // the first frame its decode has not gone past
-        bool handedOut = false; // its frames are being decoded on the pass's thread
-        bool decoded = false; // by the pass's thread, once handed back
+        bool handedOut = false; // its frames are being decoded on a pass thread
+        bool decoded = false; // by the pass thread, once handed back
     };
 
     void timerCallback() override;
@@ -185,8 +185,8 @@ private:
     bool handOut (Reading&);
     void takeBackDecoded();
     void waitUntilHandedBack (Reading&);
-    void decodeHandedOut(); // the pass's thread
-    void stopPassThread();
+    void decodeHandedOut(); // on the pass threads
+    void stopPassThreads();
 
     std::vector<Picture> pictures;
     std::vector<Lease*> leases;
@@ -195,15 +195,15 @@ private:
     int releaseDelayMs = defaultReleaseDelayMs;
     std::vector<std::unique_ptr<Reading>> readings; // the one used last at the back
 
-    // The thread that decodes the frames a paint did not draw, and the readings handed to it and back.
-    std::thread passThread;
+    // The threads that decode the frames a paint did not draw, and the readings handed to them and back.
+    std::vector<std::thread> passThreads;
     std::mutex passLock;
     std::condition_variable passChanged;
     std::deque<Reading*> toDecode;
     std::vector<Reading*> decodedBack;
     bool passStopping = false;
 
-    static constexpr size_t maxReadings = 2;
+    static constexpr size_t maxReadings = 4;
     static constexpr int framesPerHandOut = 4;
 
     static std::atomic<int> decodeCount, decodesOpen, mostDecodesOpen;
