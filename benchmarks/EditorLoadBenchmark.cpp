@@ -380,7 +380,7 @@ static void EditorLoadMemory (benchmark::State& state, int width, int height)
         const auto wallStart = std::chrono::steady_clock::now();
         const auto beforeLoading = readResident();
         auto instance = host.load (sampleRate, blockSize);
-        // The frames the first paint does not draw are made on threads after it: read once they are.
+        // The frames the first paint does not draw are made after it: read once they are.
         resetPeakResident();
         auto editor = openSized (*instance);
         BenchmarkEditorHost::runFor (5000);

@@ -178,7 +178,6 @@ PictureStore::PictureStore() = default;
 
 PictureStore::~PictureStore()
 {
-    stopPassThreads();
     readings.clear();
     pictures.clear();
     returnFreedMemory();
@@ -353,7 +352,7 @@ void PictureStore::decodeMissing (const std::vector<Request>& requests)
     // it out, and scales them and lets them go once it is decoded, so that only a few are held at a time.
     std::mutex lock;
     std::condition_variable changed;
-    std::deque<Job*> jobsToDecode, jobsToScale;
+    std::deque<Job*> toDecode, toScale;
     bool allHandedOut = false;
 
     const auto decodeJob = [] (Job& job)
@@ -366,17 +365,17 @@ void PictureStore::decodeMissing (const std::vector<Request>& requests)
         for (;;)
         {
             changed.wait (held, [&]
-                          { return allHandedOut || ! jobsToDecode.empty(); });
+                          { return allHandedOut || ! toDecode.empty(); });
 
-            if (jobsToDecode.empty())
+            if (toDecode.empty())
                 return;
 
-            auto* job = jobsToDecode.front();
-            jobsToDecode.pop_front();
+            auto* job = toDecode.front();
+            toDecode.pop_front();
             held.unlock();
             decodeJob (*job);
             held.lock();
-            jobsToScale.push_back (job);
+            toScale.push_back (job);
             changed.notify_all();
         }
     };
@@ -400,7 +399,7 @@ void PictureStore::decodeMissing (const std::vector<Request>& requests)
                     job.decode->prepareFrame (index);
 
             const std::lock_guard<std::mutex> held (lock);
-            jobsToDecode.push_back (&job);
+            toDecode.push_back (&job);
             changed.notify_all();
         }
 
@@ -408,17 +407,17 @@ void PictureStore::decodeMissing (const std::vector<Request>& requests)
 
         if (threads.empty())
         {
-            job = jobsToDecode.front();
-            jobsToDecode.pop_front();
+            job = toDecode.front();
+            toDecode.pop_front();
             decodeJob (*job);
         }
         else
         {
             std::unique_lock<std::mutex> held (lock);
             changed.wait (held, [&]
-                          { return ! jobsToScale.empty(); });
-            job = jobsToScale.front();
-            jobsToScale.pop_front();
+                          { return ! toScale.empty(); });
+            job = toScale.front();
+            toScale.pop_front();
         }
 
         if (job->decoded)
@@ -464,13 +463,6 @@ void PictureStore::scaleIntoPictures (const GuiImages::EmbeddedPng& png, int num
             picture.frames.getReference (index) = scaleFrame (stored, picture.key.placement);
 }
 
-PictureStore::Reading* PictureStore::findReading (const void* png, int numFrames)
-{
-    const auto found = std::find_if (readings.begin(), readings.end(), [&] (const std::unique_ptr<Reading>& r)
-                                     { return r->png.data == png && r->numFrames == numFrames; });
-    return found != readings.end() ? found->get() : nullptr;
-}
-
 PictureStore::Reading* PictureStore::readingFor (const GuiImages::EmbeddedPng& png, int numFrames, int index)
 {
     const auto found = std::find_if (readings.begin(), readings.end(), [&] (const std::unique_ptr<Reading>& r)
@@ -481,29 +473,20 @@ PictureStore::Reading* PictureStore::readingFor (const GuiImages::EmbeddedPng& p
     // One that has gone past the frame cannot go back: a picture placed since wants it.
     if (found != readings.end())
     {
-        jassert (! (*found)->handedOut);
-
         if ((*found)->nextFrame <= index)
             reading = std::move (*found);
 
         readings.erase (found);
     }
 
-    // The one used longest ago that is not being decoded makes room; what it had still to make is made
-    // again later.
-    while (reading == nullptr && readings.size() >= maxReadings)
-    {
-        const auto idle = std::find_if (readings.begin(), readings.end(), [] (const std::unique_ptr<Reading>& r)
-                                        { return ! r->handedOut; });
-
-        if (idle != readings.end())
-            readings.erase (idle);
-        else
-            waitUntilHandedBack (*readings.front());
-    }
-
     if (reading == nullptr)
-        reading = std::make_unique<Reading> (Reading { png, numFrames, std::make_unique<Decode> (png, numFrames) });
+    {
+        // The one used longest ago makes room; what it had still to make is made again later.
+        if (readings.size() >= maxReadings)
+            readings.erase (readings.begin());
+
+        reading = std::make_unique<Reading> (Reading { png, numFrames, std::make_unique<Decode> (png, numFrames), 0 });
+    }
 
     readings.push_back (std::move (reading));
     return readings.back().get();
@@ -512,19 +495,24 @@ PictureStore::Reading* PictureStore::readingFor (const GuiImages::EmbeddedPng& p
 bool PictureStore::makeFrame (Reading& reading, int index)
 {
     auto& decode = *reading.decode;
+    const auto png = reading.png;
+    const auto numFrames = reading.numFrames;
 
     if (decode.isValid())
         decode.prepareFrame (index);
 
     if (! decode.isValid() || ! decode.decodePrepared())
     {
-        dropFile (reading);
+        readings.erase (std::find_if (readings.begin(), readings.end(), [&] (const std::unique_ptr<Reading>& r)
+                                      { return r.get() == &reading; }));
+        freePicturesWhere ([&] (const Picture& p)
+                           { return p.key.png.data == png.data && p.key.numFrames == numFrames; });
         return false;
     }
 
     // Scaled into every picture that lacks it, and its rows let go of at once.
     decode.forEachDecoded ([&] (int i, const juce::Image& stored)
-                           { scaleIntoPictures (reading.png, reading.numFrames, i, stored); });
+                           { scaleIntoPictures (png, numFrames, i, stored); });
     decode.releaseFrames();
     reading.nextFrame = index + 1;
     return true;
@@ -532,10 +520,6 @@ bool PictureStore::makeFrame (Reading& reading, int index)
 
 void PictureStore::makeFramesUpTo (const GuiImages::EmbeddedPng& png, int numFrames, int index)
 {
-    // A pass thread may be decoding this file's next frames: they are taken first.
-    if (auto* busy = findReading (png.data, numFrames); busy != nullptr && busy->handedOut)
-        waitUntilHandedBack (*busy);
-
     auto* reading = readingFor (png, numFrames, index);
 
     for (auto next = firstLackingFrame (png.data, numFrames, reading->nextFrame); next >= 0 && next <= index;
@@ -546,21 +530,10 @@ void PictureStore::makeFramesUpTo (const GuiImages::EmbeddedPng& png, int numFra
     closeIdleReadings();
 }
 
-void PictureStore::dropFile (Reading& reading)
-{
-    const auto png = reading.png.data;
-    const auto numFrames = reading.numFrames;
-
-    readings.erase (std::find_if (readings.begin(), readings.end(), [&] (const std::unique_ptr<Reading>& r)
-                                  { return r.get() == &reading; }));
-    freePicturesWhere ([&] (const Picture& p)
-                       { return p.key.png.data == png && p.key.numFrames == numFrames; });
-}
-
 void PictureStore::closeIdleReadings()
 {
     readings.erase (std::remove_if (readings.begin(), readings.end(), [this] (const std::unique_ptr<Reading>& r)
-                                    { return ! r->handedOut && firstLackingFrame (r->png.data, r->numFrames, r->nextFrame) < 0; }),
+                                    { return firstLackingFrame (r->png.data, r->numFrames, r->nextFrame) < 0; }),
                     readings.end());
 }
 
@@ -572,160 +545,35 @@ void PictureStore::startFinishing()
 
 void PictureStore::handleAsyncUpdate()
 {
-    // Scales what the pass threads handed back, then hands out the next few frames of each reading, and
-    // opens readings for the pictures that still lack frames as long as there is room.
-    takeBackDecoded();
-    closeIdleReadings();
+    // A slice of a few milliseconds at a time, so that the window's own messages are not held up. A
+    // reading that has frames ahead goes on; else the first picture that lacks a frame starts one.
+    constexpr double sliceMs = 8.0;
+    const auto sliceStart = juce::Time::getMillisecondCounterHiRes();
 
-    std::vector<Reading*> idle;
-
-    for (const auto& reading : readings)
-        if (! reading->handedOut)
-            idle.push_back (reading.get());
-
-    for (auto* reading : idle)
-        if (findReading (reading->png.data, reading->numFrames) == reading) // not dropped meanwhile
-            handOut (*reading);
-
-    while (readings.size() < maxReadings)
+    while (juce::Time::getMillisecondCounterHiRes() - sliceStart < sliceMs)
     {
-        const auto lacking = std::find_if (pictures.begin(), pictures.end(), [this] (const Picture& p)
-                                           { return findReading (p.key.png.data, p.key.numFrames) == nullptr
-                                                    && firstLackingFrame (p.key.png.data, p.key.numFrames, 0) >= 0; });
+        closeIdleReadings();
+        Reading* reading = readings.empty() ? nullptr : readings.back().get();
 
-        if (lacking == pictures.end())
-            break;
-
-        const auto key = lacking->key;
-        handOut (*readingFor (key.png, key.numFrames, firstLackingFrame (key.png.data, key.numFrames, 0)));
-    }
-
-    if (std::any_of (readings.begin(), readings.end(), [] (const std::unique_ptr<Reading>& r)
-                     { return r->handedOut; }))
-        return; // a pass thread calls again
-
-    if (hasUnscaledFrames())
-    {
-        triggerAsyncUpdate();
-        return;
-    }
-
-    stopPassThreads();
-    returnFreedMemory();
-}
-
-bool PictureStore::handOut (Reading& reading)
-{
-    if (! reading.decode->isValid())
-    {
-        dropFile (reading);
-        return false;
-    }
-
-    // The next few frames that some picture lacks; their pixels are allocated here.
-    auto numFrames = 0;
-
-    for (auto next = firstLackingFrame (reading.png.data, reading.numFrames, reading.nextFrame); next >= 0 && numFrames < framesPerHandOut;
-         next = firstLackingFrame (reading.png.data, reading.numFrames, next + 1), ++numFrames)
-    {
-        reading.decode->prepareFrame (next);
-        reading.nextFrame = next + 1;
-    }
-
-    if (numFrames == 0)
-        return false;
-
-    // A thread for each reading there can be, as far as the cores go: the strips decode side by side.
-    if (passThreads.empty())
-        for (auto i = juce::jlimit (1, (int) maxReadings, juce::SystemStats::getNumCpus() - 1); --i >= 0;)
-            passThreads.emplace_back ([this]
-                                      { decodeHandedOut(); });
-
-    reading.handedOut = true;
-    const std::lock_guard<std::mutex> held (passLock);
-    toDecode.push_back (&reading);
-    passChanged.notify_all();
-    return true;
-}
-
-void PictureStore::decodeHandedOut()
-{
-    std::unique_lock<std::mutex> held (passLock);
-
-    for (;;)
-    {
-        passChanged.wait (held, [this]
-                          { return passStopping || ! toDecode.empty(); });
-
-        if (toDecode.empty())
-            return;
-
-        auto* reading = toDecode.front();
-        toDecode.pop_front();
-        held.unlock();
-        reading->decoded = reading->decode->decodePrepared();
-        held.lock();
-        decodedBack.push_back (reading);
-        passChanged.notify_all();
-        held.unlock();
-        triggerAsyncUpdate();
-        held.lock();
-    }
-}
-
-void PictureStore::takeBackDecoded()
-{
-    std::vector<Reading*> back;
-
-    {
-        const std::lock_guard<std::mutex> held (passLock);
-        back.swap (decodedBack);
-    }
-
-    for (auto* reading : back)
-    {
-        reading->handedOut = false;
-
-        if (! reading->decoded)
+        if (reading == nullptr)
         {
-            dropFile (*reading);
-            continue;
+            const auto lacking = std::find_if (pictures.begin(), pictures.end(), [this] (const Picture& p)
+                                               { return firstLackingFrame (p.key.png.data, p.key.numFrames, 0) >= 0; });
+
+            if (lacking == pictures.end())
+            {
+                returnFreedMemory();
+                return;
+            }
+
+            const auto key = lacking->key;
+            reading = readingFor (key.png, key.numFrames, firstLackingFrame (key.png.data, key.numFrames, 0));
         }
 
-        reading->decode->forEachDecoded ([&] (int index, const juce::Image& stored)
-                                         { scaleIntoPictures (reading->png, reading->numFrames, index, stored); });
-        reading->decode->releaseFrames();
-    }
-}
-
-void PictureStore::waitUntilHandedBack (Reading& reading)
-{
-    {
-        std::unique_lock<std::mutex> held (passLock);
-        passChanged.wait (held, [&]
-                          { return std::find (decodedBack.begin(), decodedBack.end(), &reading) != decodedBack.end(); });
+        makeFrame (*reading, firstLackingFrame (reading->png.data, reading->numFrames, reading->nextFrame));
     }
 
-    takeBackDecoded();
-}
-
-void PictureStore::stopPassThreads()
-{
-    if (passThreads.empty())
-        return;
-
-    {
-        const std::lock_guard<std::mutex> held (passLock);
-        passStopping = true;
-        passChanged.notify_all();
-    }
-
-    for (auto& thread : passThreads)
-        thread.join();
-
-    passThreads.clear();
-    passStopping = false;
-    takeBackDecoded();
+    triggerAsyncUpdate();
 }
 
 bool PictureStore::hasUnscaledFrames() const noexcept

@@ -5,12 +5,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <atomic>
-#include <condition_variable>
-#include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 /** The editor's pictures, decoded only while a window shows them and only at the size it shows them.
@@ -27,11 +23,10 @@
     and drops the rest through one scratch row, so no strip is ever held whole. A window's first paint
     gathers every frame it draws in a pass that draws nothing, then decodes the pictures side by side on a
     few threads, a bounded number at a time, and scales and lets go of each picture's frames as soon as its
-    decode is done, before the paint. The other frames are made after the paint: decoded a few at a time on
-    a few threads of their own, by decodes kept open from one hand-out to the next, and scaled here between
-    the window's other messages; a frame asked for before that pass got there is decoded on the spot. Only the
-    decoding runs on other threads, into pixels allocated on this one: drawing into images on several
-    threads at once corrupts the heap.
+    decode is done, before the paint. The other frames are made after the paint, a few milliseconds' worth
+    at a time between the window's other messages, by a decode kept open from one slice to the next; a
+    frame asked for before it got there is decoded on the spot. Only the decoding runs on other threads,
+    into pixels allocated on this one: drawing into images on several threads at once corrupts the heap.
     One object for the process, made by its first user and deleted when the framework shuts down; message
     thread only. */
 class PictureStore : public juce::DeletedAtShutdown
@@ -150,16 +145,13 @@ private:
 
     class Decode; // a PNG read from its top and the frames at stored size it fills, counted while open
 
-    /** A decode kept open to make the frames a strip's pictures lack, in order: a few at a time on the
-        pass threads after a paint, or here when one is asked for before they got to it. */
+    /** A decode kept open on this thread to make the frames a strip's pictures lack, in order. */
     struct Reading
     {
         GuiImages::EmbeddedPng png;
         int numFrames;
         std::unique_ptr<Decode> decode;
-        int nextFrame = 0; // the first frame its decode has not gone past
-        bool handedOut = false; // its frames are being decoded on a pass thread
-        bool decoded = false; // by the pass thread, once handed back
+        int nextFrame = 0;
     };
 
     void timerCallback() override;
@@ -175,18 +167,10 @@ private:
 
     int firstLackingFrame (const void* png, int numFrames, int from) const; // -1: none from there on
     void scaleIntoPictures (const GuiImages::EmbeddedPng&, int numFrames, int index, const juce::Image& stored);
-    Reading* findReading (const void* png, int numFrames);
     Reading* readingFor (const GuiImages::EmbeddedPng&, int numFrames, int index);
     bool makeFrame (Reading&, int index);
     void makeFramesUpTo (const GuiImages::EmbeddedPng&, int numFrames, int index);
-    void dropFile (Reading&); // and its pictures: it cannot be decoded
     void closeIdleReadings();
-
-    bool handOut (Reading&);
-    void takeBackDecoded();
-    void waitUntilHandedBack (Reading&);
-    void decodeHandedOut(); // on the pass threads
-    void stopPassThreads();
 
     std::vector<Picture> pictures;
     std::vector<Lease*> leases;
@@ -195,16 +179,7 @@ private:
     int releaseDelayMs = defaultReleaseDelayMs;
     std::vector<std::unique_ptr<Reading>> readings; // the one used last at the back
 
-    // The threads that decode the frames a paint did not draw, and the readings handed to them and back.
-    std::vector<std::thread> passThreads;
-    std::mutex passLock;
-    std::condition_variable passChanged;
-    std::deque<Reading*> toDecode;
-    std::vector<Reading*> decodedBack;
-    bool passStopping = false;
-
-    static constexpr size_t maxReadings = 4;
-    static constexpr int framesPerHandOut = 4;
+    static constexpr size_t maxReadings = 2;
 
     static std::atomic<int> decodeCount, decodesOpen, mostDecodesOpen;
     static std::atomic<size_t> storedBytes, mostStoredBytes;

@@ -49,7 +49,7 @@ TEST_F (PictureStoreTest, AFrameIsItsRowsOfTheStripDrawnIntoThePlacementAndShare
     EXPECT_TRUE (samePixels (first, drawn (frameOf (strip, 180, 7), placement.area, 63, 66)));
     EXPECT_TRUE (samePixels (next, drawn (frameOf (strip, 180, 8), placement.area, 63, 66)));
 
-    // The other frames are made after, a few at a time, by the same decode; the strip is never held whole.
+    // The other frames are made after, a slice at a time, by the same decode; the strip is never held whole.
     EXPECT_TRUE (store->hasUnscaledFrames());
     EXPECT_TRUE (pumpUntil ([this]
                             { return ! store->hasUnscaledFrames(); },
