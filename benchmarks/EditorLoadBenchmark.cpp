@@ -11,7 +11,9 @@
 //   with the loaded instance; 2: the plug-in's, where it has one), "wakeups_per_second" how often any thread
 //   of the process does (each a voluntary context switch).
 //   EditorLoadMemory: "open_MiB", resident with one window open, and "open_added_MiB", what loading the
-//   instance and opening its window added; "hidden_60s_added_MiB", the same a minute after the window was
+//   instance and opening its window added; "open_peak_over_open_MiB", how far above "open_MiB" the process
+//   went while the window opened and made its pictures (its high-water mark, reset before the window is
+//   made; "open_peak_MiB" the mark itself); "hidden_60s_added_MiB", the same a minute after the window was
 //   hidden (as Ardour closes it: the view lives on); "reopen_growth_MiB" and "recreate_growth_MiB", what ten
 //   cycles add after the second one; "closed_60s_added_MiB", what the instance holds a minute after its
 //   window was deleted. EditorLoadMemoryNeverShown: "first_instance_MiB" and "further_instance_MiB", what
@@ -113,6 +115,21 @@ void reportWakeups (benchmark::State& state, const Wakeups& start, const Wakeups
     for (const auto& [thread, switches] : end.timerThreads)
         if (const auto before = start.timerThreads.find (thread); before != start.timerThreads.end())
             state.counters["timer_thread_" + std::to_string (++index) + "_wakeups_per_second"] = (double) (switches - before->second) / seconds;
+}
+
+/** Starts the process's resident high-water mark afresh from what it holds now. */
+void resetPeakResident() { std::ofstream ("/proc/self/clear_refs") << "5"; }
+
+/** The most the process has held resident since the last reset. */
+double peakResidentMiB()
+{
+    std::ifstream status ("/proc/self/status");
+
+    for (std::string line; std::getline (status, line);)
+        if (line.rfind ("VmHWM:", 0) == 0)
+            return std::stod (line.substr (std::string ("VmHWM:").size())) / 1024.0;
+
+    return 0.0;
 }
 
 double residentMiB()
@@ -363,9 +380,14 @@ static void EditorLoadMemory (benchmark::State& state, int width, int height)
         const auto wallStart = std::chrono::steady_clock::now();
         const auto beforeLoading = readResident();
         auto instance = host.load (sampleRate, blockSize);
+        // The frames the first paint does not draw are made after it: read once they are.
+        resetPeakResident();
         auto editor = openSized (*instance);
-        BenchmarkEditorHost::runFor (1000);
+        BenchmarkEditorHost::runFor (5000);
+        const auto peak = peakResidentMiB();
         const auto open = readResident();
+        state.counters["open_peak_MiB"] = peak;
+        state.counters["open_peak_over_open_MiB"] = peak - open.raw;
         report ("open_MiB", open);
         report ("open_added_MiB", growth (beforeLoading, open));
 

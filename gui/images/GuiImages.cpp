@@ -10,12 +10,7 @@
 
 namespace GuiImages
 {
-juce::Image EmbeddedPng::load() const
-{
-    PngDecoder decoder (*this);
-    auto image = decoder.createImage();
-    return image.isValid() && decoder.decode() ? image : juce::Image();
-}
+juce::Image EmbeddedPng::load() const { return PngDecoder::decodeWhole (*this); }
 
 const EmbeddedPng driveKnobStrip = CORVANE_PNG (driveKnobStrip), threeStateStrip = CORVANE_PNG (threeStateStrip),
                   delayKnobStrip = CORVANE_PNG (delayKnobStrip), peakNotchOverlay = CORVANE_PNG (peakNotchOverlay);

@@ -3,7 +3,10 @@
 #include "gui/images/PngDecoder.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <mutex>
 #include <thread>
 
 #if defined(__GLIBC__)
@@ -12,32 +15,30 @@
 
 JUCE_IMPLEMENT_SINGLETON (PictureStore)
 
-std::atomic<int> PictureStore::decodeCount { 0 };
+std::atomic<int> PictureStore::decodeCount { 0 }, PictureStore::decodesOpen { 0 }, PictureStore::mostDecodesOpen { 0 };
+std::atomic<size_t> PictureStore::storedBytes { 0 }, PictureStore::mostStoredBytes { 0 };
 
 namespace
 {
-/** Frame `index` of a decoded strip, drawn as Graphics::drawImage draws it into the placement. */
-juce::Image scaleFrame (const juce::Image& strip, int numFrames, int index, const PictureStore::Placement& placement)
+/** A stored frame drawn as Graphics::drawImage draws it into the placement. */
+juce::Image scaleFrame (const juce::Image& frame, const PictureStore::Placement& placement)
 {
-    if (! strip.isValid() || placement.width <= 0 || placement.height <= 0)
+    if (! frame.isValid() || placement.width <= 0 || placement.height <= 0)
         return {};
 
     // An opaque picture that covers its whole copy stays opaque, as a drawing of it into an opaque
     // image does at its edges.
-    const auto format = strip.getFormat() == juce::Image::RGB && placement.area == juce::Rectangle<float> ((float) placement.width, (float) placement.height)
+    const auto format = frame.getFormat() == juce::Image::RGB && placement.area == juce::Rectangle<float> ((float) placement.width, (float) placement.height)
                             ? juce::Image::RGB
                             : juce::Image::ARGB;
     juce::Image scaled (format, placement.width, placement.height, true);
-
-    const auto frameHeight = (float) strip.getHeight() / (float) numFrames;
-    const auto frame = strip.getClippedImage ({ 0, (int) ((float) index * frameHeight), strip.getWidth(), (int) frameHeight });
     juce::Graphics g (scaled);
     g.drawImage (frame, placement.area, juce::RectanglePlacement::stretchToFit);
     return scaled;
 }
 
-/** Hands the free pages of the heaps back to the system as far as the allocator can: freed decodes of
-    tens of megabytes would otherwise stay resident. */
+/** Hands the free pages of the heaps back to the system as far as the allocator can: freed frames of
+    many megabytes would otherwise stay resident. */
 void returnFreedMemory()
 {
 #if defined(__GLIBC__)
@@ -45,33 +46,115 @@ void returnFreedMemory()
 #endif
 }
 
-/** Runs a task for items 0 .. count - 1 on this thread and up to seven more, joined before it returns.
-    The items are taken in order, so the longest go first when they are sorted that way. */
-template <typename Task>
-void runSideBySide (size_t count, Task&& task)
+template <typename Value>
+void raiseTo (std::atomic<Value>& most, Value value)
 {
-    if (count == 0)
-        return;
-
-    std::atomic<size_t> nextItem { 0 };
-    auto work = [&]
+    for (auto known = most.load(); value > known && ! most.compare_exchange_weak (known, value);)
     {
-        for (auto i = nextItem++; i < count; i = nextItem++)
-            task (i);
-    };
-
-    const auto numHelpers = (size_t) juce::jlimit (0, juce::jmin (7, (int) count - 1), juce::SystemStats::getNumCpus() - 1);
-    std::vector<std::thread> helpers;
-
-    for (size_t i = 0; i < numHelpers; ++i)
-        helpers.emplace_back (work);
-
-    work();
-
-    for (auto& helper : helpers)
-        helper.join();
+    }
 }
 } // namespace
+
+//==============================================================================
+/** A PNG read from its top, and the frames at their stored size that it fills: images allocated on the
+    thread that makes and deletes this, decoded into on any thread. Counted while it lives. */
+class PictureStore::Decode
+{
+public:
+    Decode (const GuiImages::EmbeddedPng& png, int frameCount)
+        : decoder (png)
+        , numFrames (frameCount)
+    {
+        ++decodeCount;
+        raiseTo (mostDecodesOpen, ++decodesOpen);
+    }
+
+    ~Decode()
+    {
+        releaseFrames();
+        --decodesOpen;
+    }
+
+    /** False when the file cannot be read or its frames would be empty. */
+    bool isValid() const noexcept { return decoder.isValid() && decoder.getHeight() >= numFrames; }
+
+    /** The rows of a frame, as a clipped image of the strip takes them. */
+    juce::Range<int> rowsOf (int index) const noexcept
+    {
+        const auto frameHeight = (float) decoder.getHeight() / (float) numFrames;
+        const auto top = (int) ((float) index * frameHeight);
+        return { top, juce::jmin (decoder.getHeight(), top + (int) frameHeight) };
+    }
+
+    /** Allocates, on this thread, the image of a frame after those prepared so far. */
+    void prepareFrame (int index)
+    {
+        jassert (frames.empty() || frames.back().index < index);
+
+        Stored frame { index, juce::Image (decoder.getFormat(), decoder.getWidth(), rowsOf (index).getLength(), false) };
+        const juce::Image::BitmapData pixels (frame.image, juce::Image::BitmapData::writeOnly);
+        frame.firstLine = pixels.data;
+        frame.lineStride = pixels.lineStride;
+        frame.bytes = (size_t) pixels.lineStride * (size_t) pixels.height;
+        raiseTo (mostStoredBytes, storedBytes += frame.bytes);
+        frames.push_back (std::move (frame));
+    }
+
+    /** Decodes the frames prepared and not decoded yet, skipping the rows between them. Any thread. */
+    bool decodePrepared()
+    {
+        for (; numDecoded < frames.size(); ++numDecoded)
+        {
+            const auto& frame = frames[numDecoded];
+            const auto rows = rowsOf (frame.index);
+
+            if (! decoder.skipToRow (rows.getStart()) || ! decoder.readRows (frame.firstLine, frame.lineStride, rows.getLength()))
+                return false;
+        }
+
+        return true;
+    }
+
+    /** The frames decoded, by index, until they are released. */
+    template <typename Use>
+    void forEachDecoded (Use&& use) const
+    {
+        for (size_t i = 0; i < numDecoded; ++i)
+            use (frames[i].index, frames[i].image);
+    }
+
+    void releaseFrames()
+    {
+        for (const auto& frame : frames)
+            storedBytes -= frame.bytes;
+
+        frames.clear();
+        numDecoded = 0;
+    }
+
+private:
+    struct Stored
+    {
+        int index;
+        juce::Image image;
+        juce::uint8* firstLine = nullptr;
+        int lineStride = 0;
+        size_t bytes = 0;
+    };
+
+    PngDecoder decoder;
+    const int numFrames;
+    std::vector<Stored> frames;
+    size_t numDecoded = 0;
+
+    JUCE_DECLARE_NON_COPYABLE (Decode)
+};
+
+void PictureStore::resetMostAtOnce() noexcept
+{
+    mostDecodesOpen = decodesOpen.load();
+    mostStoredBytes = storedBytes.load();
+}
 
 //==============================================================================
 PictureStore::Lease::Lease (PictureStore& s)
@@ -91,8 +174,11 @@ PictureStore::Lease::~Lease()
 }
 
 //==============================================================================
+PictureStore::PictureStore() = default;
+
 PictureStore::~PictureStore()
 {
+    readings.clear();
     pictures.clear();
     returnFreedMemory();
     clearSingletonInstance();
@@ -144,7 +230,7 @@ juce::Image PictureStore::getFrame (const GuiImages::EmbeddedPng& png, int numFr
 {
     const Key key { png, numFrames, placement };
 
-    if (! juce::isPositiveAndBelow (index, numFrames))
+    if (! juce::isPositiveAndBelow (index, numFrames) || placement.width <= 0 || placement.height <= 0)
         return {};
 
     if (gathered != nullptr)
@@ -156,25 +242,17 @@ juce::Image PictureStore::getFrame (const GuiImages::EmbeddedPng& png, int numFr
         return {};
     }
 
-    auto* picture = find (key);
-
-    if (picture == nullptr)
-    {
-        decodeMissing ({ { key, index } });
-        picture = find (key);
-    }
-
     useFromLease (paintingLease, key);
 
-    if (picture == nullptr)
-        return {};
+    // A frame not made yet is decoded now, with those before it that are still to be made.
+    if (! findOrAdd (key).frames[index].isValid())
+    {
+        makeFramesUpTo (png, numFrames, index);
+        startFinishing();
+    }
 
-    auto& frame = picture->frames.getReference (index);
-
-    if (! frame.isValid() && picture->fullSize.isValid())
-        frame = scaleFrame (picture->fullSize, numFrames, index, placement);
-
-    return frame;
+    const auto* picture = find (key); // gone when the file cannot be decoded
+    return picture != nullptr ? picture->frames[index] : juce::Image();
 }
 
 void PictureStore::gatherAndDecode (Lease& lease, const std::function<void()>& paintPass)
@@ -184,18 +262,18 @@ void PictureStore::gatherAndDecode (Lease& lease, const std::function<void()>& p
     paintPass();
     gathered = nullptr;
 
-    decodeMissing (requests);
-
     const auto previous = std::move (lease.keys);
     lease.keys.clear();
 
     for (const auto& request : requests)
         useFromLease (&lease, request.key);
 
-    // What the window drew at its former size or scale goes at once, unless another window draws it.
+    // What the window drew at its former size or scale and draws no more goes before the new pictures
+    // are made, unless another window draws it.
     freePicturesWhere ([&] (const Picture& p)
                        { return std::find (previous.begin(), previous.end(), p.key) != previous.end() && ! isLeased (p.key); });
 
+    decodeMissing (requests);
     scheduleRelease();
 }
 
@@ -207,6 +285,16 @@ PictureStore::Picture* PictureStore::find (const Key& key)
     return found != pictures.end() ? &*found : nullptr;
 }
 
+PictureStore::Picture& PictureStore::findOrAdd (const Key& key)
+{
+    if (auto* picture = find (key))
+        return *picture;
+
+    pictures.push_back ({ key, {} });
+    pictures.back().frames.resize (key.numFrames);
+    return pictures.back();
+}
+
 void PictureStore::useFromLease (Lease* lease, const Key& key)
 {
     if (lease != nullptr && std::find (lease->keys.begin(), lease->keys.end(), key) == lease->keys.end())
@@ -215,165 +303,284 @@ void PictureStore::useFromLease (Lease* lease, const Key& key)
 
 void PictureStore::decodeMissing (const std::vector<Request>& requests)
 {
-    // One job per PNG: it is decoded once for all the placements asked for, and only the frames asked
-    // for are scaled now.
+    // One job per strip: it is decoded once, as far as the last frame asked for, for every placement.
     struct Job
     {
         GuiImages::EmbeddedPng png;
-        juce::Image decoded; // kept by a picture of the same PNG whose frames are still being scaled
-        std::vector<Picture> pictures;
-        std::vector<std::vector<int>> indices; // of each picture's frames to scale now
-        std::unique_ptr<PngDecoder> decoder; // when the PNG is decoded afresh
-        bool decodeFailed = false;
+        int numFrames;
+        std::vector<int> indices; // of the frames to decode
+        std::unique_ptr<Decode> decode;
+        bool decoded = false;
     };
 
     std::vector<Job> jobs;
 
     for (const auto& request : requests)
     {
-        if (request.key.png.data == nullptr || find (request.key) != nullptr)
+        const auto& key = request.key;
+
+        if (key.png.data == nullptr)
+            continue;
+
+        if (findOrAdd (key).frames[request.index].isValid())
             continue;
 
         auto job = std::find_if (jobs.begin(), jobs.end(), [&] (const Job& j)
-                                 { return j.png.data == request.key.png.data; });
+                                 { return j.png.data == key.png.data && j.numFrames == key.numFrames; });
 
         if (job == jobs.end())
-        {
-            const auto decoded = std::find_if (pictures.begin(), pictures.end(), [&] (const Picture& p)
-                                               { return p.key.png.data == request.key.png.data && p.fullSize.isValid(); });
-            jobs.push_back (Job { request.key.png, decoded != pictures.end() ? decoded->fullSize : juce::Image(), {}, {} });
-            job = std::prev (jobs.end());
-        }
+            job = jobs.insert (jobs.end(), Job { key.png, key.numFrames, {}, {} });
 
-        auto picture = std::find_if (job->pictures.begin(), job->pictures.end(), [&] (const Picture& p)
-                                     { return p.key == request.key; });
-        auto& indices = picture == job->pictures.end() ? job->indices.emplace_back() : job->indices[(size_t) (picture - job->pictures.begin())];
-
-        if (picture == job->pictures.end())
-        {
-            job->pictures.push_back ({ request.key, {}, {} });
-            picture = std::prev (job->pictures.end());
-            picture->frames.resize (request.key.numFrames);
-        }
-
-        if (std::find (indices.begin(), indices.end(), request.index) == indices.end())
-            indices.push_back (request.index);
+        if (std::find (job->indices.begin(), job->indices.end(), request.index) == job->indices.end())
+            job->indices.push_back (request.index);
     }
 
     if (jobs.empty())
         return;
 
-    // Largest first, so that the threads run out of work at about the same time.
-    std::sort (jobs.begin(), jobs.end(), [] (const Job& a, const Job& b)
-               { return a.png.size > b.png.size; });
-
-    // The pixels are allocated here, so that they are freed where the allocator can hand them back.
+    // The longest first, so that the threads run out of work at about the same time: a file's bytes as
+    // far as its last frame asked for.
     for (auto& job : jobs)
-        if (! job.decoded.isValid())
-            job.decoded = (job.decoder = std::make_unique<PngDecoder> (job.png))->createImage();
+        std::sort (job.indices.begin(), job.indices.end());
 
-    // Only the decoding runs side by side; the frames are drawn on this thread.
-    runSideBySide (jobs.size(), [&] (size_t i)
-                   {
-        auto& job = jobs[i];
+    const auto work = [] (const Job& job)
+    { return (double) job.png.size * (double) (job.indices.back() + 1) / (double) job.numFrames; };
+    std::sort (jobs.begin(), jobs.end(), [&] (const Job& a, const Job& b)
+               { return work (a) > work (b); });
 
-        if (job.decoder != nullptr)
-        {
-            job.decodeFailed = ! job.decoder->decode();
-            ++decodeCount;
-        } });
+    // The decoding threads take the jobs handed out; this one allocates each job's frames before handing
+    // it out, and scales them and lets them go once it is decoded, so that only a few are held at a time.
+    std::mutex lock;
+    std::condition_variable changed;
+    std::deque<Job*> toDecode, toScale;
+    bool allHandedOut = false;
 
-    for (auto& job : jobs)
+    const auto decodeJob = [] (Job& job)
+    { job.decoded = job.decode->isValid() && job.decode->decodePrepared(); };
+
+    const auto decodeJobs = [&]
     {
-        if (job.decodeFailed)
-            job.decoded = {};
+        std::unique_lock<std::mutex> held (lock);
 
-        for (size_t p = 0; p < job.pictures.size(); ++p)
+        for (;;)
         {
-            auto& picture = job.pictures[p];
-            picture.fullSize = job.decoded;
+            changed.wait (held, [&]
+                          { return allHandedOut || ! toDecode.empty(); });
 
-            for (auto index : job.indices[p])
-                picture.frames.getReference (index) = scaleFrame (job.decoded, picture.key.numFrames, index, picture.key.placement);
+            if (toDecode.empty())
+                return;
 
-            // A picture of one frame, or one whose every frame was asked for, needs its decode no more.
-            if ((int) job.indices[p].size() == picture.key.numFrames)
-                picture.fullSize = {};
+            auto* job = toDecode.front();
+            toDecode.pop_front();
+            held.unlock();
+            decodeJob (*job);
+            held.lock();
+            toScale.push_back (job);
+            changed.notify_all();
         }
+    };
+
+    const auto numThreads = (size_t) juce::jlimit (0, juce::jmin (maxDecodesAtOnce - 1, (int) jobs.size() - 1), juce::SystemStats::getNumCpus() - 1);
+    const auto maxJobsAtOnce = (size_t) juce::jmax (1, maxDecodesAtOnce - (int) readings.size());
+    std::vector<std::thread> threads;
+
+    for (size_t i = 0; i < numThreads; ++i)
+        threads.emplace_back (decodeJobs);
+
+    for (size_t numHandedOut = 0, numDone = 0; numDone < jobs.size();)
+    {
+        for (; numHandedOut < jobs.size() && numHandedOut - numDone < maxJobsAtOnce; ++numHandedOut)
+        {
+            auto& job = jobs[numHandedOut];
+            job.decode = std::make_unique<Decode> (job.png, job.numFrames);
+
+            if (job.decode->isValid())
+                for (auto index : job.indices)
+                    job.decode->prepareFrame (index);
+
+            const std::lock_guard<std::mutex> held (lock);
+            toDecode.push_back (&job);
+            changed.notify_all();
+        }
+
+        Job* job = nullptr;
+
+        if (threads.empty())
+        {
+            job = toDecode.front();
+            toDecode.pop_front();
+            decodeJob (*job);
+        }
+        else
+        {
+            std::unique_lock<std::mutex> held (lock);
+            changed.wait (held, [&]
+                          { return ! toScale.empty(); });
+            job = toScale.front();
+            toScale.pop_front();
+        }
+
+        if (job->decoded)
+            job->decode->forEachDecoded ([&] (int index, const juce::Image& stored)
+                                         { scaleIntoPictures (job->png, job->numFrames, index, stored); });
+        else
+            freePicturesWhere ([&] (const Picture& p)
+                               { return p.key.png.data == job->png.data && p.key.numFrames == job->numFrames; });
+
+        job->decode.reset();
+        ++numDone;
     }
 
-    for (auto& job : jobs)
-        for (auto& picture : job.pictures)
-            pictures.push_back (std::move (picture));
+    {
+        const std::lock_guard<std::mutex> held (lock);
+        allHandedOut = true;
+        changed.notify_all();
+    }
+
+    for (auto& thread : threads)
+        thread.join();
 
     startFinishing();
+}
+
+int PictureStore::firstLackingFrame (const void* png, int numFrames, int from) const
+{
+    auto first = -1;
+
+    for (const auto& picture : pictures)
+        if (picture.key.png.data == png && picture.key.numFrames == numFrames)
+            for (auto i = from; i < numFrames && (first < 0 || i < first); ++i)
+                if (! picture.frames[i].isValid())
+                    first = i;
+
+    return first;
+}
+
+void PictureStore::scaleIntoPictures (const GuiImages::EmbeddedPng& png, int numFrames, int index, const juce::Image& stored)
+{
+    for (auto& picture : pictures)
+        if (picture.key.png.data == png.data && picture.key.numFrames == numFrames && ! picture.frames[index].isValid())
+            picture.frames.getReference (index) = scaleFrame (stored, picture.key.placement);
+}
+
+PictureStore::Reading* PictureStore::readingFor (const GuiImages::EmbeddedPng& png, int numFrames, int index)
+{
+    const auto found = std::find_if (readings.begin(), readings.end(), [&] (const std::unique_ptr<Reading>& r)
+                                     { return r->png.data == png.data && r->numFrames == numFrames; });
+
+    std::unique_ptr<Reading> reading;
+
+    // One that has gone past the frame cannot go back: a picture placed since wants it.
+    if (found != readings.end())
+    {
+        if ((*found)->nextFrame <= index)
+            reading = std::move (*found);
+
+        readings.erase (found);
+    }
+
+    if (reading == nullptr)
+    {
+        // The one used longest ago makes room; what it had still to make is made again later.
+        if (readings.size() >= maxReadings)
+            readings.erase (readings.begin());
+
+        reading = std::make_unique<Reading> (Reading { png, numFrames, std::make_unique<Decode> (png, numFrames), 0 });
+    }
+
+    readings.push_back (std::move (reading));
+    return readings.back().get();
+}
+
+bool PictureStore::makeFrame (Reading& reading, int index)
+{
+    auto& decode = *reading.decode;
+    const auto png = reading.png;
+    const auto numFrames = reading.numFrames;
+
+    if (decode.isValid())
+        decode.prepareFrame (index);
+
+    if (! decode.isValid() || ! decode.decodePrepared())
+    {
+        readings.erase (std::find_if (readings.begin(), readings.end(), [&] (const std::unique_ptr<Reading>& r)
+                                      { return r.get() == &reading; }));
+        freePicturesWhere ([&] (const Picture& p)
+                           { return p.key.png.data == png.data && p.key.numFrames == numFrames; });
+        return false;
+    }
+
+    // Scaled into every picture that lacks it, and its rows let go of at once.
+    decode.forEachDecoded ([&] (int i, const juce::Image& stored)
+                           { scaleIntoPictures (png, numFrames, i, stored); });
+    decode.releaseFrames();
+    reading.nextFrame = index + 1;
+    return true;
+}
+
+void PictureStore::makeFramesUpTo (const GuiImages::EmbeddedPng& png, int numFrames, int index)
+{
+    auto* reading = readingFor (png, numFrames, index);
+
+    for (auto next = firstLackingFrame (png.data, numFrames, reading->nextFrame); next >= 0 && next <= index;
+         next = firstLackingFrame (png.data, numFrames, reading->nextFrame))
+        if (! makeFrame (*reading, next))
+            return;
+
+    closeIdleReadings();
+}
+
+void PictureStore::closeIdleReadings()
+{
+    readings.erase (std::remove_if (readings.begin(), readings.end(), [this] (const std::unique_ptr<Reading>& r)
+                                    { return firstLackingFrame (r->png.data, r->numFrames, r->nextFrame) < 0; }),
+                    readings.end());
 }
 
 void PictureStore::startFinishing()
 {
-    // One at a time: the one running looks for more when it is handed over.
-    if (finishing != nullptr)
-        return;
-
-    auto work = std::make_unique<Finishing>();
-
-    for (const auto& picture : pictures)
-        if (picture.fullSize.isValid())
-            for (int i = 0; i < picture.key.numFrames; ++i)
-                if (! picture.frames[i].isValid())
-                    work->frames.push_back ({ picture.key, i, picture.fullSize, {} });
-
-    if (work->frames.empty())
-        return;
-
-    finishing = std::move (work);
-    triggerAsyncUpdate();
+    if (hasUnscaledFrames())
+        triggerAsyncUpdate();
 }
 
 void PictureStore::handleAsyncUpdate()
 {
-    if (finishing == nullptr)
-        return;
-
-    // A slice of a few milliseconds at a time, so that the window's own messages are not held up.
+    // A slice of a few milliseconds at a time, so that the window's own messages are not held up. A
+    // reading that has frames ahead goes on; else the first picture that lacks a frame starts one.
     constexpr double sliceMs = 8.0;
     const auto sliceStart = juce::Time::getMillisecondCounterHiRes();
-    auto& frames = finishing->frames;
 
-    while (finishing->numScaled < frames.size() && juce::Time::getMillisecondCounterHiRes() - sliceStart < sliceMs)
+    while (juce::Time::getMillisecondCounterHiRes() - sliceStart < sliceMs)
     {
-        auto& frame = frames[finishing->numScaled++];
-        frame.scaled = scaleFrame (frame.fullSize, frame.key.numFrames, frame.index, frame.key.placement);
+        closeIdleReadings();
+        Reading* reading = readings.empty() ? nullptr : readings.back().get();
+
+        if (reading == nullptr)
+        {
+            const auto lacking = std::find_if (pictures.begin(), pictures.end(), [this] (const Picture& p)
+                                               { return firstLackingFrame (p.key.png.data, p.key.numFrames, 0) >= 0; });
+
+            if (lacking == pictures.end())
+            {
+                returnFreedMemory();
+                return;
+            }
+
+            const auto key = lacking->key;
+            reading = readingFor (key.png, key.numFrames, firstLackingFrame (key.png.data, key.numFrames, 0));
+        }
+
+        makeFrame (*reading, firstLackingFrame (reading->png.data, reading->numFrames, reading->nextFrame));
     }
 
-    if (finishing->numScaled < frames.size())
-    {
-        triggerAsyncUpdate();
-        return;
-    }
-
-    const auto done = std::move (finishing);
-
-    for (const auto& frame : done->frames)
-        if (auto* picture = find (frame.key))
-            if (! picture->frames[frame.index].isValid())
-                picture->frames.getReference (frame.index) = frame.scaled;
-
-    // Pictures whose frames were all in the hand-over need their decodes no more.
-    for (auto& picture : pictures)
-        if (std::any_of (done->frames.begin(), done->frames.end(), [&] (const Finishing::Frame& f)
-                         { return f.key == picture.key; }))
-            picture.fullSize = {};
-
-    done->frames.clear();
-    returnFreedMemory();
-    startFinishing();
+    triggerAsyncUpdate();
 }
 
 bool PictureStore::hasUnscaledFrames() const noexcept
 {
     return std::any_of (pictures.begin(), pictures.end(), [] (const Picture& p)
-                        { return p.fullSize.isValid(); });
+                        { return std::any_of (p.frames.begin(), p.frames.end(), [] (const juce::Image& frame)
+                                              { return ! frame.isValid(); }); });
 }
 
 //==============================================================================
@@ -416,6 +623,7 @@ void PictureStore::freePicturesWhere (const std::function<bool (const Picture&)>
     if (gone != pictures.end())
     {
         pictures.erase (gone, pictures.end());
+        closeIdleReadings();
         returnFreedMemory();
     }
 }
@@ -433,23 +641,12 @@ std::vector<PictureStore::Placement> PictureStore::getPlacementsOf (const GuiIma
 
 size_t PictureStore::getPixelBytes() const noexcept
 {
-    const auto bytesOf = [] (const juce::Image& image)
-    { return image.isValid() ? (size_t) image.getWidth() * (size_t) image.getHeight() * (image.getFormat() == juce::Image::RGB ? 3u : 4u) : 0u; };
-
     size_t bytes = 0;
-    std::vector<const void*> decodes; // each counted once: the placements of a picture share its decode
 
     for (const auto& picture : pictures)
-    {
         for (const auto& frame : picture.frames)
-            bytes += bytesOf (frame);
-
-        if (picture.fullSize.isValid() && std::find (decodes.begin(), decodes.end(), picture.key.png.data) == decodes.end())
-        {
-            decodes.push_back (picture.key.png.data);
-            bytes += bytesOf (picture.fullSize);
-        }
-    }
+            if (frame.isValid())
+                bytes += (size_t) frame.getWidth() * (size_t) frame.getHeight() * (frame.getFormat() == juce::Image::RGB ? 3u : 4u);
 
     return bytes;
 }

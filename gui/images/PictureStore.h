@@ -12,25 +12,29 @@
 /** The editor's pictures, decoded only while a window shows them and only at the size it shows them.
 
     A picture is asked for by what draws it, at the place and size it is drawn in the display's own
-    pixels. The store decodes the PNG, scales each frame once to that size, lets go of the full-size
-    decode and keeps the scaled frames, which every window drawing the same picture at the same size
-    shares. A window holds a Lease while it can be seen; the pictures no lease has used since its last
-    layout are freed some time later (a minute by default), so that closing a window and opening it
-    again soon after costs nothing, and a window left closed costs no pixels.
+    pixels. The store decodes the PNG, scales each frame once to that size and keeps the scaled frames,
+    which every window drawing the same picture at the same size shares. A window holds a Lease while it
+    can be seen; the pictures no lease has used since its last layout are freed some time later (a minute
+    by default), so that closing a window and opening it again soon after costs nothing, and a window left
+    closed costs no pixels.
 
-    A window's first paint gathers every frame it draws in a pass that draws nothing, then decodes the
-    pictures side by side on a few threads that are joined before it paints, and scales only the frames
-    it draws: the tall strips take long to decode one after another. The other frames are scaled after
-    the paint, a few milliseconds' worth at a time between the window's other messages, and the full-size
-    decodes are let go of once all are done. Only the decoding runs on other threads: drawing into images
-    on several threads at once corrupts the heap. One object for the process, made by its first user and
-    deleted when the framework shuts down; message thread only. */
+    The strips are frames stacked from top to bottom, and a PNG decodes from the top, row by row
+    (PngDecoder): a decode fills only the rows of the frames wanted, each into an image of a frame's size,
+    and drops the rest through one scratch row, so no strip is ever held whole. A window's first paint
+    gathers every frame it draws in a pass that draws nothing, then decodes the pictures side by side on a
+    few threads, a bounded number at a time, and scales and lets go of each picture's frames as soon as its
+    decode is done, before the paint. The other frames are made after the paint, a few milliseconds' worth
+    at a time between the window's other messages, by a decode kept open from one slice to the next; a
+    frame asked for before it got there is decoded on the spot. Only the decoding runs on other threads,
+    into pixels allocated on this one: drawing into images on several threads at once corrupts the heap.
+    One object for the process, made by its first user and deleted when the framework shuts down; message
+    thread only. */
 class PictureStore : public juce::DeletedAtShutdown
     , private juce::Timer
     , private juce::AsyncUpdater
 {
 public:
-    PictureStore() = default;
+    PictureStore();
     ~PictureStore() override;
 
     JUCE_DECLARE_SINGLETON (PictureStore, false)
@@ -80,9 +84,9 @@ public:
         gathering pass runs. */
     juce::Image getFrame (const GuiImages::EmbeddedPng&, int numFrames, int index, const Placement&);
 
-    /** Runs a paint pass that draws no picture but notes every one asked for, decodes the missing ones
-        side by side, and makes them the lease's pictures from now on. Pictures it drew before and did not
-        ask for again are freed at once unless another lease uses them. */
+    /** Runs a paint pass that draws no picture but notes every one asked for, makes them the lease's
+        pictures from now on and decodes the missing frames side by side. Pictures it drew before and did
+        not ask for again are freed first, unless another lease uses them. */
     void gatherAndDecode (Lease&, const std::function<void()>& paintPass);
 
     /** The lease that the pictures drawn from now on belong to; nullptr: none. A window sets its own
@@ -102,25 +106,34 @@ public:
 
     static constexpr int defaultReleaseDelayMs = 60 * 1000;
 
-    /** Scaled pictures held, and their pixel bytes with those of full-size decodes not let go of yet. */
+    /** Scaled pictures held, and the bytes of their scaled frames. */
     int getNumPictures() const noexcept { return (int) pictures.size(); }
     size_t getPixelBytes() const noexcept;
 
-    /** Whether some frames are still being scaled after a paint (their full-size decodes are kept). */
+    /** Whether some frames are still to be made after a paint. */
     bool hasUnscaledFrames() const noexcept;
 
     /** The placements a picture is held at. */
     std::vector<Placement> getPlacementsOf (const GuiImages::EmbeddedPng&) const;
 
-    /** PNG decodes of this process so far, in any store. */
+    /** PNG decodes of this process so far, in any store: each reads a file from its top as far as the
+        frames it was begun for. */
     static int getNumDecodes() noexcept { return decodeCount.load(); }
+
+    /** The most decodes open at once, and the most bytes of frames at their stored size held at once, in
+        this process since the last reset: what making pictures costs on top of the pictures made. */
+    static int getMostDecodesAtOnce() noexcept { return mostDecodesOpen.load(); }
+    static size_t getMostStoredBytesAtOnce() noexcept { return mostStoredBytes.load(); }
+    static void resetMostAtOnce() noexcept;
+
+    /** The bound on decodes open at once: those of a first paint side by side and those kept open after. */
+    static constexpr int maxDecodesAtOnce = 8;
 
 private:
     struct Picture
     {
         Key key;
-        juce::Array<juce::Image> frames; // empty images for frames not scaled yet
-        juce::Image fullSize; // the decode, until every frame is scaled
+        juce::Array<juce::Image> frames; // empty images for frames not made yet
     };
 
     /** A frame asked for. */
@@ -130,6 +143,17 @@ private:
         int index;
     };
 
+    class Decode; // a PNG read from its top and the frames at stored size it fills, counted while open
+
+    /** A decode kept open on this thread to make the frames a strip's pictures lack, in order. */
+    struct Reading
+    {
+        GuiImages::EmbeddedPng png;
+        int numFrames;
+        std::unique_ptr<Decode> decode;
+        int nextFrame = 0;
+    };
+
     void timerCallback() override;
     void handleAsyncUpdate() override;
     void scheduleRelease();
@@ -137,31 +161,28 @@ private:
     void decodeMissing (const std::vector<Request>&);
     void startFinishing();
     Picture* find (const Key&);
+    Picture& findOrAdd (const Key&); // with no frame made yet
     bool isLeased (const Key&) const;
     void freePicturesWhere (const std::function<bool (const Picture&)>&); // and hands the memory back
 
-    /** The frames a paint did not draw, scaled a slice at a time after it. */
-    struct Finishing
-    {
-        struct Frame
-        {
-            Key key;
-            int index;
-            juce::Image fullSize, scaled;
-        };
-
-        std::vector<Frame> frames;
-        size_t numScaled = 0;
-    };
+    int firstLackingFrame (const void* png, int numFrames, int from) const; // -1: none from there on
+    void scaleIntoPictures (const GuiImages::EmbeddedPng&, int numFrames, int index, const juce::Image& stored);
+    Reading* readingFor (const GuiImages::EmbeddedPng&, int numFrames, int index);
+    bool makeFrame (Reading&, int index);
+    void makeFramesUpTo (const GuiImages::EmbeddedPng&, int numFrames, int index);
+    void closeIdleReadings();
 
     std::vector<Picture> pictures;
     std::vector<Lease*> leases;
     std::vector<Request>* gathered = nullptr; // non-null during a gathering pass
     Lease* paintingLease = nullptr;
     int releaseDelayMs = defaultReleaseDelayMs;
-    std::unique_ptr<Finishing> finishing; // until every frame of it is scaled and handed over
+    std::vector<std::unique_ptr<Reading>> readings; // the one used last at the back
 
-    static std::atomic<int> decodeCount;
+    static constexpr size_t maxReadings = 2;
+
+    static std::atomic<int> decodeCount, decodesOpen, mostDecodesOpen;
+    static std::atomic<size_t> storedBytes, mostStoredBytes;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PictureStore)
 };

@@ -7,6 +7,8 @@
 #include "gui/images/PictureStore.h"
 #include "gui/window/CorvaneAudioProcessorEditor.h"
 
+#include <CorvaneImages.h>
+
 #include <set>
 #include <vector>
 
@@ -47,14 +49,82 @@ TEST_F (PictureStoreTest, AFrameIsItsRowsOfTheStripDrawnIntoThePlacementAndShare
     EXPECT_TRUE (samePixels (first, drawn (frameOf (strip, 180, 7), placement.area, 63, 66)));
     EXPECT_TRUE (samePixels (next, drawn (frameOf (strip, 180, 8), placement.area, 63, 66)));
 
-    // The other frames are scaled on threads of their own, and the full-size decode then goes.
+    // The other frames are made after, a slice at a time, by the same decode; the strip is never held whole.
     EXPECT_TRUE (store->hasUnscaledFrames());
     EXPECT_TRUE (pumpUntil ([this]
                             { return ! store->hasUnscaledFrames(); },
                             10000));
     EXPECT_EQ (PictureStore::getNumDecodes(), decodes + 1);
-    EXPECT_EQ (store->getPixelBytes(), (size_t) (180 * 63 * 66 * 4)) << "the full-size decode is not kept";
+    EXPECT_EQ (store->getPixelBytes(), (size_t) (180 * 63 * 66 * 4)) << "nothing but the scaled frames is kept";
     EXPECT_TRUE (samePixels (store->getFrame (GuiImages::driveKnobStrip, 180, 179, placement), drawn (frameOf (strip, 180, 179), placement.area, 63, 66)));
+}
+
+// A first paint decodes the frames it draws side by side; the rest come after it. A frame asked for before
+// that pass reached it, one before the frames painted and one after, is drawn from the right rows all the
+// same, and so is every frame once the pass is done. At no time is more than a few frames' worth of the
+// strip held at its stored size.
+TEST_F (PictureStoreTest, EveryFrameIsDrawnFromItsRowsWhenEverItIsAskedFor)
+{
+    const auto& png = GuiImages::filterKnobStrip (GuiImages::FilterKnobStrip::band1);
+    const auto strip = png.load();
+    const int numFrames = 180, frameSize = strip.getHeight() / numFrames;
+    ASSERT_EQ (strip.getHeight(), numFrames * frameSize);
+    const Placement placement { { 0.25f, 0.75f, 57.5f, 57.5f }, 59, 60 };
+    const auto expected = [&] (int i)
+    { return drawn (frameOf (strip, numFrames, i), placement.area, placement.width, placement.height); };
+
+    PictureStore::Lease lease (*store);
+    PictureStore::resetMostAtOnce();
+    store->gatherAndDecode (lease, [&]
+                            {
+        store->getFrame (png, numFrames, 90, placement);
+        store->getFrame (png, numFrames, 91, placement); });
+    ASSERT_TRUE (store->hasUnscaledFrames());
+
+    for (auto i : { 90, 91, 20, 150, 151, 21 })
+    {
+        SCOPED_TRACE (i);
+        EXPECT_TRUE (samePixels (store->getFrame (png, numFrames, i, placement), expected (i)));
+    }
+
+    EXPECT_TRUE (store->hasUnscaledFrames());
+    ASSERT_TRUE (pumpUntil ([this]
+                            { return ! store->hasUnscaledFrames(); },
+                            20000));
+
+    for (int i = 0; i < numFrames; ++i)
+        ASSERT_TRUE (samePixels (store->getFrame (png, numFrames, i, placement), expected (i))) << "frame " << i;
+
+    const auto frameBytes = (size_t) strip.getWidth() * (size_t) frameSize * 4;
+    EXPECT_LE (PictureStore::getMostStoredBytesAtOnce(), 8 * frameBytes) << "a few frames, never the strip's " << numFrames;
+    EXPECT_LE (PictureStore::getMostDecodesAtOnce(), PictureStore::maxDecodesAtOnce);
+}
+
+// A file that does not decode gives no picture, whether the frame asked for lies before the damage or after
+// it, and whether it is asked for by a first paint or later.
+TEST_F (PictureStoreTest, ADamagedFileGivesNoPicture)
+{
+    const auto& intact = GuiImages::driveKnobStrip;
+    std::vector<char> damaged (static_cast<const char*> (intact.data), static_cast<const char*> (intact.data) + intact.size);
+
+    for (auto i = damaged.size() / 2; i < damaged.size() * 3 / 4; ++i)
+        damaged[i] = (char) (i * 37);
+
+    const GuiImages::EmbeddedPng png { damaged.data(), (int) damaged.size() };
+    const Placement placement { { 0.0f, 0.0f, 40.0f, 40.0f }, 40, 40 };
+
+    EXPECT_FALSE (store->getFrame (png, 180, 170, placement).isValid()) << "past the damage";
+    EXPECT_TRUE (store->getPlacementsOf (png).empty());
+
+    // The frames before the damage decode, but the rest do not: the picture goes once that shows.
+    PictureStore::Lease lease (*store);
+    store->gatherAndDecode (lease, [&]
+                            { store->getFrame (png, 180, 3, placement); });
+    EXPECT_TRUE (pumpUntil ([&]
+                            { return store->getPlacementsOf (png).empty(); },
+                            10000));
+    EXPECT_FALSE (store->hasUnscaledFrames());
+    EXPECT_EQ (store->getNumPictures(), 0);
 }
 
 TEST_F (PictureStoreTest, AGatheringPassDrawsNothingAndTheLeaseKeepsWhatItGathered)
@@ -163,8 +233,19 @@ TEST_F (EditorPictures, AShownWindowDecodesWhatItShowsAtTheSizeItShowsIt)
             shown.insert (png->data);
         }
 
-        EXPECT_LE (PictureStore::getNumDecodes() - decodes, store->getNumPictures());
-        EXPECT_GE (PictureStore::getNumDecodes() - decodes, (int) shown.size());
+        // A file is decoded once for the frames the paint draws, and a strip once more for the others.
+        int numFilesHeld = 0;
+
+        for (int i = 0; i < CorvaneImages::namedResourceListSize; ++i)
+        {
+            int size = 0;
+            const auto* data = CorvaneImages::getNamedResource (CorvaneImages::namedResourceList[i], size);
+            numFilesHeld += store->getPlacementsOf ({ data, size }).empty() ? 0 : 1;
+        }
+
+        EXPECT_GE (numFilesHeld, (int) shown.size());
+        EXPECT_GE (PictureStore::getNumDecodes() - decodes, numFilesHeld);
+        EXPECT_LE (PictureStore::getNumDecodes() - decodes, 2 * numFilesHeld);
 
         // Painting again decodes nothing.
         const auto afterFirstPaint = PictureStore::getNumDecodes();
@@ -175,6 +256,34 @@ TEST_F (EditorPictures, AShownWindowDecodesWhatItShowsAtTheSizeItShowsIt)
             bytesAt839 = store->getPixelBytes();
         else
             EXPECT_GT (store->getPixelBytes(), 3 * bytesAt839) << "twice the size, four times the pixels";
+    }
+}
+
+// Opening a window decodes its pictures a few at a time, at either size, and holds no more than a few
+// frames of each at their stored size, never a whole strip.
+TEST_F (EditorPictures, OpeningHoldsAFewDecodesAtOnceAtEitherSize)
+{
+    CorvaneAudioProcessorEditor editor (processor);
+    const auto background = GuiImages::backgroundImage.load();
+    const auto backgroundBytes = (size_t) background.getWidth() * (size_t) background.getHeight() * 3;
+
+    for (auto [width, height] : { std::pair { 839, 563 }, { 1678, 1126 } })
+    {
+        SCOPED_TRACE (width);
+        PictureStore::resetMostAtOnce();
+        const auto decodes = PictureStore::getNumDecodes();
+        editor.setSize (width, height);
+        paint (editor);
+        ASSERT_TRUE (pumpUntil ([this]
+                                { return ! store->hasUnscaledFrames(); },
+                                20000));
+
+        EXPECT_GT (PictureStore::getNumDecodes() - decodes, PictureStore::maxDecodesAtOnce) << "more pictures than the bound";
+        EXPECT_GE (PictureStore::getMostDecodesAtOnce(), 2) << "decoded side by side";
+        EXPECT_LE (PictureStore::getMostDecodesAtOnce(), PictureStore::maxDecodesAtOnce);
+
+        // The background whole, as the other single pictures, and some frames of the strips.
+        EXPECT_LT (PictureStore::getMostStoredBytesAtOnce(), backgroundBytes + (size_t) (8 << 20));
     }
 }
 
