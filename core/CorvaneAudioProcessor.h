@@ -259,7 +259,7 @@ private:
     int requestedAbSlot = -1; // -1: none pending, 0: slot B, 1: slot A
     juce::uint32 abSwitchRequestTime = 0, rampedBlocksAtRequest = 0;
 
-    // Empty in every build but the plug-in's.
+    // Empty for a processor that opens no editor.
     const EditorFactory editorFactory;
 
     // Editor values that outlive any one editor.
