@@ -8,6 +8,7 @@
 #include "BenchmarkEditorHost.h"
 #include "core/CorvaneAudioProcessor.h"
 #include "core/ScratchFolder.h"
+#include "gui/window/EditorFactory.h"
 
 #include <benchmark/benchmark.h>
 
@@ -73,7 +74,7 @@ static void EditorOpenPainted (benchmark::State& state, int width, int height, b
     getBenchmarkEditorHost(); // the framework's set-up
 
     ScratchFolder folder { "corvane-benchmark" };
-    CorvaneAudioProcessor processor { folder.getProcessorFolders() }, otherProcessor { folder.getProcessorFolders() };
+    CorvaneAudioProcessor processor { folder.getProcessorFolders(), createCorvaneEditor }, otherProcessor { folder.getProcessorFolders(), createCorvaneEditor };
 
     const auto openPainted = [width, height] (CorvaneAudioProcessor& p)
     {

@@ -10,11 +10,9 @@
 //   ComponentDrift       the components' slow drift, handed to the sections it reaches
 //   Displays             what the editor's LED rings read, the bands' frequencies, the low-pass maximum
 //   AbCompare            the A/B compare switch
-// What else the editor may use (EditorInterface) is defined here; the editor itself comes from the gui
-// library through createCorvaneEditor, so that nothing here depends on it.
+// What else the editor may use (EditorInterface) is defined here; the editor itself comes from the
+// factory the plug-in's entry (plugin/) hands in, so that nothing here depends on it.
 #include "CorvaneAudioProcessor.h"
-
-#include "EditorFactory.h"
 
 #include "StateBlock.h"
 #include "processor/ParameterTable.h"
@@ -36,18 +34,19 @@ const std::pair<juce::AudioProcessor::WrapperType, const char*> wrapperTypeNames
 } // namespace
 
 //==============================================================================
-CorvaneAudioProcessor::CorvaneAudioProcessor()
-    : CorvaneAudioProcessor (Folders {})
+CorvaneAudioProcessor::CorvaneAudioProcessor (EditorFactory makeEditor)
+    : CorvaneAudioProcessor (Folders {}, std::move (makeEditor))
 {
 }
 
-CorvaneAudioProcessor::CorvaneAudioProcessor (const Folders& folders)
+CorvaneAudioProcessor::CorvaneAudioProcessor (const Folders& folders, EditorFactory makeEditor)
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withInput ("sidechain", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
     , valueTreeState (*this, &undoManager, "Corvane", createParameterLayout())
     , presetFileManager (folders.presetFolder)
+    , editorFactory (std::move (makeEditor))
     , settingsFile (std::make_unique<SettingsFile> (folders.settingsFolder))
 {
     for (const auto& row : ParameterTable::rows)
@@ -107,8 +106,8 @@ bool CorvaneAudioProcessor::acceptsMidi() const { return false; }
 bool CorvaneAudioProcessor::producesMidi() const { return false; }
 bool CorvaneAudioProcessor::isMidiEffect() const { return false; }
 
-juce::AudioProcessorEditor* CorvaneAudioProcessor::createEditor() { return createCorvaneEditor (*this); }
-bool CorvaneAudioProcessor::hasEditor() const { return true; }
+juce::AudioProcessorEditor* CorvaneAudioProcessor::createEditor() { return editorFactory != nullptr ? editorFactory (*this) : nullptr; }
+bool CorvaneAudioProcessor::hasEditor() const { return editorFactory != nullptr; }
 
 int CorvaneAudioProcessor::getNumPrograms() { return 1; }
 int CorvaneAudioProcessor::getCurrentProgram() { return 0; }
@@ -361,10 +360,4 @@ void CorvaneAudioProcessor::processChain (juce::AudioBuffer<float>& wet)
     outputSection.mixDryIntoWet (wet, dryInputBuffer);
 
     wet.applyGain (abSwitchRamp.getNextValue (wet.getNumSamples()));
-}
-
-//==============================================================================
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
-{
-    return new CorvaneAudioProcessor();
 }

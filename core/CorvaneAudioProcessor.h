@@ -19,11 +19,13 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <memory>
 
 /** The plug-in's audio processor: buses, the 52 parameters with their mirrors, the state, presets
     and A/B, and the signal chain as sections it runs in order. One instance per plug-in instance,
-    created by the format wrapper. Its public face is the host's interface and the editor's
+    created by the format wrapper through the plug-in's entry (plugin/), which also gives it the
+    editor's factory. Its public face is the host's interface and the editor's
     (core/EditorInterface.h); everything else, the sections included, is private.
 
     The member functions are defined by concern: CorvaneAudioProcessor.cpp holds the lifecycle, the
@@ -42,11 +44,14 @@ public:
         juce::File settingsFolder = SettingsFile::getDefaultSettingsFolder();
     };
 
+    /** Makes the editor the host asks for. Built without one, the processor has no editor. */
+    using EditorFactory = std::function<juce::AudioProcessorEditor*(EditorInterface&)>;
+
     /** Uses the user's preset folder and settings folder. */
-    CorvaneAudioProcessor();
+    explicit CorvaneAudioProcessor (EditorFactory makeEditor = {});
 
     /** Uses the given folders, so that an instance can be built without touching the machine's own. */
-    explicit CorvaneAudioProcessor (const Folders& folders);
+    explicit CorvaneAudioProcessor (const Folders& folders, EditorFactory makeEditor = {});
 
     ~CorvaneAudioProcessor() override;
 
@@ -65,7 +70,9 @@ public:
     bool producesMidi() const override;
     bool isMidiEffect() const override;
 
-    // The editor comes from the gui library (core/EditorFactory.h), so the processor needs none of it.
+    // The editor comes from the factory the processor was built with, so the processor needs nothing of
+    // the editor. Without a factory (the processor's own tests, the AAX description) it tells the host
+    // that there is no editor and creates none, which keeps the two answers consistent.
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override;
 
@@ -251,6 +258,9 @@ private:
     std::atomic<juce::uint32> rampedBlockCount { 0 };
     int requestedAbSlot = -1; // -1: none pending, 0: slot B, 1: slot A
     juce::uint32 abSwitchRequestTime = 0, rampedBlocksAtRequest = 0;
+
+    // Empty for a processor that opens no editor.
+    const EditorFactory editorFactory;
 
     // Editor values that outlive any one editor.
     float editorWidth = 839.0f, editorHeight = 563.0f;

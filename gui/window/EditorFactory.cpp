@@ -1,4 +1,4 @@
-#include "core/EditorFactory.h"
+#include "gui/window/EditorFactory.h"
 
 #include "gui/window/CorvaneAudioProcessorEditor.h"
 

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace
 {
 class ProcessorTest : public ::testing::Test
@@ -48,8 +50,54 @@ TEST_F (ProcessorTest, AnswersTheHostsQuestions)
     EXPECT_FALSE (processor.acceptsMidi());
     EXPECT_FALSE (processor.producesMidi());
     EXPECT_FALSE (processor.isMidiEffect());
-    EXPECT_TRUE (processor.hasEditor());
     EXPECT_EQ (processor.getOperatingSystemName(), juce::SystemStats::getOperatingSystemName());
+}
+
+//==============================================================================
+namespace
+{
+/** The framework's bare editor: enough to see which editor the processor hands out. */
+struct BlankEditor : juce::AudioProcessorEditor
+{
+    explicit BlankEditor (juce::AudioProcessor& owner)
+        : juce::AudioProcessorEditor (owner)
+    {
+        setSize (839, 563);
+    }
+};
+} // namespace
+
+// The processor's own build (these tests, the AAX description) has no editor, and says so to the host.
+TEST_F (ProcessorTest, WithoutAnEditorFactoryHasNoEditor)
+{
+    EXPECT_FALSE (processor.hasEditor());
+    EXPECT_EQ (processor.createEditorIfNeeded(), nullptr);
+    EXPECT_EQ (processor.getActiveEditor(), nullptr);
+}
+
+// The plug-in's entry builds it with the window's factory: the host's request reaches that factory with
+// this processor, and gets what it makes, only when it asks for an editor.
+TEST (ProcessorEditor, ComesFromTheFactoryItWasBuiltWith)
+{
+    ScratchFolder scratch;
+    std::vector<EditorInterface*> askedFor;
+    CorvaneAudioProcessor processor { scratch.getProcessorFolders(),
+                                      [&askedFor] (EditorInterface& owner) -> juce::AudioProcessorEditor*
+                                      {
+                                          askedFor.push_back (&owner);
+                                          return new BlankEditor (owner.getAudioProcessor());
+                                      } };
+
+    EXPECT_TRUE (processor.hasEditor());
+    EXPECT_TRUE (askedFor.empty());
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
+    EXPECT_NE (dynamic_cast<BlankEditor*> (editor.get()), nullptr);
+    EXPECT_EQ (askedFor, std::vector<EditorInterface*> { &processor });
+    EXPECT_EQ (&editor->processor, &processor);
+    EXPECT_EQ (processor.getActiveEditor(), editor.get());
+
+    processor.editorBeingDeleted (editor.get());
 }
 
 TEST_F (ProcessorTest, LayoutMatchesTheParameterTable)

@@ -6,6 +6,7 @@
 #include "core/ScratchFolder.h"
 #include "gui/images/PictureStore.h"
 #include "gui/window/CorvaneAudioProcessorEditor.h"
+#include "gui/window/EditorFactory.h"
 
 #include <CorvaneImages.h>
 
@@ -174,7 +175,7 @@ protected:
 
     ScratchFolder scratch { "corvane-editor-pictures" };
     ScopedHome home { scratch.getRoot().getChildFile ("home") };
-    CorvaneAudioProcessor processor { scratch.getProcessorFolders() };
+    CorvaneAudioProcessor processor { scratch.getProcessorFolders(), createCorvaneEditor };
 };
 
 TEST_F (EditorPictures, AViewMadeAndDeletedWithoutBeingShownDecodesNothing)

@@ -3,6 +3,7 @@
 #include "common/ScopedHome.h"
 #include "core/CorvaneAudioProcessor.h"
 #include "core/ScratchFolder.h"
+#include "gui/window/EditorFactory.h"
 
 #include <gtest/gtest.h>
 
@@ -22,9 +23,10 @@ class EditorTest : public ::testing::Test
 protected:
     void SetUp() override { processor = makeProcessor(); }
 
+    // Built as the plug-in's entry builds it, with the window's factory.
     std::unique_ptr<CorvaneAudioProcessor> makeProcessor() const
     {
-        return std::make_unique<CorvaneAudioProcessor> (scratch.getProcessorFolders());
+        return std::make_unique<CorvaneAudioProcessor> (scratch.getProcessorFolders(), createCorvaneEditor);
     }
 
     CorvaneAudioProcessorEditor& openEditor()
@@ -111,6 +113,7 @@ const TopRowCase topRowCases[] {
 //==============================================================================
 TEST_F (EditorTest, CreateEditorReturnsThePlugInsOwnWindow)
 {
+    EXPECT_TRUE (processor->hasEditor());
     std::unique_ptr<juce::AudioProcessorEditor> created (processor->createEditor());
     EXPECT_NE (dynamic_cast<CorvaneAudioProcessorEditor*> (created.get()), nullptr);
     EXPECT_EQ (created->getWidth(), 839);
