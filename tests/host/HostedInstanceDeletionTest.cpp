@@ -62,20 +62,23 @@ int countPixelsRepaintedForDrive (Instance& instance, float drive)
     return changed;
 }
 
-/** Runs a case in its own screen. */
-void runInOwnScreen (const juce::String& testName)
+/** Outside the test's own screen, runs the current test again inside one and returns true. */
+bool ranInOwnScreen()
 {
-    juce::String output;
-    EXPECT_TRUE (OwnScreen::run (screenVariable, "1", "HostedInstanceDeletion." + testName, 1, output, "-screen 0 1920x1280x24")) << output;
-}
+    if (OwnScreen::isInside (screenVariable))
+        return false;
 
-bool isInsideOwnScreen() { return OwnScreen::isInside (screenVariable); }
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    juce::String output;
+    EXPECT_TRUE (OwnScreen::run (screenVariable, "1", juce::String (test->test_suite_name()) + "." + test->name(), 1, output, "-screen 0 1920x1280x24")) << output;
+    return true;
+}
 } // namespace
 
 TEST (HostedInstanceDeletion, WithItsWindowOpenLeavesTheOtherWindowDrawing)
 {
-    if (! isInsideOwnScreen())
-        return runInOwnScreen ("WithItsWindowOpenLeavesTheOtherWindowDrawing");
+    if (ranInOwnScreen())
+        return;
 
     const ScopedHomeFolder scopedHome ("corvane-deletion-home");
     Instance first, second;
@@ -91,8 +94,8 @@ TEST (HostedInstanceDeletion, WithItsWindowOpenLeavesTheOtherWindowDrawing)
 
 TEST (HostedInstanceDeletion, WithItsWindowClosedAgainLeavesTheOtherWindowDrawingAndAThirdOpens)
 {
-    if (! isInsideOwnScreen())
-        return runInOwnScreen ("WithItsWindowClosedAgainLeavesTheOtherWindowDrawingAndAThirdOpens");
+    if (ranInOwnScreen())
+        return;
 
     const ScopedHomeFolder scopedHome ("corvane-deletion-home");
     Instance first, second;

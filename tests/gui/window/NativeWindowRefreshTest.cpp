@@ -29,6 +29,14 @@ public:
         g.fillAll (juce::Colours::darkgrey);
     }
 
+    /** Delivers messages until the window has been painted since its count was last cleared. */
+    bool paintsWithin (int milliseconds)
+    {
+        return pumpUntil ([this]
+                          { return paints > 0; },
+                          milliseconds);
+    }
+
     int paints = 0;
 };
 
@@ -60,9 +68,7 @@ long countTimerThreadSleepsOverASecond()
 TEST (NativeWindowRefresh, StopsOnceIdleAndStartsAgainOnARepaintRequest)
 {
     CountingWindow window;
-    ASSERT_TRUE (pumpUntil ([&]
-                            { return window.paints > 0; },
-                            5000));
+    ASSERT_TRUE (window.paintsWithin (5000));
 
     // The tick after the last paint finds nothing more to do.
     pumpMessages (300);
@@ -70,9 +76,7 @@ TEST (NativeWindowRefresh, StopsOnceIdleAndStartsAgainOnARepaintRequest)
 
     window.paints = 0;
     window.repaint();
-    EXPECT_TRUE (pumpUntil ([&]
-                            { return window.paints > 0; },
-                            2000));
+    EXPECT_TRUE (window.paintsWithin (2000));
 
     // Repaints asked for faster than the refresh ticks still get painted.
     window.paints = 0;
@@ -92,9 +96,7 @@ TEST (NativeWindowRefresh, StopsOnceIdleAndStartsAgainOnARepaintRequest)
 TEST (NativeWindowRefresh, TicksForItsListenersAndStopsWhenTheyGo)
 {
     CountingWindow window;
-    ASSERT_TRUE (pumpUntil ([&]
-                            { return window.paints > 0; },
-                            5000));
+    ASSERT_TRUE (window.paintsWithin (5000));
     pumpMessages (300);
 
     auto* peer = window.getPeer();
@@ -116,15 +118,11 @@ TEST (NativeWindowRefresh, PaintsAgainAfterItsIdleBackBufferWasDropped)
     // Idle, the refresh ticks once more three seconds after the last paint to let the unused back buffer
     // go; the next repaint request must start it again and paint into a new buffer.
     CountingWindow window;
-    ASSERT_TRUE (pumpUntil ([&]
-                            { return window.paints > 0; },
-                            5000));
+    ASSERT_TRUE (window.paintsWithin (5000));
 
     pumpMessages (3600);
     EXPECT_LT (countTimerThreadSleepsOverASecond(), idleTimerThreadSleepsPerSecond);
     window.paints = 0;
     window.repaint (0, 0, 10, 10);
-    EXPECT_TRUE (pumpUntil ([&]
-                            { return window.paints > 0; },
-                            2000));
+    EXPECT_TRUE (window.paintsWithin (2000));
 }
