@@ -1,5 +1,6 @@
 # Sourced by the scripts that try Corvane in Ardour 7: a scratch home that Ardour starts in without asking
-# anything, with the given Corvane.vst3 installed and indexed.
+# anything, with the given Corvane.vst3 installed and indexed, and the virtual screen, window look-ups and
+# waits that the scripts driving Ardour's window share.
 
 # ardour_prepare_home HOME BUNDLE: no first-run wizard, the dummy backend listed and started at 48 kHz /
 # 1024 samples, the bundle copied into HOME/.vst3 and indexed by Ardour's scanner.
@@ -32,4 +33,55 @@ XML
     find "$home/.vst3/Corvane.vst3" -exec touch -d "@$(($(date +%s) - 60))" {} +
     HOME="$home" LD_LIBRARY_PATH=/usr/lib/ardour7 /usr/lib/ardour7/ardour-vst3-scanner -q -f "$home/.vst3/Corvane.vst3" \
         || { echo "Ardour's scanner could not index the plug-in" >&2; return 1; }
+}
+
+# ardour_free_display: the first free X display number from :140 on.
+ardour_free_display()
+{
+    local n
+    for n in $(seq 140 199); do
+        if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
+            echo ":$n"
+            return
+        fi
+    done
+}
+
+# ardour_start_screen WORK WIDTHxHEIGHT: a virtual screen on $DISPLAY with openbox, logging into WORK. The
+# screen, openbox and the Ardour of $ardourPid (if any) end when the script does.
+ardour_start_screen()
+{
+    Xvfb "$DISPLAY" -screen 0 "$2x24" -nolisten tcp > "$1/xvfb.log" 2>&1 &
+    xvfbPid=$!
+    sleep 1
+    openbox > "$1/openbox.log" 2>&1 &
+    openboxPid=$!
+    sleep 1
+    trap ardour_clean_up EXIT
+}
+
+ardour_clean_up()
+{
+    [ -n "${ardourPid:-}" ] && kill "$ardourPid" 2> /dev/null
+    kill "$openboxPid" "$xvfbPid" 2> /dev/null
+}
+
+log() { echo "[$(date +%H:%M:%S)] $*"; }
+findWindow() { xdotool search --onlyvisible --name "$1" 2> /dev/null | head -1; }
+isAlive() { kill -0 "$ardourPid" 2> /dev/null; }
+
+# waitFor SECONDS COMMAND…: polls every 20 ms until the command succeeds; false on time-out or when the
+# Ardour of $ardourPid has gone.
+waitFor()
+{
+    local timeout="$1"
+    shift
+    local end=$((SECONDS + timeout))
+
+    while [ $SECONDS -lt $end ]; do
+        "$@" && return 0
+        isAlive || return 1
+        sleep 0.02
+    done
+    return 1
 }

@@ -64,15 +64,8 @@ shots="$work/screenshots"
 rm -rf "$home" "$pristine" "$session" "$shots"
 mkdir -p "$home" "$shots"
 
-# The first free display number from 140 on.
-if [ -z "$display" ]; then
-    for n in $(seq 140 199); do
-        if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
-            display=":$n"
-            break
-        fi
-    done
-fi
+source "$(dirname "$0")/ardour-common.sh"
+display="${display:-$(ardour_free_display)}"
 
 export HOME="$home"
 export DISPLAY="$display"
@@ -80,11 +73,9 @@ unset XDG_CONFIG_HOME XDG_CACHE_HOME XDG_DATA_HOME
 
 results="$work/results.txt"
 : > "$results"
-log() { echo "[$(date +%H:%M:%S)] $*"; }
 say() { echo "$*" | tee -a "$results"; }
 
 #-------------------------------------------------------------------------------------------------------
-source "$(dirname "$0")/ardour-common.sh"
 ardour_prepare_home "$home" "$bundle" || exit 1
 
 cat > "$work/make-session.lua" << EOF
@@ -107,39 +98,10 @@ ardour7-lua "$work/make-session.lua" > "$work/make-session.log" 2>&1
 
 #-------------------------------------------------------------------------------------------------------
 # A screen large enough for Ardour's window and four plug-in windows beside it.
-Xvfb "$display" -screen 0 3700x1800x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
-xvfbPid=$!
-sleep 1
-openbox > "$work/openbox.log" 2>&1 &
-openboxPid=$!
-sleep 1
+ardour_start_screen "$work" 3700x1800
 
 ardourPid=""
 ardourRuns=0
-
-cleanUp()
-{
-    [ -n "$ardourPid" ] && kill "$ardourPid" 2> /dev/null
-    kill "$openboxPid" "$xvfbPid" 2> /dev/null
-}
-trap cleanUp EXIT
-
-findWindow() { xdotool search --onlyvisible --name "$1" 2> /dev/null | head -1; }
-isAlive() { kill -0 "$ardourPid" 2> /dev/null; }
-
-waitFor()
-{
-    local timeout="$1"
-    shift
-    local end=$((SECONDS + timeout))
-
-    while [ $SECONDS -lt $end ]; do
-        "$@" && return 0
-        isAlive || return 1
-        sleep 0.05
-    done
-    return 1
-}
 
 # Pixels that differ between two pictures.
 differing() { compare -metric AE "$1" "$2" null: 2>&1 | awk '{ print int($1) }'; }

@@ -50,24 +50,14 @@ session="$work/session"
 rm -rf "$home" "$session"
 mkdir -p "$home/.vst3" "$home/.config/ardour7" "$home/.local/share"
 
-# The first free display number from 140 on.
-if [ -z "$display" ]; then
-    for n in $(seq 140 199); do
-        if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
-            display=":$n"
-            break
-        fi
-    done
-fi
+source "$(dirname "$0")/ardour-common.sh"
+display="${display:-$(ardour_free_display)}"
 
 export HOME="$home"
 export DISPLAY="$display"
 unset XDG_CONFIG_HOME XDG_CACHE_HOME XDG_DATA_HOME
 
-log() { echo "[$(date +%H:%M:%S)] $*"; }
-
 #-------------------------------------------------------------------------------------------------------
-source "$(dirname "$0")/ardour-common.sh"
 ardour_prepare_home "$home" "$bundle" || exit 1
 
 cat > "$work/make-session.lua" << EOF
@@ -85,40 +75,10 @@ ardour7-lua "$work/make-session.lua" > "$work/make-session.log" 2>&1
     || { echo "could not make the session (see $work/make-session.log)" >&2; exit 1; }
 
 #-------------------------------------------------------------------------------------------------------
-Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
-xvfbPid=$!
-sleep 1
-openbox > "$work/openbox.log" 2>&1 &
-openboxPid=$!
-sleep 1
+ardour_start_screen "$work" 1920x1080
 
 ardourPid=""
 ardourRuns=0
-
-cleanUp()
-{
-    [ -n "$ardourPid" ] && kill "$ardourPid" 2> /dev/null
-    kill "$openboxPid" "$xvfbPid" 2> /dev/null
-}
-trap cleanUp EXIT
-
-findWindow() { xdotool search --onlyvisible --name "$1" 2> /dev/null | head -1; }
-isAlive() { kill -0 "$ardourPid" 2> /dev/null; }
-
-# Waits (polling every 20 ms) until the command succeeds; false on time-out or when the host has gone.
-waitFor()
-{
-    local timeout="$1"
-    shift
-    local end=$((SECONDS + timeout))
-
-    while [ $SECONDS -lt $end ]; do
-        "$@" && return 0
-        isAlive || return 1
-        sleep 0.02
-    done
-    return 1
-}
 
 # Corvane's entry in the track's strip, found once by its colour: the entry of a plug-in is a dark red
 # bar, the widest stretch of that red left in the mixer.
