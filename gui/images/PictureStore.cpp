@@ -424,8 +424,7 @@ void PictureStore::decodeMissing (const std::vector<Request>& requests)
             job->decode->forEachDecoded ([&] (int index, const juce::Image& stored)
                                          { scaleIntoPictures (job->png, job->numFrames, index, stored); });
         else
-            freePicturesWhere ([&] (const Picture& p)
-                               { return p.key.png.data == job->png.data && p.key.numFrames == job->numFrames; });
+            freeStrip (job->png.data, job->numFrames);
 
         job->decode.reset();
         ++numDone;
@@ -505,8 +504,7 @@ bool PictureStore::makeFrame (Reading& reading, int index)
     {
         readings.erase (std::find_if (readings.begin(), readings.end(), [&] (const std::unique_ptr<Reading>& r)
                                       { return r.get() == &reading; }));
-        freePicturesWhere ([&] (const Picture& p)
-                           { return p.key.png.data == png.data && p.key.numFrames == numFrames; });
+        freeStrip (png.data, numFrames);
         return false;
     }
 
@@ -626,6 +624,12 @@ void PictureStore::freePicturesWhere (const std::function<bool (const Picture&)>
         closeIdleReadings();
         returnFreedMemory();
     }
+}
+
+void PictureStore::freeStrip (const void* png, int numFrames)
+{
+    freePicturesWhere ([=] (const Picture& p)
+                       { return p.key.png.data == png && p.key.numFrames == numFrames; });
 }
 
 std::vector<PictureStore::Placement> PictureStore::getPlacementsOf (const GuiImages::EmbeddedPng& png) const

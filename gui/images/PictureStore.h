@@ -164,6 +164,7 @@ private:
     Picture& findOrAdd (const Key&); // with no frame made yet
     bool isLeased (const Key&) const;
     void freePicturesWhere (const std::function<bool (const Picture&)>&); // and hands the memory back
+    void freeStrip (const void* png, int numFrames); // every placement of a strip that cannot be decoded
 
     int firstLackingFrame (const void* png, int numFrames, int from) const; // -1: none from there on
     void scaleIntoPictures (const GuiImages::EmbeddedPng&, int numFrames, int index, const juce::Image& stored);

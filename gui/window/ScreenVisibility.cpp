@@ -53,12 +53,11 @@ std::vector<Answer>& getAnswers()
 
 int questionCount = 0;
 
-void forgetAnswersOlderThan (juce::uint32 lifetimeMs, juce::uint32 now)
+template <typename Predicate>
+void forgetAnswersWhere (Predicate&& shouldGo)
 {
     auto& answers = getAnswers();
-    answers.erase (std::remove_if (answers.begin(), answers.end(), [=] (const Answer& a)
-                                   { return now - a.time >= lifetimeMs; }),
-                   answers.end());
+    answers.erase (std::remove_if (answers.begin(), answers.end(), shouldGo), answers.end());
 }
 } // namespace
 
@@ -76,7 +75,8 @@ bool ScreenVisibility::isOnScreen (const juce::Component& component)
         return false;
 
     const auto now = juce::Time::getMillisecondCounter();
-    forgetAnswersOlderThan (answerLifetimeMs, now);
+    forgetAnswersWhere ([now] (const Answer& a)
+                        { return now - a.time >= answerLifetimeMs; });
 
     auto& answers = getAnswers();
     const auto handle = peer->getNativeHandle();
@@ -93,11 +93,8 @@ bool ScreenVisibility::isOnScreen (const juce::Component& component)
 
 void ScreenVisibility::askAgain (const juce::Component& component)
 {
-    const auto* peer = component.getPeer();
-    auto& answers = getAnswers();
-    answers.erase (std::remove_if (answers.begin(), answers.end(), [=] (const Answer& a)
-                                   { return a.peer == peer; }),
-                   answers.end());
+    forgetAnswersWhere ([peer = component.getPeer()] (const Answer& a)
+                        { return a.peer == peer; });
 }
 
 int ScreenVisibility::getQuestionCount() noexcept { return questionCount; }
