@@ -277,9 +277,8 @@ protected:
                                 deliveryTimeoutMs));
     }
 
-    /** Once the plug-in's messages are delivered, the host has heard of new values exactly once and from
-        outside its load on the thread that loaded, no restart at all came from inside setComponentState, and
-        the controller holds the state's values. (A new latency is still told at once, from inside setState.) */
+    /** Once the plug-in's messages are delivered, the host has heard of new values exactly once, no restart
+        at all came from inside the load, and the controller holds the state's values. */
     void expectOneRestartWithTheValuesOf (const StateWithValues& expected)
     {
         EXPECT_TRUE (pumpUntil ([&]
@@ -291,12 +290,7 @@ protected:
         EXPECT_EQ (loadedHost.countValueRestarts(), 1) << loadedHost.describeRestarts();
 
         for (const auto& restart : loadedHost.getRestarts())
-        {
-            if ((restart.flags & Vst::kParamValuesChanged) != 0)
-                EXPECT_EQ (restart.insideStep, LoadStep::none) << loadedHost.describeRestarts();
-            else
-                EXPECT_NE (restart.insideStep, LoadStep::setComponentState) << loadedHost.describeRestarts();
-        }
+            EXPECT_EQ (restart.insideStep, LoadStep::none) << loadedHost.describeRestarts();
 
         for (const auto& [id, value] : expected.values)
             EXPECT_FLOAT_EQ ((float) loaded->controller->getParamNormalized (id), value) << "parameter " << id;
@@ -347,6 +341,25 @@ TEST_F (HostedStateRestart, SeveralStatesInARowGiveOneRestartWithTheLastValues)
 
     for (const auto& state : states)
         loaded->loadState (state.state);
+
+    expectOneRestartWithTheValuesOf (states.back());
+}
+
+TEST_F (HostedStateRestart, ANewLatencyFromTheStateIsToldAfterTheCallReturnedToo)
+{
+    attachAWindowToTheHostsRunLoop();
+
+    // The last state switches oversampling on, which changes the latency while setState runs.
+    loaded->loadState (states.back().state);
+    EXPECT_TRUE (loadedHost.getRestarts().empty()) << loadedHost.describeRestarts();
+
+    EXPECT_TRUE (pumpUntil ([&]
+                            {
+                                const auto restarts = loadedHost.getRestarts();
+                                return std::any_of (restarts.begin(), restarts.end(), [] (const auto& r)
+                                                    { return (r.flags & Vst::kLatencyChanged) != 0; }); },
+                            deliveryTimeoutMs))
+        << "the host never heard of the new latency: " << loadedHost.describeRestarts();
 
     expectOneRestartWithTheValuesOf (states.back());
 }
