@@ -57,7 +57,7 @@ cmake --build "$build_dir" -j "$jobs"
 
 if $load; then
     busy=()
-    trap 'kill "${busy[@]}" 2>/dev/null || true' EXIT
+    trap 'kill "${busy[@]}" 2>/dev/null; wait "${busy[@]}" 2>/dev/null || true' EXIT
     trap 'exit 130' INT
     trap 'exit 143' TERM
 
