@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <vector>
+
 namespace juce
 {
 // Readable failure messages for lists of file names.
@@ -22,6 +24,14 @@ static void PrintTo (const StringArray& names, std::ostream* out)
 namespace
 {
 const juce::String extension = ".CorvanePreset";
+
+// The bytes of a block, for comparisons that may meet two empty blocks: the framework's own comparison
+// hands memcmp their null pointers.
+std::vector<char> bytesOf (const juce::MemoryBlock& block)
+{
+    const auto* data = static_cast<const char*> (block.getData());
+    return block.isEmpty() ? std::vector<char>() : std::vector<char> (data, data + block.getSize());
+}
 
 // A binary state block built byte by byte: "VC2!", the length field, the text, then the tail.
 juce::MemoryBlock makeBlock (const juce::String& text, juce::int64 lengthField, int numTrailingZeros = 1)
@@ -484,8 +494,8 @@ TEST_F (PresetFolderTest, UnreadableFilesKeepTheirBytesThroughBothRewriters)
         const juce::Array<juce::File> files { file };
 
         manager.updatePresetNames (manager.renumberPresets (files));
-        EXPECT_EQ (readAll (file), c.content) << c.what;
-        EXPECT_EQ (manager.loadPresetData (files, 0), c.loadable ? c.content : juce::MemoryBlock()) << c.what;
+        EXPECT_EQ (bytesOf (readAll (file)), bytesOf (c.content)) << c.what;
+        EXPECT_EQ (bytesOf (manager.loadPresetData (files, 0)), bytesOf (c.loadable ? c.content : juce::MemoryBlock())) << c.what;
     }
 
     EXPECT_EQ (filesInFolder(), juce::StringArray ("a" + extension));

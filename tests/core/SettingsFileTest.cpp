@@ -7,8 +7,18 @@
 
 #include <sys/stat.h>
 
+#include <vector>
+
 namespace
 {
+// The bytes of a block, for comparisons that may meet two empty blocks: the framework's own comparison
+// hands memcmp their null pointers.
+std::vector<char> bytesOf (const juce::MemoryBlock& block)
+{
+    const auto* data = static_cast<const char*> (block.getData());
+    return block.isEmpty() ? std::vector<char>() : std::vector<char> (data, data + block.getSize());
+}
+
 // The machine key as the settings file has always used it: first machine id, a space, the CPU model.
 juce::BlowFish makeMachineCipher()
 {
@@ -199,7 +209,7 @@ TEST_F (SettingsFolderTest, UnreadableFilesGiveZeroAndStayUntouched)
 
         EXPECT_EQ (config.getWindowWidth(), 0) << c.what;
         EXPECT_EQ (config.getWindowHeight(), 0) << c.what;
-        EXPECT_EQ (readAll (settingsFile), c.content) << c.what;
+        EXPECT_EQ (bytesOf (readAll (settingsFile)), bytesOf (c.content)) << c.what;
     }
 
     // The next save replaces the damaged file.

@@ -15,6 +15,7 @@ struct Lanes
 {
     typedef float Floats __attribute__ ((vector_size (4 * numLanes)));
     typedef std::int32_t Ints __attribute__ ((vector_size (4 * numLanes)));
+    typedef std::uint32_t Bits __attribute__ ((vector_size (4 * numLanes)));
 };
 
 // Minimax fits, relative error below 1e-9 before rounding to single precision:
@@ -35,11 +36,13 @@ __attribute__ ((always_inline)) inline void log2Lanes (typename Lanes<numLanes>:
 {
     using Floats = typename Lanes<numLanes>::Floats;
     using Ints = typename Lanes<numLanes>::Ints;
+    using Bits = typename Lanes<numLanes>::Bits;
 
     const auto x = lanes;
 
-    // x = 2^e m with m in [sqrt 0.5, sqrt 2), taken from the bits (meaningful for positive normal x).
-    const auto shifted = (Ints) x + (oneBits - sqrtHalfBits);
+    // x = 2^e m with m in [sqrt 0.5, sqrt 2), taken from the bits (meaningful for positive normal x). The
+    // offset is added without sign, as the bits of a NaN plus it pass the largest int.
+    const auto shifted = (Ints) ((Bits) x + (std::uint32_t) (oneBits - sqrtHalfBits));
     const auto exponent = __builtin_convertvector((shifted >> 23) - 127, Floats);
     const auto m = (Floats) ((shifted & mantissaMask) + sqrtHalfBits);
 
@@ -61,6 +64,7 @@ __attribute__ ((always_inline)) inline void exp2Lanes (typename Lanes<numLanes>:
 {
     using Floats = typename Lanes<numLanes>::Floats;
     using Ints = typename Lanes<numLanes>::Ints;
+    using Bits = typename Lanes<numLanes>::Bits;
 
     const auto y = lanes;
 
@@ -74,9 +78,10 @@ __attribute__ ((always_inline)) inline void exp2Lanes (typename Lanes<numLanes>:
     const auto p = 1.0f + f * q;
 
     // 2^n in two normal halves, so that neither end of the range needs a denormal or an infinite scale.
+    // Shifted without sign: from a NaN, n is far out of range and the shift would pass the largest int.
     const auto half = n >> 1;
-    const auto scale1 = (Floats) ((half + 127) << 23);
-    const auto scale2 = (Floats) ((n - half + 127) << 23);
+    const auto scale1 = (Floats) ((Bits) (half + 127) << 23);
+    const auto scale2 = (Floats) ((Bits) (n - half + 127) << 23);
     auto result = p * scale1 * scale2;
 
     result = y < -126.0f ? Floats {} : result;
