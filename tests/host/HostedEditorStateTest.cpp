@@ -166,8 +166,8 @@ TEST_F (HostedEditorState, TheAbSwitchBringsBackEveryValue)
         shown.insert (shown.end(), std::begin (c.shown), std::end (c.shown));
     }
 
-    if (! OwnScreen::isInside (pointerScreenVariable))
-        GTEST_SKIP() << "clicks only inside its own screen";
+    if (OwnScreen::ranCurrentTestInside (pointerScreenVariable))
+        return;
 
     const auto slotA = stateWith (stored);
     plugin.setComponentState (slotA);
@@ -192,8 +192,8 @@ TEST_F (HostedEditorState, TheAbSwitchBringsBackEveryValue)
 
 TEST_F (HostedEditorState, PresetsChosenInTheBarKeepEveryValue)
 {
-    if (! OwnScreen::isInside (pointerScreenVariable))
-        GTEST_SKIP() << "clicks only inside its own screen";
+    if (OwnScreen::ranCurrentTestInside (pointerScreenVariable))
+        return;
 
     // Listed in this order, each loaded over the one before it: the default preset (which a new instance
     // starts with) holds the band range the next one switches off.
@@ -316,8 +316,8 @@ TEST_F (HostedEditorState, AResizeReachesTheHostAsStateAndLeavesTheModifiedMarke
 
 TEST_F (HostedEditorState, APressAndReleaseInOneTurnStepTheOversamplingType)
 {
-    if (! OwnScreen::isInside (pointerScreenVariable))
-        GTEST_SKIP() << "clicks only inside its own screen";
+    if (OwnScreen::ranCurrentTestInside (pointerScreenVariable))
+        return;
 
     plugin.setPlainValue ("x2", 1.0f); // the type selector shows while oversampling is on
     OpenWindow window (*plugin);
@@ -341,13 +341,4 @@ TEST_F (HostedEditorState, APressAndReleaseInOneTurnStepTheOversamplingType)
         EXPECT_TRUE (stateSettles());
         EXPECT_EQ (type(), (before + 1) % 3) << "click " << click;
     }
-}
-
-TEST (HostedEditorPointer, ClicksInAScreenOfTheirOwn)
-{
-    if (OwnScreen::isInside (pointerScreenVariable))
-        GTEST_SKIP() << "already inside";
-
-    juce::String output;
-    EXPECT_TRUE (OwnScreen::run (pointerScreenVariable, "1", "HostedEditorState.TheAbSwitchBringsBackEveryValue:HostedEditorState.PresetsChosenInTheBarKeepEveryValue:HostedEditorState.APressAndReleaseInOneTurnStepTheOversamplingType", 3, output)) << output;
 }

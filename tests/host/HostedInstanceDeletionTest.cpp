@@ -63,17 +63,7 @@ int countPixelsRepaintedForDrive (Instance& instance, float drive)
     return changed;
 }
 
-/** Outside the test's own screen, runs the current test again inside one and returns true. */
-bool ranInOwnScreen()
-{
-    if (OwnScreen::isInside (screenVariable))
-        return false;
-
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    juce::String output;
-    EXPECT_TRUE (OwnScreen::run (screenVariable, "1", juce::String (test->test_suite_name()) + "." + test->name(), 1, output, "-screen 0 1920x1280x24")) << output;
-    return true;
-}
+bool ranInOwnScreen() { return OwnScreen::ranCurrentTestInside (screenVariable, "-screen 0 1920x1280x24"); }
 } // namespace
 
 TEST (HostedInstanceDeletion, WithItsWindowOpenLeavesTheOtherWindowDrawing)

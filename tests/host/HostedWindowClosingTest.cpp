@@ -231,14 +231,14 @@ void expectNoPluginErrors (const ErrorRecord& record, const HostConnection& host
     EXPECT_EQ (record.countAllBut (getHostFrameworkDisplay(), host.getDisplay(), description), 0) << description;
 }
 
-#define SKIP_OUTSIDE_OWN_SCREEN()               \
-    if (! OwnScreen::isInside (screenVariable)) \
-    GTEST_SKIP() << "runs inside the window-closing test's own screen"
+#define RUN_IN_OWN_SCREEN()                               \
+    if (OwnScreen::ranCurrentTestInside (screenVariable)) \
+    return
 } // namespace
 
-TEST (HostedWindowClosingInside, TheFocusedViewsWindowDestroyedByTheHost)
+TEST (HostedWindowClosing, TheFocusedViewsWindowDestroyedByTheHost)
 {
-    SKIP_OUTSIDE_OWN_SCREEN();
+    RUN_IN_OWN_SCREEN();
     const ScopedHomeFolder scopedHome ("corvane-closing-home");
     const HostConnection host;
     ASSERT_NE (host.getDisplay(), nullptr);
@@ -262,9 +262,9 @@ TEST (HostedWindowClosingInside, TheFocusedViewsWindowDestroyedByTheHost)
     expectNoPluginErrors (hostErrors, host);
 }
 
-TEST (HostedWindowClosingInside, TwoInstancesOpenedAndClosedInEitherOrder)
+TEST (HostedWindowClosing, TwoInstancesOpenedAndClosedInEitherOrder)
 {
-    SKIP_OUTSIDE_OWN_SCREEN();
+    RUN_IN_OWN_SCREEN();
     const ScopedHomeFolder scopedHome ("corvane-closing-home");
     const HostConnection host;
     ASSERT_NE (host.getDisplay(), nullptr);
@@ -313,9 +313,9 @@ TEST (HostedWindowClosingInside, TwoInstancesOpenedAndClosedInEitherOrder)
     }
 }
 
-TEST (HostedWindowClosingInside, AHandlerTheHostInstallsAfterTheWindowOpened)
+TEST (HostedWindowClosing, AHandlerTheHostInstallsAfterTheWindowOpened)
 {
-    SKIP_OUTSIDE_OWN_SCREEN();
+    RUN_IN_OWN_SCREEN();
     const ScopedHomeFolder scopedHome ("corvane-closing-home");
     const HostConnection host;
     ASSERT_NE (host.getDisplay(), nullptr);
@@ -362,9 +362,9 @@ TEST (HostedWindowClosingInside, AHandlerTheHostInstallsAfterTheWindowOpened)
     host.setErrorHandler (beforeLaterHandler);
 }
 
-TEST (HostedWindowClosingInside, WhileAPopupIsOpenOrAKnobIsDragged)
+TEST (HostedWindowClosing, WhileAPopupIsOpenOrAKnobIsDragged)
 {
-    SKIP_OUTSIDE_OWN_SCREEN();
+    RUN_IN_OWN_SCREEN();
     const ScopedHomeFolder scopedHome ("corvane-closing-home");
     const HostConnection host;
     const PointerInput pointer;
@@ -419,13 +419,4 @@ TEST (HostedWindowClosingInside, WhileAPopupIsOpenOrAKnobIsDragged)
         EXPECT_TRUE (pumpUntilDrained());
         expectNoPluginErrors (hostErrors, host);
     }
-}
-
-TEST (HostedWindowClosing, NoErrorOfThePluginReachesTheHostsHandler)
-{
-    if (OwnScreen::isInside (screenVariable))
-        GTEST_SKIP() << "already inside";
-
-    juce::String output;
-    EXPECT_TRUE (OwnScreen::run (screenVariable, "1", "HostedWindowClosingInside.*", 4, output)) << output;
 }
