@@ -40,9 +40,10 @@ struct OpenWindow
         It keeps sizes set once the window has been on the screen for a moment, counted from a time a host
         cannot see (after the first paint, which decodes the pictures: long on a loaded machine); a size set
         earlier is not kept. Each attempt waits longer than the one before, so that a slow store is not
-        put off by the next resize for ever. */
+        put off by the next resize for ever. The time-out counts from before the first paint: a sanitised
+        build on a loaded machine has been seen to take many minutes over it. */
     template <typename Kept>
-    bool resizeUntilKept (juce::Point<int> size, Kept&& kept, int timeoutMilliseconds = 2 * defaultPumpTimeoutMilliseconds)
+    bool resizeUntilKept (juce::Point<int> size, Kept&& kept, int timeoutMilliseconds = 20 * defaultPumpTimeoutMilliseconds)
     {
         const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMilliseconds;
 
