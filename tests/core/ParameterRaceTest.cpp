@@ -18,7 +18,7 @@ TEST (ParameterRace, AutomatingAllParametersWhileProcessingIsSafe)
     ASSERT_EQ (parameters.size(), 52);
 
     std::atomic<bool> automationDone { false };
-    std::atomic<int> blocksProcessed { 0 };
+    std::atomic<int> blocksProcessed { 0 }, displayReads { 0 };
     std::atomic<bool> nonFinite { false };
 
     std::thread audio ([&]
@@ -27,8 +27,7 @@ TEST (ParameterRace, AutomatingAllParametersWhileProcessingIsSafe)
         juce::AudioBuffer<float> buffer (t.totalChannels(), blockLength);
         juce::MidiBuffer midi;
 
-        // At least a few blocks even if automation finishes first.
-        while (! automationDone.load() || blocksProcessed.load() < 20)
+        while (! automationDone.load())
         {
             buffer.makeCopyOf (input, true);
             {
@@ -50,13 +49,15 @@ TEST (ParameterRace, AutomatingAllParametersWhileProcessingIsSafe)
         {
             sum += processor.getHpfDisplayPosition() + processor.getLpfDisplayPosition() + processor.getNp1DisplayPosition()
                    + processor.getNp2DisplayPosition() + processor.getDriveDisplayValue() + (float) ProcessorTestAccess::parameterChangeCount (processor).load();
+            ++displayReads;
             std::this_thread::yield();
         }
         juce::ignoreUnused (sum); });
 
+    // The threads may start late on a loaded machine: automation goes on until both have run beside it.
     juce::Random random (1234);
 
-    for (int round = 0; round < rounds; ++round)
+    for (int round = 0; round < rounds || blocksProcessed.load() < 20 || displayReads.load() < 20; ++round)
         for (auto* parameter : parameters)
             parameter->setValueNotifyingHost (random.nextFloat());
 

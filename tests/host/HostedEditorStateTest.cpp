@@ -1,16 +1,21 @@
 // What the open window does to the state it shows: restored values stay as stored, resizes are no edits,
 // and clicks count however quickly they are released. Through the built Corvane.vst3 with its window open.
+
+// Before the X headers, whose macros (None, Bool) break it.
+#include <gtest/gtest.h>
+
 #include "HostedCorvane.h"
 #include "OpenWindow.h"
 #include "OwnScreen.h"
 #include "PointerInput.h"
 #include "WindowManagerAtoms.h"
+#include "XScreenCapture.h"
 #include "common/MessagePump.h"
 #include "common/ScopedHome.h"
 
-#include <gtest/gtest.h>
-
+#include <cmath>
 #include <map>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -47,7 +52,8 @@ juce::String sectionValue (const juce::MemoryBlock& state, const juce::String& s
     return {};
 }
 
-/** Builds states on an instance without a window, as a host that saved them earlier. */
+/** Builds states on an instance without a window, as a host that saved them earlier: read once the state
+    holds every value set. */
 juce::MemoryBlock stateWith (const Settings& settings)
 {
     HostedCorvane author;
@@ -55,9 +61,25 @@ juce::MemoryBlock stateWith (const Settings& settings)
     for (const auto& [id, value] : settings)
         author.setPlainValue (id, value);
 
-    pumpMessages (50);
+    const auto holdsAll = [&]
+    {
+        auto values = parametersIn (author.getComponentState());
+
+        for (const auto& [id, value] : settings)
+            if (std::abs (values[id].getFloatValue() - value) > 0.01f + 0.001f * std::abs (value))
+                return false;
+
+        return true;
+    };
+
+    if (! pumpUntil (holdsAll))
+        throw std::runtime_error ("the state never held the values set");
+
     return author.getComponentState();
 }
+
+// Long enough for the window's poll, at its slowest pace while shown, to have run a few times.
+constexpr int steadyMilliseconds = 1000;
 
 // The faults a window used to add to restored states: its step selectors set the cutoffs from their tables,
 // its range selectors moved the band frequency into their decade.
@@ -76,6 +98,24 @@ const RestoreCase restoreCases[] {
 class HostedEditorState : public ::testing::Test
 {
 protected:
+    /** Waits until what the window does in answer to the state has been done, and the state is steady. */
+    bool stateSettles() const
+    {
+        return pumpUntilSteady ([this]
+                                { return plugin.getComponentState(); },
+                                steadyMilliseconds);
+    }
+
+    /** Clicks, and waits until the click has changed a parameter and the state has settled. */
+    void clickThenSettle (const PointerInput& pointer) const
+    {
+        const auto before = parametersIn (plugin.getComponentState());
+        pointer.click();
+        EXPECT_TRUE (pumpUntil ([&]
+                                { return parametersIn (plugin.getComponentState()) != before; }));
+        EXPECT_TRUE (stateSettles());
+    }
+
     void expectParametersAsStored (const juce::MemoryBlock& stored, const char* what) const
     {
         const auto expected = parametersIn (stored);
@@ -108,10 +148,10 @@ TEST_F (HostedEditorState, RestoredStatesKeepEveryValue)
         plugin.setComponentState (shown);
         OpenWindow window (*plugin);
         ASSERT_NE (window.editor, nullptr);
-        pumpMessages (200);
+        EXPECT_TRUE (stateSettles()) << c.what;
 
         plugin.setComponentState (stored);
-        pumpMessages (300);
+        EXPECT_TRUE (stateSettles()) << c.what;
         expectParametersAsStored (stored, c.what);
     }
 }
@@ -126,8 +166,8 @@ TEST_F (HostedEditorState, TheAbSwitchBringsBackEveryValue)
         shown.insert (shown.end(), std::begin (c.shown), std::end (c.shown));
     }
 
-    if (! OwnScreen::isInside (pointerScreenVariable))
-        GTEST_SKIP() << "clicks only inside its own screen";
+    if (OwnScreen::ranCurrentTestInside (pointerScreenVariable))
+        return;
 
     const auto slotA = stateWith (stored);
     plugin.setComponentState (slotA);
@@ -136,27 +176,24 @@ TEST_F (HostedEditorState, TheAbSwitchBringsBackEveryValue)
     ASSERT_NE (window.editor, nullptr);
     const PointerInput pointer;
     ASSERT_TRUE (pointer.isAvailable());
-    pumpMessages (300);
+    ASSERT_TRUE (XScreenCapture().waitUntilPainted (window.editor->getScreenBounds()));
 
-    // To B, which the host then gives other values, and back to A: with no audio running, each switch
-    // happens half a second after its click.
+    // To B, which holds the start-up state and the host then gives other values, and back to A: with no
+    // audio running, each switch happens half a second after its click.
     pointer.moveTo (window.onScreen (340.0f, 12.0f));
-    pumpMessages (100);
-    pointer.click();
-    pumpMessages (900);
+    clickThenSettle (pointer);
 
     plugin.setComponentState (stateWith (shown));
-    pumpMessages (300);
+    EXPECT_TRUE (stateSettles());
 
-    pointer.click();
-    pumpMessages (900);
+    clickThenSettle (pointer);
     expectParametersAsStored (slotA, "slot A");
 }
 
 TEST_F (HostedEditorState, PresetsChosenInTheBarKeepEveryValue)
 {
-    if (! OwnScreen::isInside (pointerScreenVariable))
-        GTEST_SKIP() << "clicks only inside its own screen";
+    if (OwnScreen::ranCurrentTestInside (pointerScreenVariable))
+        return;
 
     // Listed in this order, each loaded over the one before it: the default preset (which a new instance
     // starts with) holds the band range the next one switches off.
@@ -188,7 +225,7 @@ TEST_F (HostedEditorState, PresetsChosenInTheBarKeepEveryValue)
     ASSERT_NE (window.editor, nullptr);
     const PointerInput pointer;
     ASSERT_TRUE (pointer.isAvailable());
-    pumpMessages (300);
+    ASSERT_TRUE (XScreenCapture().waitUntilPainted (window.editor->getScreenBounds()));
 
     // As listed, the files hold their list positions in "patch": what each load must bring back.
     const auto stored = [&files] (int index)
@@ -204,20 +241,23 @@ TEST_F (HostedEditorState, PresetsChosenInTheBarKeepEveryValue)
         const auto loaded = [&]
         { return parametersIn (user.getComponentState())["patch"] == expected.at ("patch"); };
 
-        // A click that reaches the window before it is on the screen is clicked again.
+        // A click that was lost is clicked again; each gets long enough to be answered even in a slow
+        // (sanitised) build on a loaded machine, so that a late answer cannot step twice.
         pointer.moveTo (window.onScreen (arrow.x, arrow.y));
-        pumpMessages (100);
 
         for (int attempt = 0; attempt < 3 && ! loaded(); ++attempt)
         {
             pointer.click();
-            pumpUntil (loaded, 3000);
+            pumpUntil (loaded, 20000);
         }
 
-        pumpUntil ([&]
-                   { return parametersIn (user.getComponentState()) == expected; },
-                   3000);
-        pumpMessages (300);
+        // What the window does in answer to the load is done before the values are compared.
+        EXPECT_TRUE (pumpUntil ([&]
+                                { return parametersIn (user.getComponentState()) == expected; }))
+            << presets[index].first;
+        EXPECT_TRUE (pumpUntilSteady ([&user]
+                                      { return user.getComponentState(); },
+                                      steadyMilliseconds));
 
         const auto actual = parametersIn (user.getComponentState());
 
@@ -253,25 +293,21 @@ TEST_F (HostedEditorState, AResizeReachesTheHostAsStateAndLeavesTheModifiedMarke
         OpenWindow window (*plugin);
         ASSERT_NE (window.editor, nullptr);
 
-        // Sizes are kept once the window has been open for a moment (by then the marker counts edits),
-        // counted from when its poll first finds it seen, after its first paint, which decodes the pictures.
-        pumpMessages (4000);
-        window.editor->setSize (1000, 671);
-        EXPECT_TRUE (pumpUntil ([this]
-                                { return sectionValue (plugin.getComponentState(), "MODERNW") == "1000"; },
-                                10000));
+        // Sizes are kept once the window has been open for a moment (by then the marker counts edits).
+        ASSERT_TRUE (window.resizeUntilKept ({ 1000, 671 }, [this]
+                                             { return sectionValue (plugin.getComponentState(), "MODERNW") == "1000"; }));
         EXPECT_TRUE (pumpUntil ([&host]
-                                { return host.stateChanges >= 1; },
-                                10000))
+                                { return host.stateChanges >= 1; }))
             << "the host learns that there is something to save";
-        pumpMessages (200);
+
+        // An edit is marked at the window's next poll or paint: both have run by the time the state is steady.
+        EXPECT_TRUE (stateSettles());
         EXPECT_NE (sectionValue (plugin.getComponentState(), "EXTRA"), "1") << "a resize is no edit";
 
         // One edit after the resize shows the marker.
         plugin.setPlainValue ("mix", 0.3f);
         EXPECT_TRUE (pumpUntil ([this]
-                                { return sectionValue (plugin.getComponentState(), "EXTRA") == "1"; },
-                                10000));
+                                { return sectionValue (plugin.getComponentState(), "EXTRA") == "1"; }));
         EXPECT_EQ (plugin.findParameter ("lcut")->getValue(), lcut);
     }
 
@@ -280,8 +316,8 @@ TEST_F (HostedEditorState, AResizeReachesTheHostAsStateAndLeavesTheModifiedMarke
 
 TEST_F (HostedEditorState, APressAndReleaseInOneTurnStepTheOversamplingType)
 {
-    if (! OwnScreen::isInside (pointerScreenVariable))
-        GTEST_SKIP() << "clicks only inside its own screen";
+    if (OwnScreen::ranCurrentTestInside (pointerScreenVariable))
+        return;
 
     plugin.setPlainValue ("x2", 1.0f); // the type selector shows while oversampling is on
     OpenWindow window (*plugin);
@@ -289,23 +325,20 @@ TEST_F (HostedEditorState, APressAndReleaseInOneTurnStepTheOversamplingType)
     const PointerInput pointer;
     ASSERT_TRUE (pointer.isAvailable());
 
+    ASSERT_TRUE (XScreenCapture().waitUntilPainted (window.editor->getScreenBounds()));
     pointer.moveTo (window.onScreen (238.0f, 12.5f));
-    pumpMessages (300);
 
+    // Each click steps the type once: it steps, and nothing more follows once the state has settled.
     for (int click = 0; click < 3; ++click)
     {
-        const auto before = parametersIn (plugin.getComponentState())["oversampletype"].getIntValue();
+        const auto type = [this]
+        { return parametersIn (plugin.getComponentState())["oversampletype"].getIntValue(); };
+        const auto before = type();
         pointer.click();
-        pumpMessages (300);
-        EXPECT_EQ (parametersIn (plugin.getComponentState())["oversampletype"].getIntValue(), (before + 1) % 3) << "click " << click;
+        EXPECT_TRUE (pumpUntil ([&]
+                                { return type() != before; }))
+            << "click " << click;
+        EXPECT_TRUE (stateSettles());
+        EXPECT_EQ (type(), (before + 1) % 3) << "click " << click;
     }
-}
-
-TEST (HostedEditorPointer, ClicksInAScreenOfTheirOwn)
-{
-    if (OwnScreen::isInside (pointerScreenVariable))
-        GTEST_SKIP() << "already inside";
-
-    juce::String output;
-    EXPECT_TRUE (OwnScreen::run (pointerScreenVariable, "1", "HostedEditorState.TheAbSwitchBringsBackEveryValue:HostedEditorState.PresetsChosenInTheBarKeepEveryValue:HostedEditorState.APressAndReleaseInOneTurnStepTheOversamplingType", 3, output)) << output;
 }

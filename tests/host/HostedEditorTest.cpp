@@ -23,6 +23,9 @@ float getHostedValue (HostedCorvane& plugin, const juce::String& id)
     return plugin.findParameter (id)->getValue();
 }
 
+// Long enough for the window's poll, at its slowest pace while shown, to have run a few times.
+constexpr int sizeSteadyMilliseconds = 1000, stateSteadyMilliseconds = 1000;
+
 juce::String getSection (const juce::MemoryBlock& state, const juce::String& section)
 {
     const auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
@@ -47,7 +50,10 @@ TEST (HostedEditor, OpensAtTheDesignSizeOnAFreshHome)
     ASSERT_NE (window.editor, nullptr);
     EXPECT_EQ (dynamic_cast<juce::GenericAudioProcessorEditor*> (window.editor.get()), nullptr);
 
-    pumpMessages (200);
+    // The size it settles at once what opening posted has run, not just the one it was made with.
+    EXPECT_TRUE (pumpUntilSteady ([&window]
+                                  { return window.getSize(); },
+                                  sizeSteadyMilliseconds));
     EXPECT_EQ (window.editor->getWidth(), 839);
     EXPECT_EQ (window.editor->getHeight(), 563);
 }
@@ -63,37 +69,33 @@ TEST (HostedEditor, ResizedClosedAndOpenedAgainKeepsItsSizeAndTheState)
         OpenWindow window (*plugin);
         ASSERT_NE (window.editor, nullptr);
 
-        // The size is remembered only once the window has been open for a moment, counted from when its
-        // poll first finds it seen, after its first paint, which decodes the pictures.
-        pumpMessages (4000);
-        window.editor->setSize (1000, 671);
-
-        // The resized window decodes its pictures at the new size before it paints, which on a busy
-        // machine may hold the message thread for longer than the store's delay.
-        pumpUntil ([&plugin]
-                   { return getSection (plugin.getComponentState(), "MODERNW") == "1000"; },
-                   5000);
-
+        ASSERT_TRUE (window.resizeUntilKept ({ 1000, 671 }, [&plugin]
+                                             { return getSection (plugin.getComponentState(), "MODERNW") == "1000"; }));
         EXPECT_NEAR (window.editor->getWidth(), 1000, 1);
         EXPECT_NEAR (window.editor->getHeight(), 671, 1);
     }
 
-    pumpMessages (100);
+    // Closing keeps it: nothing the closed window left to run changes the state.
+    EXPECT_TRUE (pumpUntilSteady ([&plugin]
+                                  { return plugin.getComponentState(); },
+                                  stateSteadyMilliseconds));
     EXPECT_EQ (getSection (plugin.getComponentState(), "MODERNW"), "1000");
     EXPECT_EQ (getSection (plugin.getComponentState(), "MODERNH"), "671");
 
     OpenWindow again (*plugin);
     ASSERT_NE (again.editor, nullptr);
-    pumpMessages (200);
+    EXPECT_TRUE (pumpUntilSteady ([&again]
+                                  { return again.getSize(); },
+                                  sizeSteadyMilliseconds));
     EXPECT_NEAR (again.editor->getWidth(), 1000, 1);
     EXPECT_NEAR (again.editor->getHeight(), 671, 1);
     EXPECT_FLOAT_EQ (getHostedValue (plugin, "mix"), mix);
 
     // A window narrower than the design frame is not allowed; the aspect ratio holds.
     again.editor->setSize (500, 600);
-    pumpMessages (200);
-    EXPECT_EQ (again.editor->getWidth(), 839);
-    EXPECT_EQ (again.editor->getHeight(), 563);
+    EXPECT_TRUE (pumpUntil ([&again]
+                            { return again.getSize() == juce::Point<int> (839, 563); }))
+        << again.getSize().toString();
 }
 
 TEST (HostedEditor, APluginDeletedRightAfterItsOpenWindowLeavesNothingBehind)
@@ -111,9 +113,11 @@ TEST (HostedEditor, APluginDeletedRightAfterItsOpenWindowLeavesNothingBehind)
         ASSERT_NE (window->editor, nullptr);
         pumpMessages (round * 40);
 
-        // The host drops the window and the instance in one go, with the window's timers still running.
+        // The host drops the window and the instance in one go, with the window's timers still running;
+        // what they left queued is delivered, and a few of their periods more.
         window.reset();
         plugin.reset();
+        pumpUntilDrained();
         pumpMessages (300);
     }
 
@@ -150,11 +154,13 @@ TEST (HostedEditorScreenshots, InsideALargeScreen)
     for (const auto size : { juce::Point<int> (839, 563), juce::Point<int> (1678, 1126) })
     {
         window.editor->setSize (size.x, size.y);
-        pumpMessages (1500);
-        ASSERT_EQ (window.editor->getWidth(), size.x);
-        ASSERT_EQ (window.editor->getHeight(), size.y);
+        ASSERT_TRUE (pumpUntil ([&]
+                                { return window.getSize() == size; }))
+            << window.getSize().toString();
 
-        const auto image = screen.capture (window.editor->getScreenBounds());
+        const auto area = window.editor->getScreenBounds();
+        EXPECT_TRUE (screen.waitUntilPainted (area));
+        const auto image = screen.capture (area);
         ASSERT_TRUE (image.isValid());
 
         const auto file = folder.getChildFile ("editor-" + juce::String (size.x) + "x" + juce::String (size.y) + ".png");

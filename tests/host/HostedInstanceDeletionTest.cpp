@@ -44,35 +44,26 @@ struct Instance
 };
 
 /** Sets the instance's drive from the host, as automation does, and counts the pixels of its window that
-    change within a few seconds: 0 when the window no longer handles its messages. */
+    change within the time-out: 0 when the window no longer handles its messages. */
 int countPixelsRepaintedForDrive (Instance& instance, float drive)
 {
     const XScreenCapture screen;
     const auto area = instance.window->editor->getScreenBounds();
 
     // Settled first: opening paints in stages.
-    pumpMessages (1500);
+    if (! screen.waitUntilPainted (area))
+        return 0;
+
     const auto before = screen.capture (area);
     instance.plugin->setPlainValue ("drive", drive);
 
     int changed = 0;
     pumpUntil ([&]
-               { return (changed = XScreenCapture::countDifferentPixels (before, screen.capture (area))) > 0; },
-               5000);
+               { return (changed = XScreenCapture::countDifferentPixels (before, screen.capture (area))) > 0; });
     return changed;
 }
 
-/** Outside the test's own screen, runs the current test again inside one and returns true. */
-bool ranInOwnScreen()
-{
-    if (OwnScreen::isInside (screenVariable))
-        return false;
-
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    juce::String output;
-    EXPECT_TRUE (OwnScreen::run (screenVariable, "1", juce::String (test->test_suite_name()) + "." + test->name(), 1, output, "-screen 0 1920x1280x24")) << output;
-    return true;
-}
+bool ranInOwnScreen() { return OwnScreen::ranCurrentTestInside (screenVariable, "-screen 0 1920x1280x24"); }
 } // namespace
 
 TEST (HostedInstanceDeletion, WithItsWindowOpenLeavesTheOtherWindowDrawing)
@@ -101,7 +92,7 @@ TEST (HostedInstanceDeletion, WithItsWindowClosedAgainLeavesTheOtherWindowDrawin
     Instance first, second;
     first.open (leftPlace);
     second.open (rightPlace);
-    pumpMessages (500);
+    ASSERT_TRUE (XScreenCapture().waitUntilPainted (first.window->editor->getScreenBounds()));
     first.close();
 
     EXPECT_GT (countPixelsRepaintedForDrive (second, 0.9f), 0) << "after the other window closed";
@@ -111,7 +102,7 @@ TEST (HostedInstanceDeletion, WithItsWindowClosedAgainLeavesTheOtherWindowDrawin
 
     // Down to none, then a new instance in the same host.
     second.remove();
-    pumpMessages (300);
+    EXPECT_TRUE (pumpUntilDrained());
     Instance third;
     third.open (leftPlace);
     ASSERT_NE (third.window->editor, nullptr);

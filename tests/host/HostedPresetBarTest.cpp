@@ -186,7 +186,9 @@ TEST (HostedPresetBar, ASavedPresetIsListedAndLoadsAtTheNextStart)
         HostedCorvane plugin;
         OpenWindow window (*plugin);
         ASSERT_NE (window.editor, nullptr);
-        pumpMessages (1000);
+        ASSERT_TRUE (pumpUntilSteady ([&window]
+                                      { return window.getSize(); },
+                                      1000));
         ASSERT_EQ (window.editor->getWidth(), 839);
 
         const auto saveAs = [&] (const juce::String& name)
@@ -203,7 +205,7 @@ TEST (HostedPresetBar, ASavedPresetIsListedAndLoadsAtTheNextStart)
                     if (mouse.click (window.editor->getWindowHandle(), saveAsCentre)
                         && pumpUntil ([&]
                                       { return ! chooser.getCall().isEmpty(); },
-                                      15000))
+                                      20000))
                         return true;
 
                 return false;
@@ -211,8 +213,7 @@ TEST (HostedPresetBar, ASavedPresetIsListedAndLoadsAtTheNextStart)
 
             return chooserStarted()
                    && pumpUntil ([&]
-                                 { return file.existsAsFile() && getPresetName (readState (plugin.getComponentState()).get()) == name; },
-                                 10000);
+                                 { return file.existsAsFile() && getPresetName (readState (plugin.getComponentState()).get()) == name; });
         };
 
         // The folder appears with the first preset saved into it; the chooser starts in it.
@@ -233,8 +234,7 @@ TEST (HostedPresetBar, ASavedPresetIsListedAndLoadsAtTheNextStart)
         EXPECT_EQ (juce::File (chooser.getCall()[0]), presetFolder);
         EXPECT_TRUE (chooser.getCall().contains ("--filename=Default.CorvanePreset")) << "the selected preset's name";
         ASSERT_TRUE (pumpUntil ([&]
-                                { return getParameter (readState (plugin.getComponentState()).get(), "patch") == 1.0; },
-                                5000));
+                                { return getParameter (readState (plugin.getComponentState()).get(), "patch") == 1.0; }));
         EXPECT_NEAR (getParameter (readState (plugin.getComponentState()).get(), "mix"), 0.75, 1.0e-6);
     }
 
@@ -335,7 +335,7 @@ TEST (HostedPresetBar, AnOrdinaryUserSavesListsAndRestartsWithAPreset)
     juce::ChildProcess run;
     ASSERT_TRUE (run.start (command));
     const auto output = run.readAllProcessOutput();
-    run.waitForProcessToFinish (60000);
+    run.waitForProcessToFinish (300000);
 
     EXPECT_EQ (run.getExitCode(), 0u) << output;
     EXPECT_TRUE (output.contains ("saving presets as uid " + juce::String (nobody->pw_uid))) << output;

@@ -1,5 +1,6 @@
 // The signal chain through the built plug-in: latency, dry path, filter responses, bypass and sidechain.
 #include "HostedCorvane.h"
+#include "common/MessagePump.h"
 #include "common/TestSignals.h"
 
 #include <gtest/gtest.h>
@@ -8,26 +9,13 @@
 #include <cmath>
 #include <complex>
 
-namespace juce
-{
-// The framework's own step of its message loop (juce_MessageManager.cpp declares it the same way);
-// the tests run on the message thread and pump it to receive the plug-in's notifications.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
-
 namespace
 {
-/** Lets the plug-in's change notifications (they come through the message loop) reach the host. */
-void dispatchPendingMessages()
+/** Lets the plug-in's latency (it comes through the message loop) reach the host; false when it does not. */
+bool waitForLatency (const HostedCorvane& plugin, int latency)
 {
-    for (int round = 0; round < 20; ++round)
-    {
-        while (juce::dispatchNextMessageOnSystemQueue (true))
-        {
-        }
-
-        juce::Thread::sleep (5);
-    }
+    return pumpUntil ([&]
+                      { return plugin->getLatencySamples() == latency; });
 }
 
 void processSilence (const HostedCorvane& plugin, int samples)
@@ -73,13 +61,7 @@ TEST (HostedSignalChain, ReportsTheLatencyOfTheOversamplingPath)
         plugin.setPlainValue ("oversampletype", c.type);
         processSilence (plugin, 512);
 
-        // The new latency reaches the host through the message loop; a loaded machine may take a few
-        // rounds of it longer than usual.
-        dispatchPendingMessages();
-
-        for (int attempt = 0; attempt < 20 && plugin->getLatencySamples() != c.latency; ++attempt)
-            dispatchPendingMessages();
-
+        EXPECT_TRUE (waitForLatency (plugin, c.latency));
         EXPECT_EQ (plugin->getLatencySamples(), c.latency);
     }
 }
@@ -95,7 +77,7 @@ TEST (HostedSignalChain, AllDryOutputIsTheInputDelayedByTheReportedLatency)
         plugin.setPlainValue ("oversampletype", c.type);
         plugin.setPlainValue ("drive", 0.5f); // a wet path that differs clearly from the dry one
         processSilence (plugin, 512);
-        dispatchPendingMessages();
+        ASSERT_TRUE (waitForLatency (plugin, c.latency));
 
         // The mix glides to all dry over 50 ms.
         const auto glide = (int) (0.06 * c.rate);

@@ -13,6 +13,7 @@
 #include "OpenWindow.h"
 #include "OwnScreen.h"
 #include "PointerInput.h"
+#include "XScreenCapture.h"
 #include "XlibConnection.h"
 #include "common/MessagePump.h"
 #include "common/ScopedHome.h"
@@ -180,10 +181,16 @@ struct EmbeddedWindow
         : host (hostIn)
         , window (std::make_unique<OpenWindow> (instance))
     {
-        pumpMessages (300);
+        // Up once the plug-in's view is embedded and painted.
+        if (isOpen())
+            opened = pumpUntil ([this]
+                                { return host.findDeepestChild (getHostWindow()) != getHostWindow(); })
+                     && XScreenCapture().waitUntilPainted (window->editor->getScreenBounds());
     }
 
     bool isOpen() const { return window->editor != nullptr && window->editor->getPeer() != nullptr; }
+
+    Window getHostWindow() const { return (Window) window->editor->getPeer()->getNativeHandle(); }
 
     void focusView()
     {
@@ -193,24 +200,28 @@ struct EmbeddedWindow
         if (auto* embedding = editor->getChildComponent (0))
             embedding->grabKeyboardFocus();
 
-        host.focus (host.findDeepestChild ((Window) editor->getPeer()->getNativeHandle()));
-        pumpMessages (200);
+        host.focus (host.findDeepestChild (getHostWindow()));
+        EXPECT_TRUE (pumpUntilDrained());
     }
 
+    // What the window system tells the plug-in about it is delivered; the window's poll, which keeps
+    // asking about its window, then runs for a few of its slowest periods before the window is closed.
     void destroyEmbedding()
     {
-        host.destroy ((Window) window->editor->getPeer()->getNativeHandle());
-        pumpMessages (400);
+        host.destroy (getHostWindow());
+        EXPECT_TRUE (pumpUntilDrained());
+        pumpMessages (1000);
     }
 
     void close()
     {
         window.reset();
-        pumpMessages (200);
+        EXPECT_TRUE (pumpUntilDrained());
     }
 
     const HostConnection& host;
     std::unique_ptr<OpenWindow> window;
+    bool opened = false;
 };
 
 // The plug-in's errors are the ones on neither the host framework's connection nor the host's own.
@@ -220,14 +231,14 @@ void expectNoPluginErrors (const ErrorRecord& record, const HostConnection& host
     EXPECT_EQ (record.countAllBut (getHostFrameworkDisplay(), host.getDisplay(), description), 0) << description;
 }
 
-#define SKIP_OUTSIDE_OWN_SCREEN()               \
-    if (! OwnScreen::isInside (screenVariable)) \
-    GTEST_SKIP() << "runs inside the window-closing test's own screen"
+#define RUN_IN_OWN_SCREEN()                               \
+    if (OwnScreen::ranCurrentTestInside (screenVariable)) \
+    return
 } // namespace
 
-TEST (HostedWindowClosingInside, TheFocusedViewsWindowDestroyedByTheHost)
+TEST (HostedWindowClosing, TheFocusedViewsWindowDestroyedByTheHost)
 {
-    SKIP_OUTSIDE_OWN_SCREEN();
+    RUN_IN_OWN_SCREEN();
     const ScopedHomeFolder scopedHome ("corvane-closing-home");
     const HostConnection host;
     ASSERT_NE (host.getDisplay(), nullptr);
@@ -236,7 +247,7 @@ TEST (HostedWindowClosingInside, TheFocusedViewsWindowDestroyedByTheHost)
     {
         HostedCorvane plugin;
         EmbeddedWindow window (*plugin, host);
-        ASSERT_TRUE (window.isOpen());
+        ASSERT_TRUE (window.opened);
 
         // The host's own errors still reach its handler while the plug-in's window is open.
         host.provokeError();
@@ -247,13 +258,13 @@ TEST (HostedWindowClosingInside, TheFocusedViewsWindowDestroyedByTheHost)
         window.close();
     }
 
-    pumpMessages (300);
+    EXPECT_TRUE (pumpUntilDrained());
     expectNoPluginErrors (hostErrors, host);
 }
 
-TEST (HostedWindowClosingInside, TwoInstancesOpenedAndClosedInEitherOrder)
+TEST (HostedWindowClosing, TwoInstancesOpenedAndClosedInEitherOrder)
 {
-    SKIP_OUTSIDE_OWN_SCREEN();
+    RUN_IN_OWN_SCREEN();
     const ScopedHomeFolder scopedHome ("corvane-closing-home");
     const HostConnection host;
     ASSERT_NE (host.getDisplay(), nullptr);
@@ -276,7 +287,7 @@ TEST (HostedWindowClosingInside, TwoInstancesOpenedAndClosedInEitherOrder)
         auto second = std::make_unique<HostedCorvane>();
         auto firstWindow = std::make_unique<EmbeddedWindow> (**first, host);
         auto secondWindow = std::make_unique<EmbeddedWindow> (**second, host);
-        ASSERT_TRUE (firstWindow->isOpen() && secondWindow->isOpen());
+        ASSERT_TRUE (firstWindow->opened && secondWindow->opened);
 
         auto& closedFirst = order.closeSecondFirst ? secondWindow : firstWindow;
         auto& closedLast = order.closeSecondFirst ? firstWindow : secondWindow;
@@ -293,18 +304,18 @@ TEST (HostedWindowClosingInside, TwoInstancesOpenedAndClosedInEitherOrder)
         closedLast->close();
 
         (order.deleteSecondFirst ? second : first).reset();
-        pumpMessages (200);
+        EXPECT_TRUE (pumpUntilDrained());
         first.reset();
         second.reset();
-        pumpMessages (300);
+        EXPECT_TRUE (pumpUntilDrained());
 
         expectNoPluginErrors (hostErrors, host);
     }
 }
 
-TEST (HostedWindowClosingInside, AHandlerTheHostInstallsAfterTheWindowOpened)
+TEST (HostedWindowClosing, AHandlerTheHostInstallsAfterTheWindowOpened)
 {
-    SKIP_OUTSIDE_OWN_SCREEN();
+    RUN_IN_OWN_SCREEN();
     const ScopedHomeFolder scopedHome ("corvane-closing-home");
     const HostConnection host;
     ASSERT_NE (host.getDisplay(), nullptr);
@@ -318,7 +329,7 @@ TEST (HostedWindowClosingInside, AHandlerTheHostInstallsAfterTheWindowOpened)
     {
         HostedCorvane plugin;
         EmbeddedWindow window (*plugin, host);
-        ASSERT_TRUE (window.isOpen());
+        ASSERT_TRUE (window.opened);
 
         // A toolkit started later: it takes the errors of its own connection and hands on the rest.
         beforeLaterHandler = host.setErrorHandler ([] (Display* display, XErrorEvent* event)
@@ -339,7 +350,7 @@ TEST (HostedWindowClosingInside, AHandlerTheHostInstallsAfterTheWindowOpened)
         window.close();
     }
 
-    pumpMessages (300);
+    EXPECT_TRUE (pumpUntilDrained());
 
     // The later handler sees what Xlib gives it first; nothing of the plug-in's gets past the handlers.
     expectNoPluginErrors (hostErrors, host);
@@ -351,9 +362,9 @@ TEST (HostedWindowClosingInside, AHandlerTheHostInstallsAfterTheWindowOpened)
     host.setErrorHandler (beforeLaterHandler);
 }
 
-TEST (HostedWindowClosingInside, WhileAPopupIsOpenOrAKnobIsDragged)
+TEST (HostedWindowClosing, WhileAPopupIsOpenOrAKnobIsDragged)
 {
-    SKIP_OUTSIDE_OWN_SCREEN();
+    RUN_IN_OWN_SCREEN();
     const ScopedHomeFolder scopedHome ("corvane-closing-home");
     const HostConnection host;
     const PointerInput pointer;
@@ -377,12 +388,14 @@ TEST (HostedWindowClosingInside, WhileAPopupIsOpenOrAKnobIsDragged)
         {
             HostedCorvane plugin;
             EmbeddedWindow window (*plugin, host);
-            ASSERT_TRUE (window.isOpen());
+            ASSERT_TRUE (window.opened);
 
             const auto start = window.window->onScreen (interaction.designX, interaction.designY);
             const auto windowsBefore = host.countTopLevelWindows();
+            const auto highPass = plugin.findParameter ("lcut")->getValue();
             pointer.moveTo (start);
 
+            // Under way once the popup is on the screen, or once the drag has moved the knob.
             if (interaction.opensPopup)
             {
                 pointer.click();
@@ -392,26 +405,18 @@ TEST (HostedWindowClosingInside, WhileAPopupIsOpenOrAKnobIsDragged)
             else
             {
                 pointer.press();
-                pumpMessages (100);
                 pointer.moveTo (start.translated (0, -40));
+                EXPECT_TRUE (pumpUntil ([&]
+                                        { return plugin.findParameter ("lcut")->getValue() != highPass; }));
             }
 
-            pumpMessages (200);
+            EXPECT_TRUE (pumpUntilDrained());
             window.destroyEmbedding();
             window.close();
         }
 
         pointer.release();
-        pumpMessages (300);
+        EXPECT_TRUE (pumpUntilDrained());
         expectNoPluginErrors (hostErrors, host);
     }
-}
-
-TEST (HostedWindowClosing, NoErrorOfThePluginReachesTheHostsHandler)
-{
-    if (OwnScreen::isInside (screenVariable))
-        GTEST_SKIP() << "already inside";
-
-    juce::String output;
-    EXPECT_TRUE (OwnScreen::run (screenVariable, "1", "HostedWindowClosingInside.*", 4, output)) << output;
 }

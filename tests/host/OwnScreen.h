@@ -1,5 +1,6 @@
 #pragma once
 
+#include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
 #include <cstdlib>
@@ -30,5 +31,19 @@ struct OwnScreen
         ::unsetenv (variable);
 
         return started && process.getExitCode() == 0 && output.contains ("[  PASSED  ] " + juce::String (numTests) + " test");
+    }
+
+    /** Outside the screen, runs the current test again inside one, fails it where that run fails, and
+        returns true; inside, returns false, and the test goes on. Each case then has a CTest time-out of
+        its own, and runs beside the others. */
+    static bool ranCurrentTestInside (const char* variable, const juce::String& serverArguments = {})
+    {
+        if (isInside (variable))
+            return false;
+
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        juce::String output;
+        EXPECT_TRUE (run (variable, "1", juce::String (test->test_suite_name()) + "." + test->name(), 1, output, serverArguments)) << output;
+        return true;
     }
 };

@@ -37,14 +37,14 @@ TEST (PluginMessageThread, SleepsWhileThePlugInHasNothingToDoAndWakesForPostedWo
 
     // Left alone, they sleep only for the plug-in's few slow timers: under 25 times in a second, once
     // what loading posted is done (a thread that looked for messages every millisecond would sleep about a
-    // thousand times in every second). A loaded machine may finish loading late, so up to ten seconds are
-    // watched for a quiet one. The framework's timer thread wakes at least ten times a second while any
+    // thousand times in every second). A loaded machine, or a sanitised build, may finish loading late, so
+    // up to a minute is watched for a quiet second. The framework's timer thread wakes at least ten times a second while any
     // timer runs, whether or not one is due: it is listed but not counted.
     constexpr long quiet = 25;
     long sleeps = quiet;
     juce::String perThread;
 
-    for (int second = 0; second < 10 && sleeps >= quiet; ++second)
+    for (int second = 0; second < 60 && sleeps >= quiet; ++second)
     {
         std::vector<long> sleepsBefore;
 
@@ -77,6 +77,5 @@ TEST (PluginMessageThread, SleepsWhileThePlugInHasNothingToDoAndWakesForPostedWo
     plugin.process (silence);
 
     EXPECT_TRUE (pumpUntil ([&]
-                            { return plugin->getLatencySamples() != latencyBefore; },
-                            10000));
+                            { return plugin->getLatencySamples() != latencyBefore; }));
 }

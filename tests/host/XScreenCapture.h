@@ -1,6 +1,7 @@
 #pragma once
 
 #include "XlibConnection.h"
+#include "common/MessagePump.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -38,6 +39,50 @@ public:
 
         ximage->f.destroy_image (ximage);
         return image;
+    }
+
+    /** Delivers messages until a window shows a picture in the area and its pixels have stayed the same
+        for the steady time: opening and resizing paint in stages (the first paint decodes the pictures,
+        the remaining frames follow in slices). Only where no other test's window can lie over the area. */
+    bool waitUntilPainted (juce::Rectangle<int> area, int steadyMilliseconds = 1000) const
+    {
+        return pumpUntil ([&]
+                          { return showsMoreThanOneColour (capture (area)); })
+               && pumpUntilSteady ([&]
+                                   { return pixelsOf (capture (area)); },
+                                   steadyMilliseconds);
+    }
+
+    /** Whether a window drew anything there: a window not yet painted shows one flat colour. */
+    static bool showsMoreThanOneColour (const juce::Image& image)
+    {
+        if (! image.isValid())
+            return false;
+
+        const auto corner = image.getPixelAt (0, 0);
+
+        for (int y = 0; y < image.getHeight(); y += 3)
+            for (int x = 0; x < image.getWidth(); x += 3)
+                if (image.getPixelAt (x, y) != corner)
+                    return true;
+
+        return false;
+    }
+
+    /** The image's pixels as bytes, to compare captures with. */
+    static juce::MemoryBlock pixelsOf (const juce::Image& image)
+    {
+        juce::MemoryBlock bytes;
+
+        if (! image.isValid())
+            return bytes;
+
+        const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
+
+        for (int y = 0; y < data.height; ++y)
+            bytes.append (data.getLinePointer (y), (size_t) (data.width * data.pixelStride));
+
+        return bytes;
     }
 
     /** How many pixels differ between two captures of the same size. */
