@@ -862,8 +862,9 @@ TEST_F (EditorTest, AboutOverlayHidesTheControlsUntilItIsClosed)
 
     // A click on the window closes it.
     about.closeButton.triggerClick();
-    dispatchPendingMessages();
-    EXPECT_FALSE (about.isShown());
+    ASSERT_TRUE (pumpUntil ([&about]
+                            { return ! about.isShown(); },
+                            patienceMs));
 
     {
         juce::Graphics g (canvas);
@@ -900,8 +901,9 @@ TEST_F (EditorTest, ClosingTheAboutOverlayBringsBackTheOversamplingControlsOnlyA
 
         e.showAboutWindow();
         e.getAboutWindow().closeButton.triggerClick();
-        dispatchPendingMessages();
-        ASSERT_FALSE (e.getAboutWindow().isShown());
+        ASSERT_TRUE (pumpUntil ([&e]
+                                { return ! e.getAboutWindow().isShown(); },
+                                patienceMs));
 
         EXPECT_EQ (e.getTopRow().getButton ("x2").isVisible(), c.switchShown) << c.rate;
         EXPECT_EQ (e.getTopRow().getOversamplingTypeSlider().isVisible(), c.typeShown) << c.rate;
