@@ -9,6 +9,9 @@ namespace
 {
 using A = ProcessorTestAccess;
 
+// What the message thread may take for its part of a switch: generous for a sanitizer build on a busy machine.
+constexpr int patienceMs = 60000;
+
 /** A prepared processor with both slots holding its start-up state and A active, as after a preset load. */
 class AbCompareTest : public ::testing::Test
 {
@@ -43,7 +46,8 @@ protected:
         p.requestAbSwitch (slotA);
         processBlocks (10);
         return pumpUntil ([this, slotA]
-                          { return p.isAbSlotAActive() == slotA; });
+                          { return p.isAbSlotAActive() == slotA; },
+                          patienceMs);
     }
 
     ChainTestProcessor t { 48000.0, 512 };
@@ -85,7 +89,8 @@ TEST_F (AbCompareTest, TheStateMovesOnTheMessageThreadWhileTheOutputWaitsAtTheDi
     EXPECT_EQ (watch.changes, 0);
 
     ASSERT_TRUE (pumpUntil ([this]
-                            { return ! p.isAbSlotAActive(); }));
+                            { return ! p.isAbSlotAActive(); },
+                            patienceMs));
     EXPECT_EQ (getPlain ("mix"), 0.0f) << "slot B holds the start-up state";
     EXPECT_EQ (watch.changes, 1);
     EXPECT_TRUE (watch.onMessageThread);
@@ -122,7 +127,8 @@ TEST_F (AbCompareTest, WithoutAudioTheSwitchHappensAnywayAndItsDipNeverComesLate
     setPlain ("mix", 0.4f);
     p.requestAbSwitch (false);
     ASSERT_TRUE (pumpUntil ([this]
-                            { return ! p.isAbSlotAActive(); }));
+                            { return ! p.isAbSlotAActive(); },
+                            patienceMs));
     EXPECT_EQ (getPlain ("mix"), 0.0f);
 
     processBlocks (30);
@@ -138,7 +144,10 @@ TEST_F (AbCompareTest, TwoRequestsWithinOneDipMoveNothing)
     p.requestAbSwitch (false);
     p.requestAbSwitch (true);
     processBlocks (10);
-    pumpMessages (100);
+    ASSERT_TRUE (pumpUntil ([this]
+                            { return ! A::isAbSwitchUnderway (p); },
+                            patienceMs))
+        << "the message thread has dealt with the dip";
     processBlocks (20);
 
     EXPECT_TRUE (p.isAbSlotAActive());

@@ -55,6 +55,10 @@ struct ProcessorTestAccess
     static const juce::MemoryBlock& abSlotB (const P& p) { return p.stateSlotB; }
     static const GainDipRamp& abSwitchRamp (const P& p) { return p.abSwitchRamp; }
 
+    /** Whether the A/B switch is still under way on the message thread: a request waits for its dip or
+        for its time-out without audio, or a dip for its release. */
+    static bool isAbSwitchUnderway (const P& p) { return p.isTimerRunning (P::abSwitchTimer); }
+
     static const SettingsFile* settingsFile (const P& p) { return p.settingsFile.get(); }
     static juce::String getWrapperTypeName (juce::AudioProcessor::WrapperType type) { return P::getWrapperTypeName (type); }
 

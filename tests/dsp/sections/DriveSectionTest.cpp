@@ -48,6 +48,30 @@ float sumOfRmsLevels (const juce::AudioBuffer<float>& buffer, int start, int len
     return sum;
 }
 
+// A held drift, the section's and its circuits' alike, stays away for a little under a second (the shortest
+// wait any of them draws), counted on the clock. A check that relies on the hold runs again when a busy
+// machine stretched it past that.
+constexpr juce::uint32 heldDriftMs = 900;
+
+/** Runs the attempt until one run ends within heldDriftMs of its start; false when none did within a
+    deadline generous for a sanitizer build on a busy machine. */
+template <typename Attempt>
+bool runWithinTheHeldDrift (Attempt&& attempt)
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + 60000;
+
+    while (juce::Time::getMillisecondCounter() < deadline)
+    {
+        const auto start = juce::Time::getMillisecondCounter();
+        attempt();
+
+        if (juce::Time::getMillisecondCounter() - start < heldDriftMs)
+            return true;
+    }
+
+    return false;
+}
+
 bool sameSamples (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
 {
     for (int channel = 0; channel < a.getNumChannels(); ++channel)
@@ -122,34 +146,56 @@ TEST (DriveSection, SilenceStaysSilentAndLeavesTheMatchAlone)
 
 TEST (DriveSection, CircuitsRunOnlyWhenOnAndRepeatFromTheirSeed)
 {
-    PreparedSection off (0.5f), on (0.5f), onAgain (0.5f);
-    on.section.setCircuitsOn (true);
-    onAgain.section.setCircuitsOn (true);
-    EXPECT_TRUE (on.section.areCircuitsOn());
-    EXPECT_FALSE (off.section.areCircuitsOn());
-
     const auto input = makeNoise (2, 8 * blockSize, 0.3f, 9);
     auto withoutCircuits = input, withCircuits = input, withCircuitsAgain = input;
-    off.process (withoutCircuits);
-    on.process (withCircuits);
-    onAgain.process (withCircuitsAgain);
+    bool onReported = false, offReported = true;
 
+    // All three run while their circuits' drift is held.
+    ASSERT_TRUE (runWithinTheHeldDrift ([&]
+                                        {
+        PreparedSection off (0.5f), on (0.5f), onAgain (0.5f);
+        on.section.setCircuitsOn (true);
+        onAgain.section.setCircuitsOn (true);
+        onReported = on.section.areCircuitsOn();
+        offReported = off.section.areCircuitsOn();
+
+        withoutCircuits = input;
+        withCircuits = input;
+        withCircuitsAgain = input;
+        off.process (withoutCircuits);
+        on.process (withCircuits);
+        onAgain.process (withCircuitsAgain); }));
+
+    EXPECT_TRUE (onReported);
+    EXPECT_FALSE (offReported);
     EXPECT_FALSE (sameSamples (withCircuits, withoutCircuits));
     EXPECT_TRUE (sameSamples (withCircuits, withCircuitsAgain));
 }
 
 TEST (DriveSection, HeldDriftNeverComesDue)
 {
-    PreparedSection prepared (0.5f);
+    bool anyDue = false;
+    float lowest = 0.0f, highest = 0.0f;
+    bool directionsValid = true;
 
-    for (int i = 0; i < 200; ++i)
-    {
-        const auto drift = prepared.section.drawDrift();
-        ASSERT_FALSE (drift.due);
-        ASSERT_GE (drift.amount, -0.01f);
-        ASSERT_LE (drift.amount, 0.0099f);
-        ASSERT_TRUE (drift.direction == 0 || drift.direction == -1);
-    }
+    ASSERT_TRUE (runWithinTheHeldDrift ([&]
+                                        {
+        PreparedSection prepared (0.5f);
+        anyDue = false;
+
+        for (int i = 0; i < 200; ++i)
+        {
+            const auto drift = prepared.section.drawDrift();
+            anyDue = anyDue || drift.due;
+            lowest = juce::jmin (lowest, drift.amount);
+            highest = juce::jmax (highest, drift.amount);
+            directionsValid = directionsValid && (drift.direction == 0 || drift.direction == -1);
+        } }));
+
+    EXPECT_FALSE (anyDue);
+    EXPECT_GE (lowest, -0.01f);
+    EXPECT_LE (highest, 0.0099f);
+    EXPECT_TRUE (directionsValid);
 }
 
 TEST (DriveSection, DueDriftMovesTheShapersAndStartsTheWait)
@@ -181,7 +227,16 @@ TEST (DriveSection, DueDriftMovesTheShapersAndStartsTheWait)
     for (size_t i = 0; i < DriveSection::numShapers; ++i)
         EXPECT_EQ (section.getShaperDrive (i), drift.factor * (0.5f * factors[i] + 0.001f)) << i;
 
-    // The next step waits about a second.
-    for (int i = 0; i < 100; ++i)
-        ASSERT_FALSE (section.drawDrift().due);
+    // The next step waits about a second: none of the draws made within it is due.
+    bool dueWithinTheWait = false;
+
+    ASSERT_TRUE (runWithinTheHeldDrift ([&]
+                                        {
+        section.applyDrift (drift);
+        dueWithinTheWait = false;
+
+        for (int i = 0; i < 100; ++i)
+            dueWithinTheWait = section.drawDrift().due || dueWithinTheWait; }));
+
+    EXPECT_FALSE (dueWithinTheWait);
 }

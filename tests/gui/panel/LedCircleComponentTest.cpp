@@ -2,6 +2,7 @@
 
 #include "core/ScratchFolder.h"
 #include "gui/panel/LedCircleComponent.h"
+#include "gui/panel/TimerTicks.h"
 #include "host/WindowManagerAtoms.h"
 
 using namespace LookAndFeelTestSupport;
@@ -179,7 +180,7 @@ TEST_F (LedRing, ReadsAndRepaintsOnlyWhenPolled)
     deliver ("drive", 1.0f);
     {
         RepaintCounter repaints (ring);
-        pumpMessages (100); // the window's poll reads it; the ring has no timer of its own
+        ASSERT_TRUE (letTimersTick()); // the window's poll reads it; the ring has no timer of its own
         EXPECT_EQ (repaints.count(), 0);
         EXPECT_EQ (ring.getFrameIndex(), 40);
 
@@ -197,7 +198,7 @@ TEST_F (LedRing, RepaintsOnlyForANewFrameOrLitStateAndOnlyWhereItCanBeSeen)
     ring.addToDesktop (0);
     deliver ("drive", 0.5f);
     RepaintCounter repaints (ring);
-    pumpMessages (100);
+    dispatchPendingMessages();
 
     ring.poll();
     EXPECT_EQ (repaints.count(), 1) << "the first poll shows the value";

@@ -3,6 +3,7 @@
 #include "gui/PanelTestSupport.h"
 #include "gui/images/GuiImages.h"
 #include "gui/panel/PanelLayout.h"
+#include "gui/panel/TimerTicks.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,8 @@
 
 namespace
 {
+using LookAndFeelTestSupport::dispatchPendingMessages;
+
 /** A prepared processor on scratch folders, and the panel opened on it once the test has set it up. */
 class MainPanelTest : public ::testing::Test
 {
@@ -250,7 +253,7 @@ TEST_F (MainPanelTest, StepSelectorsSetTheirKnobs)
         gui.getSlider (c.selector).setValue (c.step, juce::sendNotificationSync);
         EXPECT_NEAR (gui.getSlider (c.knob).getValue(), c.frequency, 0.01) << c.selector << " " << c.step;
 
-        pumpMessages (50); // the knob tells its parameter asynchronously
+        dispatchPendingMessages(); // the knob tells its parameter asynchronously
         EXPECT_NEAR (parameterValue (c.knob), c.frequency, 0.01) << c.selector << " " << c.step;
     }
 }
@@ -294,7 +297,7 @@ TEST_P (RangeDecadeTest, RangeSwitchMovesTheBandKnobIntoItsDecade)
     EXPECT_NEAR (processor.getDeliveredValue ("np1"), c.processorFrequency, 0.01f);
     EXPECT_NEAR (processor.getBandFrequency (0), c.processorFrequency, 0.01f);
 
-    pumpMessages (50);
+    dispatchPendingMessages();
     EXPECT_NEAR (parameterValue ("np1"), c.parameterValue, 0.01f);
 
     const auto value = knob.getValue();
@@ -344,7 +347,7 @@ TEST_F (MainPanelTest, OnlyTheUsersGesturesMoveTheBandFrequencyIntoADecade)
 
     // The host moves the range: the knob takes the decade, the frequency stays.
     setParameter ("range1", 0.0f);
-    pumpMessages (50);
+    dispatchPendingMessages();
     EXPECT_EQ (knob.getMaximum(), 200.0);
     EXPECT_FLOAT_EQ (parameterValue ("np1"), 1500.0f);
     EXPECT_FLOAT_EQ (processor.getDeliveredValue ("np1"), 1500.0f);
@@ -357,7 +360,7 @@ TEST_F (MainPanelTest, OnlyTheUsersGesturesMoveTheBandFrequencyIntoADecade)
     // A label click is the user's: the frequency moves into the chosen decade.
     setParameter ("range1sw", 1.0f);
     gui.getLabelButton ("rng1Range2").triggerClick();
-    pumpMessages (50);
+    dispatchPendingMessages();
     EXPECT_EQ (knob.getMinimum(), 2000.0);
     EXPECT_NEAR (processor.getDeliveredValue ("np1"), 15000.0f, 0.01f);
     EXPECT_NEAR (parameterValue ("np1"), 15000.0f, 0.01f);
@@ -520,7 +523,7 @@ TEST_F (MainPanelTest, LabelButtonsClickSwitchesAndSetSelectors)
 
     // The follower switch is not listened by the panel; its label clicks it all the same.
     gui.getLabelButton ("ef1Label").triggerClick();
-    pumpMessages (30);
+    dispatchPendingMessages();
     EXPECT_TRUE (gui.getToggle ("env1onoff").getToggleState());
     EXPECT_EQ (parameterValue ("env1onoff"), 1.0f);
 
@@ -534,13 +537,13 @@ TEST_F (MainPanelTest, LabelButtonsClickSwitchesAndSetSelectors)
     for (const auto& c : { Case { "np1Curve5", "np1st", 5.0f }, Case { "np2Curve0", "np2st", 0.0f }, Case { "driveRoute1", "drvpos", 1.0f }, Case { "hpfSlope2", "lcslope", 2.0f }, Case { "lpfSlope1", "hcslope", 1.0f }, Case { "rng1Range2", "range1", 2.0f }, Case { "ef1Speed0", "envsp1", 0.0011f }, Case { "ef2Speed1", "envsp2", 0.0013f } })
     {
         gui.getLabelButton (c.label).triggerClick();
-        pumpMessages (30);
+        dispatchPendingMessages();
         EXPECT_NEAR (parameterValue (c.parameterId), c.value, 1.0e-6f) << c.label;
     }
 
     const auto hpfWasOn = parameterValue ("lconoff") != 0.0f;
     gui.getLabelButton ("hpfLabel").triggerClick();
-    pumpMessages (30);
+    dispatchPendingMessages();
     EXPECT_EQ (parameterValue ("lconoff") != 0.0f, ! hpfWasOn);
 }
 
@@ -565,7 +568,7 @@ TEST_F (MainPanelTest, RingFollowsTheEnvelopeFollower)
     chain.process (loud, 512);
     ASSERT_GT (processor.getNp1DisplayPosition(), restingPosition + 0.05f);
 
-    pumpMessages (100); // the rings read only when polled
+    ASSERT_TRUE (letTimersTick()); // the rings read only when polled
     EXPECT_TRUE (samePixels (renderComponent (ring), atRest));
 
     gui.pollRings();
@@ -612,7 +615,7 @@ TEST_F (MainPanelTest, OpensWhileTheAudioThreadProcesses)
         auto& gui = openPanel();
         gui.getToggle ("range1sw").setToggleState (i % 2 == 0, juce::sendNotificationSync);
         gui.getSlider ("range1").setValue ((double) i, juce::sendNotificationSync);
-        pumpMessages (10);
+        dispatchPendingMessages();
     }
 
     running = false;

@@ -1,8 +1,8 @@
 #include "gui/presets/PresetBar.h"
-#include "common/MessagePump.h"
 #include "core/CorvaneAudioProcessor.h"
 #include "core/ScratchFolder.h"
 #include "core/StateBlock.h"
+#include "gui/LookAndFeelTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -67,6 +67,8 @@ struct ScopedHome
 
     const juce::String previous;
 };
+
+using LookAndFeelTestSupport::dispatchPendingMessages;
 
 const juce::String extension (".CorvanePreset");
 
@@ -159,7 +161,7 @@ protected:
         };
 
         // The list rebuilt by the constructor notifies asynchronously; let that pass first.
-        pumpMessages();
+        dispatchPendingMessages();
     }
 
     juce::StringArray itemTexts()
@@ -183,13 +185,19 @@ protected:
 
     void paintBar() { bar->createComponentSnapshot (bar->getLocalBounds()); }
 
+    // A load starts the bar's quiet second: the tests tick it themselves, however slowly they run.
     void selectFromList (int id)
     {
         bar->getMenuLook().onPopupShown();
         bar->getComboBox().setSelectedId (id, juce::sendNotificationSync);
+        bar->stopTimer();
     }
 
-    void click (juce::Button& button) { bar->buttonClicked (&button); }
+    void click (juce::Button& button)
+    {
+        bar->buttonClicked (&button);
+        bar->stopTimer();
+    }
 
     ScratchFolder scratch { "corvane-presetbar" };
     ScopedHome home { scratch.getRoot().getChildFile ("home") };
@@ -232,7 +240,7 @@ TEST_F (PresetBarTest, SelectionLoadsOnlyOnceTheListHasBeenShown)
     // preset the state is named after.
     bar->getComboBox().setSelectedId (3, juce::sendNotificationSync);
     EXPECT_EQ (processor->getPresetIndex(), 2);
-    pumpMessages();
+    dispatchPendingMessages();
     EXPECT_EQ (mix(), 0.0f);
     EXPECT_EQ (bar->getComboBox().getSelectedId(), 1);
     EXPECT_EQ (processor->getPresetIndex(), 0);
@@ -244,7 +252,7 @@ TEST_F (PresetBarTest, SelectionLoadsOnlyOnceTheListHasBeenShown)
     EXPECT_EQ (bar->getModifiedFlag(), 0);
     EXPECT_EQ (bar->getPresetName(), "A");
     EXPECT_EQ (processor->getParameterChangeCount(), 0);
-    pumpMessages();
+    dispatchPendingMessages();
     EXPECT_EQ (patch(), 1.0f);
     EXPECT_EQ (bar->getComboBox().getText(), "A");
 }
@@ -258,7 +266,7 @@ TEST_F (PresetBarTest, APresetWithoutANameKeepsTheListsText)
     // Written after the list was built, so nobody gave it its name.
     writePreset ("A", 0.75f);
     selectFromList (2);
-    pumpMessages();
+    dispatchPendingMessages();
 
     EXPECT_FLOAT_EQ (mix(), 0.75f);
     EXPECT_EQ (bar->getPresetName(), "false");
@@ -273,7 +281,7 @@ TEST_F (PresetBarTest, ChoosingTheSelectedPresetAgainReloadsIt)
     openBar();
 
     selectFromList (2);
-    pumpMessages(); // the change notification gives the selected item its action
+    dispatchPendingMessages(); // the change notification gives the selected item its action
 
     const auto* menu = bar->getComboBox().getRootMenu();
     std::function<void()> reselect;
@@ -323,7 +331,7 @@ TEST_F (PresetBarTest, ArrowsStepThroughTheListAndStopAtItsEnds)
 
         EXPECT_EQ (bar->getComboBox().getSelectedId(), step.expectedId);
         EXPECT_FLOAT_EQ (mix(), loadsSomething ? step.expectedMix : 0.9f);
-        pumpMessages();
+        dispatchPendingMessages();
     }
 
     EXPECT_TRUE (bar->hasUserChosen());
@@ -603,7 +611,7 @@ TEST_F (PresetBarTest, ChangesRightAfterALoadRaiseNoMarkerLaterOnesDo)
 
     // What a load sets off arrives before the first timer tick: not an edit.
     setMix (0.6f);
-    pumpMessages();
+    dispatchPendingMessages();
     paintBar();
     EXPECT_EQ (bar->getModifiedFlag(), 0);
 
@@ -750,7 +758,7 @@ TEST_F (PresetBarTest, PresetsPastTheLastPatchNumberLoadAndSaveTheirOwnFile)
     ASSERT_EQ (bar->getComboBox().getNumItems(), numPresets);
 
     selectFromList (130);
-    pumpMessages();
+    dispatchPendingMessages();
     EXPECT_FLOAT_EQ (mix(), 129.0f / 200.0f);
     EXPECT_EQ (bar->getSelectedPresetIndex(), 129);
     EXPECT_EQ (patch(), 127.0f); // the parameter stops here
@@ -766,7 +774,7 @@ TEST_F (PresetBarTest, PresetsPastTheLastPatchNumberLoadAndSaveTheirOwnFile)
     EXPECT_FLOAT_EQ (mix(), 130.0f / 200.0f);
     click (bar->getPreviousButton());
     EXPECT_FLOAT_EQ (mix(), 0.9f);
-    pumpMessages();
+    dispatchPendingMessages();
 
     // A new editor, after the host restored "patch" (which stops at 127), finds the preset by the state's name.
     processor->setPresetIndex (127);

@@ -2,7 +2,9 @@
 #include "common/MessagePump.h"
 #include "common/ScopedHome.h"
 #include "core/CorvaneAudioProcessor.h"
+#include "core/ProcessorTestAccess.h"
 #include "core/ScratchFolder.h"
+#include "gui/LookAndFeelTestSupport.h"
 #include "gui/window/EditorFactory.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +20,11 @@
 
 namespace
 {
+using LookAndFeelTestSupport::dispatchPendingMessages;
+
+// What the message thread may take for its part of a switch: generous for a sanitizer build on a busy machine.
+constexpr int patienceMs = 60000;
+
 class EditorTest : public ::testing::Test
 {
 protected:
@@ -65,7 +72,16 @@ protected:
         return pumpUntil ([this, slotA]
                           {
                               processBlocks (1);
-                              return processor->isAbSlotAActive() == slotA; });
+                              return processor->isAbSlotAActive() == slotA; },
+                          patienceMs);
+    }
+
+    /** Waits until the processor has dealt with the last A/B request, whether it moved a state or not. */
+    bool waitForAbSwitchToSettle() const
+    {
+        return pumpUntil ([this]
+                          { return ! ProcessorTestAccess::isAbSwitchUnderway (*processor); },
+                          patienceMs);
     }
 
     void processBlocks (int count) const
@@ -382,7 +398,7 @@ TEST_F (EditorTest, AbSwitchMovesWholeStatesOnTheMessageThreadWhileTheOutputWait
 
     // Opening the window dipped once and moved nothing.
     processBlocks (20);
-    pumpMessages (50);
+    ASSERT_TRUE (waitForAbSwitchToSettle());
     EXPECT_TRUE (processor->isAbSlotAActive());
 
     setPlain ("mix", 0.3f);
@@ -410,7 +426,8 @@ TEST_F (EditorTest, AbSwitchMovesWholeStatesOnTheMessageThreadWhileTheOutputWait
     EXPECT_EQ (watch.changes, 0);
 
     ASSERT_TRUE (pumpUntil ([this]
-                            { return ! processor->isAbSlotAActive(); }));
+                            { return ! processor->isAbSlotAActive(); },
+                            patienceMs));
     EXPECT_EQ (getPlain ("mix"), 0.0f) << "slot B holds the start-up state";
     EXPECT_EQ (getPlain ("drive"), 0.0f);
     EXPECT_EQ (watch.changes, 1);
@@ -422,7 +439,8 @@ TEST_F (EditorTest, AbSwitchMovesWholeStatesOnTheMessageThreadWhileTheOutputWait
     ab.setToggleState (true, juce::sendNotificationSync);
     processBlocks (10);
     ASSERT_TRUE (pumpUntil ([this]
-                            { return processor->isAbSlotAActive(); }));
+                            { return processor->isAbSlotAActive(); },
+                            patienceMs));
     EXPECT_FLOAT_EQ (getPlain ("mix"), 0.3f);
     EXPECT_FLOAT_EQ (getPlain ("drive"), 0.8f);
 
@@ -456,7 +474,7 @@ TEST_F (EditorTest, APresetChosenInTheBarKeepsEveryValueItHolds)
         setPlain (id, value);
 
     auto& bar = openEditor().getPresetBar();
-    pumpMessages (100);
+    dispatchPendingMessages();
     ASSERT_EQ (bar.getComboBox().getNumItems(), 1);
 
     ASSERT_EQ (bar.getComboBox().getSelectedId(), 1);
@@ -464,7 +482,7 @@ TEST_F (EditorTest, APresetChosenInTheBarKeepsEveryValueItHolds)
     // Chosen from the list, as its only item.
     bar.getMenuLook().onPopupShown();
     bar.comboBoxChanged (&bar.getComboBox());
-    pumpMessages (200);
+    dispatchPendingMessages(); // all that the load sets off
 
     for (const auto& [id, value] : stored)
         EXPECT_FLOAT_EQ (getPlain (id), value) << id;
@@ -484,7 +502,7 @@ TEST_F (EditorTest, FrequencyKnobsDragAsSteppedModeSaysWheneverItSwitches)
     EXPECT_EQ (lcut.getMouseDragSensitivity(), 1200);
     EXPECT_EQ (hcut.getMouseDragSensitivity(), 1200);
     EXPECT_TRUE (panel.getSlider ("lcutstpslr").isVisible());
-    pumpMessages (50);
+    dispatchPendingMessages();
     EXPECT_FLOAT_EQ (getPlain ("lcut"), 1234.0f);
 
     setPlain ("stepped", 0.0f);
@@ -494,7 +512,7 @@ TEST_F (EditorTest, FrequencyKnobsDragAsSteppedModeSaysWheneverItSwitches)
 
     // Switched by the user's click: the cutoff moves onto its step too.
     e.getTopRow().getButton ("stepped").triggerClick();
-    pumpMessages (50);
+    dispatchPendingMessages();
     EXPECT_EQ (lcut.getMouseDragSensitivity(), 1200);
     EXPECT_FLOAT_EQ (getPlain ("lcut"), 1000.0f);
     EXPECT_FLOAT_EQ (getPlain ("lcutstpslr"), 6.0f);
@@ -507,14 +525,15 @@ TEST_F (EditorTest, AbSwitchWhileBypassedStillSwaps)
     fillBothSlots();
     auto& e = openEditor();
     processBlocks (20);
-    pumpMessages (50);
+    ASSERT_TRUE (waitForAbSwitchToSettle());
 
     setPlain ("mix", 0.4f);
     e.getTopRow().getButton ("ab").setToggleState (false, juce::sendNotificationSync);
     processBlocks (10);
 
     ASSERT_TRUE (pumpUntil ([this]
-                            { return ! processor->isAbSlotAActive(); }));
+                            { return ! processor->isAbSlotAActive(); },
+                            patienceMs));
     EXPECT_EQ (getPlain ("mix"), 0.0f);
     EXPECT_EQ (getPlain ("onoff"), 0.0f);
 }
@@ -523,13 +542,14 @@ TEST_F (EditorTest, AbSwitchWithoutAudioHappensAnyway)
 {
     fillBothSlots();
     auto& e = openEditor();
-    pumpMessages (600);
+    ASSERT_TRUE (waitForAbSwitchToSettle()) << "the opening's request, made without audio";
 
     setPlain ("mix", 0.4f);
     e.getTopRow().getButton ("ab").setToggleState (false, juce::sendNotificationSync);
 
     ASSERT_TRUE (pumpUntil ([this]
-                            { return ! processor->isAbSlotAActive(); }));
+                            { return ! processor->isAbSlotAActive(); },
+                            patienceMs));
     EXPECT_EQ (getPlain ("mix"), 0.0f);
 }
 
@@ -539,14 +559,14 @@ TEST_F (EditorTest, TwoClicksWithinOneDipMoveNothing)
     fillBothSlots();
     auto& e = openEditor();
     processBlocks (20);
-    pumpMessages (50);
+    ASSERT_TRUE (waitForAbSwitchToSettle());
 
     setPlain ("mix", 0.4f);
     auto& ab = e.getTopRow().getButton ("ab");
     ab.setToggleState (false, juce::sendNotificationSync);
     ab.setToggleState (true, juce::sendNotificationSync);
     processBlocks (10);
-    pumpMessages (100);
+    ASSERT_TRUE (waitForAbSwitchToSettle());
     processBlocks (20);
 
     EXPECT_TRUE (processor->isAbSlotAActive());
@@ -583,7 +603,8 @@ TEST_F (EditorTest, AbSwitchWithAudioOnItsOwnThread)
         const auto toA = ! ab.getToggleState();
         ab.setToggleState (toA, juce::sendNotificationSync);
         EXPECT_TRUE (pumpUntil ([this, toA]
-                                { return processor->isAbSlotAActive() == toA; }))
+                                { return processor->isAbSlotAActive() == toA; },
+                                patienceMs))
             << "click " << click;
     }
 
@@ -607,7 +628,8 @@ TEST_F (EditorTest, CopyButtonPointsFromTheActiveSlotAndCopiesIntoTheOther)
     setPlain ("mix", 0.2f);
     e.getTopRow().getButton ("ab").setToggleState (false, juce::sendNotificationSync);
     ASSERT_TRUE (pumpUntil ([this]
-                            { return ! processor->isAbSlotAActive(); }));
+                            { return ! processor->isAbSlotAActive(); },
+                            patienceMs));
     EXPECT_FLOAT_EQ (getPlain ("mix"), 0.7f) << "B holds the copy";
     // The window's poll follows the active slot (this window is never shown, so the test ticks it).
     e.pollDisplays();
@@ -638,7 +660,7 @@ TEST_F (EditorTest, MenuEntriesAndTheirTicks)
 
     setPlain ("mubtn", 1.0f);
     setPlain ("delaypos", 1.0f);
-    pumpMessages();
+    dispatchPendingMessages();
     EXPECT_EQ (collect(), "About|User Guide>|English|Deutsch|Set Default Size|MU*|Delay on =>>|WET|DRY*");
 }
 
@@ -656,7 +678,8 @@ TEST_F (EditorTest, MuEntryClicksItsSwitchWhateverItsTick)
 
         e.getMenu().itemChosen (EditorMenu::muItem);
         ASSERT_TRUE (pumpUntil ([this, expected]
-                                { return getPlain ("mubtn") == expected; }));
+                                { return getPlain ("mubtn") == expected; },
+                                patienceMs));
     }
 }
 
@@ -666,23 +689,25 @@ TEST_F (EditorTest, DelayEntriesSelectThePositionAndTheTickedOneChangesNothing)
     ASSERT_EQ (getPlain ("delaypos"), 0.0f);
 
     e.getMenu().itemChosen (EditorMenu::delayWetItem);
-    pumpMessages (60);
+    dispatchPendingMessages();
     EXPECT_EQ (getPlain ("delaypos"), 0.0f) << "WET is already ticked";
 
     e.getMenu().itemChosen (EditorMenu::delayDryItem);
     ASSERT_TRUE (pumpUntil ([this]
-                            { return getPlain ("delaypos") == 1.0f; }));
+                            { return getPlain ("delaypos") == 1.0f; },
+                            patienceMs));
 
     e.getMenu().itemChosen (EditorMenu::delayDryItem);
-    pumpMessages (60);
+    dispatchPendingMessages();
     EXPECT_EQ (getPlain ("delaypos"), 1.0f) << "DRY is already ticked";
 
     e.getMenu().itemChosen (EditorMenu::delayWetItem);
     ASSERT_TRUE (pumpUntil ([this]
-                            { return getPlain ("delaypos") == 0.0f; }));
+                            { return getPlain ("delaypos") == 0.0f; },
+                            patienceMs));
 
     e.getMenu().itemChosen (0); // a dismissed menu
-    pumpMessages (60);
+    dispatchPendingMessages();
     EXPECT_EQ (getPlain ("delaypos"), 0.0f);
 }
 
@@ -837,8 +862,9 @@ TEST_F (EditorTest, AboutOverlayHidesTheControlsUntilItIsClosed)
 
     // A click on the window closes it.
     about.closeButton.triggerClick();
-    pumpMessages (50);
-    EXPECT_FALSE (about.isShown());
+    ASSERT_TRUE (pumpUntil ([&about]
+                            { return ! about.isShown(); },
+                            patienceMs));
 
     {
         juce::Graphics g (canvas);
@@ -875,8 +901,9 @@ TEST_F (EditorTest, ClosingTheAboutOverlayBringsBackTheOversamplingControlsOnlyA
 
         e.showAboutWindow();
         e.getAboutWindow().closeButton.triggerClick();
-        pumpMessages (50);
-        ASSERT_FALSE (e.getAboutWindow().isShown());
+        ASSERT_TRUE (pumpUntil ([&e]
+                                { return ! e.getAboutWindow().isShown(); },
+                                patienceMs));
 
         EXPECT_EQ (e.getTopRow().getButton ("x2").isVisible(), c.switchShown) << c.rate;
         EXPECT_EQ (e.getTopRow().getOversamplingTypeSlider().isVisible(), c.typeShown) << c.rate;
@@ -895,7 +922,8 @@ TEST_F (EditorTest, PresetLoadedInTheBarFillsBothSlotsWithAActive)
     e.getTopRow().getButton ("ab").setToggleState (false, juce::sendNotificationSync);
     processBlocks (10);
     ASSERT_TRUE (pumpUntil ([this]
-                            { return ! processor->isAbSlotAActive(); }));
+                            { return ! processor->isAbSlotAActive(); },
+                            patienceMs));
 
     setPlain ("mix", 0.9f);
     e.getPresetBar().onPresetLoaded();

@@ -15,16 +15,23 @@
 #include <csignal>
 #include <fcntl.h>
 #include <fstream>
+#include <map>
 #include <pthread.h>
-#include <set>
 #include <unistd.h>
 
 namespace
 {
-// Children of this process that have ended and not been reaped, from /proc.
-std::set<int> findZombieChildren()
+// The children of this process, each with its name and whether it has ended without being reaped
+// (a zombie), from /proc.
+struct Child
 {
-    std::set<int> zombies;
+    std::string name;
+    bool zombie;
+};
+
+std::map<int, Child> findChildren()
+{
+    std::map<int, Child> children;
     const auto self = (int) getpid();
 
     for (const auto& entry : juce::File ("/proc").findChildFiles (juce::File::findDirectories, false))
@@ -37,11 +44,35 @@ std::set<int> findZombieChildren()
         const auto stat = juce::String (line);
         const auto fields = juce::StringArray::fromTokens (stat.fromLastOccurrenceOf (")", false, false).trim(), " ", {});
 
-        if (fields.size() >= 2 && fields[0] == "Z" && fields[1].getIntValue() == self)
-            zombies.insert (entry.getFileName().getIntValue());
+        if (fields.size() >= 2 && fields[1].getIntValue() == self)
+            children[entry.getFileName().getIntValue()] = { stat.fromFirstOccurrenceOf ("(", false, false).upToLastOccurrenceOf (")", false, false).toStdString(), fields[0] == "Z" };
     }
 
+    return children;
+}
+
+// The zombies among them, by id and name.
+std::map<int, std::string> findZombieChildren()
+{
+    std::map<int, std::string> zombies;
+
+    for (const auto& [id, child] : findChildren())
+        if (child.zombie)
+            zombies[id] = child.name;
+
     return zombies;
+}
+
+// Waits until no child of this process runs any more: whatever could still become a zombie has become one
+// or has been reaped. Generous for a sanitizer build on a busy machine.
+bool waitUntilNoChildRuns()
+{
+    return pumpUntil ([]
+                      {
+                          const auto children = findChildren();
+                          return std::all_of (children.begin(), children.end(), [] (const auto& c)
+                                              { return c.second.zombie; }); },
+                      60000);
 }
 
 // Forks of this process, counted by the C library's fork handlers; posix_spawn runs none of them.
@@ -100,7 +131,7 @@ public:
     {
         return pumpUntil ([this, runs]
                           { return countRecorded ("done") >= runs; },
-                          10000);
+                          60000);
     }
 
 private:
@@ -114,7 +145,7 @@ protected:
     ScratchFolder scratch { "corvane-opener" };
     ScopedHome home { scratch.getRoot().getChildFile ("home") };
     const SlowStandInOpener standIn { scratch.getRoot().getChildFile ("bin") };
-    const std::set<int> zombiesBefore = findZombieChildren();
+    const std::map<int, std::string> zombiesBefore = findZombieChildren();
     std::unique_ptr<CorvaneAudioProcessor> processor = std::make_unique<CorvaneAudioProcessor> (scratch.getProcessorFolders());
 };
 } // namespace
@@ -132,7 +163,7 @@ TEST_F (DesktopOpenerTest, GuideOpenedThenWindowClosedWhileTheOpenerRunsLeavesNo
     editor.reset();
 
     ASSERT_TRUE (standIn.waitForRuns (1));
-    pumpMessages (100);
+    ASSERT_TRUE (waitUntilNoChildRuns());
 
     EXPECT_EQ (standIn.getRecordedLines(), juce::StringArray (guide.getFullPathName(), "done"));
     EXPECT_EQ (findZombieChildren(), zombiesBefore);
@@ -149,7 +180,7 @@ TEST_F (DesktopOpenerTest, ThreeClicksOnTheMakersLinkOpenItThriceAndLeaveNoZombi
         about.websiteLink.triggerClick();
 
     ASSERT_TRUE (standIn.waitForRuns (3));
-    pumpMessages (100);
+    ASSERT_TRUE (waitUntilNoChildRuns());
 
     EXPECT_EQ (standIn.countRecorded (AboutOverlay::makerWebsite), 3);
     EXPECT_EQ (findZombieChildren(), zombiesBefore);
@@ -163,7 +194,7 @@ TEST_F (DesktopOpenerTest, ReportsWhetherTheProgramStartedAndReapsEitherWay)
 
     EXPECT_TRUE (DesktopOpener().open ("file with spaces; $(id)"));
     ASSERT_TRUE (standIn.waitForRuns (1));
-    pumpMessages (100);
+    ASSERT_TRUE (waitUntilNoChildRuns());
 
     EXPECT_EQ (standIn.getRecordedLines(), juce::StringArray ("file with spaces; $(id)", "done"));
     EXPECT_EQ (findZombieChildren(), zombiesBefore);
@@ -178,7 +209,7 @@ TEST_F (DesktopOpenerTest, StartsTheOpenerWithoutCopyingThisProcess)
     EXPECT_EQ (forks.load(), forksBefore);
 
     ASSERT_TRUE (standIn.waitForRuns (1));
-    pumpMessages (100);
+    ASSERT_TRUE (waitUntilNoChildRuns());
     EXPECT_EQ (findZombieChildren(), zombiesBefore);
 }
 
