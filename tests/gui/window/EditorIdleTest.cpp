@@ -61,16 +61,14 @@ protected:
 
     void SetUp() override { waitUntilSettled(); }
 
-    /** Opening paints the window once, the picture store makes the other frames after that paint, and the
-        preset bar's quiet second from the window's first sight runs out; the poll reads what that changed at its next
-        tick and slows down once its ticks have found nothing to change for a while. Then nothing is still on
-        its way, however late a loaded machine delivers it. The paint count starts afresh. */
+    /** Opening paints the window once, and the preset bar's quiet second from the window's first sight runs
+        out; the poll reads what that changed at its next tick and slows down once its ticks have found
+        nothing to change for a while. The paint count starts afresh. */
     void waitUntilSettled()
     {
         auto& poll = editor.getWindowPoll();
         ASSERT_TRUE (pumpUntil ([this]
-                                { return editor.paints > 0 && ! PictureStore::getInstance()->hasUnscaledFrames() && editor.getWindowPoll().isWindowSeen()
-                                         && ! editor.getPresetBar().isTimerRunning(); },
+                                { return editor.paints > 0 && editor.getWindowPoll().isWindowSeen() && ! editor.getPresetBar().isTimerRunning(); },
                                 patientMs));
         const auto ticks = poll.getTickCount();
         ASSERT_TRUE (pumpUntil ([&poll, ticks]
@@ -390,6 +388,16 @@ protected:
 
         ASSERT_TRUE (pointer.isAvailable());
         EditorIdle::SetUp();
+
+        // The frames the picture store makes after the first paint take turns with the window's messages:
+        // a count of paints starts once they are all made, and nothing is still on its way.
+        ASSERT_TRUE (pumpUntil ([]
+                                { return ! PictureStore::getInstance()->hasUnscaledFrames(); },
+                                patientMs));
+        ASSERT_TRUE (pumpUntil ([this]
+                                { return editor.getWindowPoll().isIdling(); },
+                                patientMs));
+        flushPaints();
     }
 
     void TearDown() override
