@@ -106,6 +106,9 @@ public:
 
     static constexpr int defaultReleaseDelayMs = 60 * 1000;
 
+    /** Whether a release of the unused pictures waits for its time. */
+    bool isReleaseDue() const noexcept { return isTimerRunning(); }
+
     /** Scaled pictures held, and the bytes of their scaled frames. */
     int getNumPictures() const noexcept { return (int) pictures.size(); }
     size_t getPixelBytes() const noexcept;

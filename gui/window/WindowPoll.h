@@ -37,6 +37,13 @@ public:
     /** The ticks so far, seen or not: each is one wake-up of the host's message thread. */
     int getTickCount() const noexcept { return ticks; }
 
+    /** The time between ticks as things stand: periodMs, idlePeriodMs or hiddenCheckPeriodMs; 0 while stopped. */
+    int getPeriodMs() const noexcept { return isTimerRunning() ? getTimerInterval() : 0; }
+
+    /** Runs one tick at once, as the timer runs it: the tests step the poll tick by tick instead of waiting
+        for the clock. */
+    void runTick() { timerCallback(); }
+
     /** Polls what the window shows; returns whether any of it changed. */
     std::function<bool()> onTick;
     std::function<void (bool isSeen)> onSeenChanged;

@@ -1,9 +1,9 @@
 #include "gui/LookAndFeelTestSupport.h"
 
-#include "common/MessagePump.h"
 #include "common/ScopedHome.h"
 #include "core/CorvaneAudioProcessor.h"
 #include "core/ScratchFolder.h"
+#include "gui/PatientWaits.h"
 #include "gui/images/PictureStore.h"
 #include "gui/window/CorvaneAudioProcessorEditor.h"
 #include "gui/window/EditorFactory.h"
@@ -54,7 +54,7 @@ TEST_F (PictureStoreTest, AFrameIsItsRowsOfTheStripDrawnIntoThePlacementAndShare
     EXPECT_TRUE (store->hasUnscaledFrames());
     EXPECT_TRUE (pumpUntil ([this]
                             { return ! store->hasUnscaledFrames(); },
-                            10000));
+                            patientMs));
     EXPECT_EQ (PictureStore::getNumDecodes(), decodes + 1);
     EXPECT_EQ (store->getPixelBytes(), (size_t) (180 * 63 * 66 * 4)) << "nothing but the scaled frames is kept";
     EXPECT_TRUE (samePixels (store->getFrame (GuiImages::driveKnobStrip, 180, 179, placement), drawn (frameOf (strip, 180, 179), placement.area, 63, 66)));
@@ -91,7 +91,7 @@ TEST_F (PictureStoreTest, EveryFrameIsDrawnFromItsRowsWhenEverItIsAskedFor)
     EXPECT_TRUE (store->hasUnscaledFrames());
     ASSERT_TRUE (pumpUntil ([this]
                             { return ! store->hasUnscaledFrames(); },
-                            20000));
+                            patientMs));
 
     for (int i = 0; i < numFrames; ++i)
         ASSERT_TRUE (samePixels (store->getFrame (png, numFrames, i, placement), expected (i))) << "frame " << i;
@@ -123,7 +123,7 @@ TEST_F (PictureStoreTest, ADamagedFileGivesNoPicture)
                             { store->getFrame (png, 180, 3, placement); });
     EXPECT_TRUE (pumpUntil ([&]
                             { return store->getPlacementsOf (png).empty(); },
-                            10000));
+                            patientMs));
     EXPECT_FALSE (store->hasUnscaledFrames());
     EXPECT_EQ (store->getNumPictures(), 0);
 }
@@ -158,12 +158,16 @@ TEST_F (PictureStoreTest, PicturesAreFreedAfterTheReleaseDelayOnceNoLeaseUsesThe
         PictureStore::Lease lease (*store);
         store->gatherAndDecode (lease, [&]
                                 { store->getFrame (GuiImages::redDotImage, 1, 0, { { 0.0f, 0.0f, 20.0f, 20.0f }, 20, 20 }); });
-        pumpMessages (300);
+        ASSERT_TRUE (pumpUntil ([this]
+                                { return ! store->isReleaseDue(); },
+                                patientMs))
+            << "the release has had its time";
         EXPECT_EQ (store->getNumPictures(), 1);
     }
 
     EXPECT_TRUE (pumpUntil ([this]
-                            { return store->getNumPictures() == 0; }));
+                            { return store->getNumPictures() == 0; },
+                            patientMs));
 }
 
 //==============================================================================
@@ -203,7 +207,7 @@ TEST_F (EditorPictures, AShownWindowDecodesWhatItShowsAtTheSizeItShowsIt)
         paint (editor);
         ASSERT_TRUE (pumpUntil ([this]
                                 { return ! store->hasUnscaledFrames(); },
-                                10000));
+                                patientMs));
         store->releaseUnused(); // what the window no longer shows
 
         // The background is held once, at the window's size.
@@ -277,7 +281,7 @@ TEST_F (EditorPictures, OpeningHoldsAFewDecodesAtOnceAtEitherSize)
         paint (editor);
         ASSERT_TRUE (pumpUntil ([this]
                                 { return ! store->hasUnscaledFrames(); },
-                                20000));
+                                patientMs));
 
         EXPECT_GT (PictureStore::getNumDecodes() - decodes, PictureStore::maxDecodesAtOnce) << "more pictures than the bound";
         EXPECT_GE (PictureStore::getMostDecodesAtOnce(), 2) << "decoded side by side";
@@ -303,13 +307,17 @@ TEST_F (EditorPictures, PicturesAreFreedAfterTheLastWindowGoesAndDecodedAgainOnR
     // One window hidden: the other still shows the same pictures.
     first->getPictures().setInUse (false);
     EXPECT_FALSE (first->getPictures().isInUse());
-    pumpMessages (300);
+    ASSERT_TRUE (pumpUntil ([this]
+                            { return ! store->isReleaseDue(); },
+                            patientMs))
+        << "the release has had its time";
     EXPECT_EQ (store->getNumPictures(), held);
 
     // The last one hidden: all go.
     second->getPictures().setInUse (false);
     EXPECT_TRUE (pumpUntil ([this]
-                            { return store->getNumPictures() == 0; }));
+                            { return store->getNumPictures() == 0; },
+                            patientMs));
 
     // Shown again: decoded again.
     const auto decodes = PictureStore::getNumDecodes();
@@ -321,6 +329,7 @@ TEST_F (EditorPictures, PicturesAreFreedAfterTheLastWindowGoesAndDecodedAgainOnR
     // A deleted window gives its pictures up as a hidden one does.
     first.reset();
     EXPECT_TRUE (pumpUntil ([this]
-                            { return store->getNumPictures() == 0; }));
+                            { return store->getNumPictures() == 0; },
+                            patientMs));
 }
 } // namespace

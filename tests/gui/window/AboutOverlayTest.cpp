@@ -1,8 +1,8 @@
 #include "gui/window/AboutOverlay.h"
-#include "common/MessagePump.h"
 #include "core/CorvaneAudioProcessor.h"
 #include "core/ScratchFolder.h"
 #include "gui/FakeEditorInterface.h"
+#include "gui/PatientWaits.h"
 #include "gui/images/GuiImages.h"
 
 #include <gtest/gtest.h>
@@ -81,8 +81,9 @@ TEST_F (AboutWindowTest, ClickOutsideTheLinkClosesTheWindowAClickOnTheLinkDoesNo
         EXPECT_EQ (window->getComponentAt (point), &window->closeButton);
 
     window->closeButton.triggerClick();
-    pumpMessages();
-    EXPECT_FALSE (window->isVisible());
+    EXPECT_TRUE (pumpUntil ([this]
+                            { return ! window->isVisible(); },
+                            patientMs));
     EXPECT_FALSE (window->isShown());
 }
 
@@ -100,7 +101,10 @@ TEST_F (AboutWindowTest, LinkOpensTheMakersAddressWithTheDesktopsOpener)
         return true; });
 
     window->websiteLink.triggerClick();
-    pumpMessages();
+    ASSERT_TRUE (pumpUntil ([&launches]
+                            { return ! launches.isEmpty(); },
+                            patientMs));
+    ASSERT_TRUE (dispatchPending()); // all the click sets off
 
     ASSERT_EQ (launches.size(), 1);
     EXPECT_EQ (launches[0], juce::StringArray ("xdg-open", AboutOverlay::makerWebsite));

@@ -1,7 +1,7 @@
-#include "common/MessagePump.h"
 #include "core/CorvaneAudioProcessor.h"
 #include "core/ScratchFolder.h"
 #include "core/StateBlock.h"
+#include "gui/PatientWaits.h"
 #include "gui/window/CorvaneAudioProcessorEditor.h"
 
 #include <gtest/gtest.h>
@@ -42,13 +42,13 @@ protected:
         processor = std::make_unique<CorvaneAudioProcessor> (scratch.getProcessorFolders());
         juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
         editor = std::make_unique<CorvaneAudioProcessorEditor> (*processor);
-        pumpMessages (100);
+        ASSERT_TRUE (dispatchPending()); // what making the editor posts, as the preset bar's text
     }
 
     void TearDown() override
     {
         juce::PopupMenu::dismissAllActiveMenus();
-        pumpMessages (100);
+        dispatchPending();
         editor.reset();
         processor.reset();
     }

@@ -1,8 +1,8 @@
 // The framework's refresh of a native window ticks only while the window has work: a repaint waiting or
 // something asking for refresh callbacks. Its ticks run on the framework's timer thread, whose sleeps the
 // kernel counts: an idle window must not wake it at the display's rate.
-#include "common/MessagePump.h"
 #include "common/ThreadSleeps.h"
+#include "gui/PatientWaits.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -25,19 +25,19 @@ public:
 
     void paint (juce::Graphics& g) override
     {
-        ++paints;
+        ++paintCount;
         g.fillAll (juce::Colours::darkgrey);
     }
 
     /** Delivers messages until the window has been painted since its count was last cleared. */
-    bool paintsWithin (int milliseconds)
+    bool paints()
     {
         return pumpUntil ([this]
-                          { return paints > 0; },
-                          milliseconds);
+                          { return paintCount > 0; },
+                          patientMs);
     }
 
-    int paints = 0;
+    int paintCount = 0;
 };
 
 struct CountingVBlankListener : juce::ComponentPeer::VBlankListener
@@ -63,41 +63,51 @@ long countTimerThreadSleepsOverASecond()
     pumpMessages (1000);
     return ThreadSleeps::count (thread) - before;
 }
+
+/** Delivers messages until a second passes in which the timer thread sleeps no more than it does with
+    nothing to do: the refresh stops at the first of its ticks that finds no work, however late a loaded
+    machine delivers that tick. False if no such second comes before the patient deadline. */
+bool refreshStops()
+{
+    for (const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) patientMs; juce::Time::getMillisecondCounter() < end;)
+        if (countTimerThreadSleepsOverASecond() < idleTimerThreadSleepsPerSecond)
+            return true;
+
+    return false;
+}
 } // namespace
 
 TEST (NativeWindowRefresh, StopsOnceIdleAndStartsAgainOnARepaintRequest)
 {
     CountingWindow window;
-    ASSERT_TRUE (window.paintsWithin (5000));
+    ASSERT_TRUE (window.paints());
 
     // The tick after the last paint finds nothing more to do.
-    pumpMessages (300);
-    EXPECT_LT (countTimerThreadSleepsOverASecond(), idleTimerThreadSleepsPerSecond);
+    EXPECT_TRUE (refreshStops());
 
-    window.paints = 0;
+    window.paintCount = 0;
     window.repaint();
-    EXPECT_TRUE (window.paintsWithin (2000));
+    EXPECT_TRUE (window.paints());
 
     // Repaints asked for faster than the refresh ticks still get painted.
-    window.paints = 0;
+    window.paintCount = 0;
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) patientMs;
 
-    for (int i = 0; i < 100; ++i)
+    while (window.paintCount == 0 && juce::Time::getMillisecondCounter() < end)
     {
         window.repaint();
         pumpMessages (2);
     }
 
-    EXPECT_GT (window.paints, 0);
-
-    pumpMessages (300);
-    EXPECT_LT (countTimerThreadSleepsOverASecond(), idleTimerThreadSleepsPerSecond);
+    EXPECT_GT (window.paintCount, 0);
+    EXPECT_TRUE (refreshStops());
 }
 
 TEST (NativeWindowRefresh, TicksForItsListenersAndStopsWhenTheyGo)
 {
     CountingWindow window;
-    ASSERT_TRUE (window.paintsWithin (5000));
-    pumpMessages (300);
+    ASSERT_TRUE (window.paints());
+    ASSERT_TRUE (refreshStops());
 
     auto* peer = window.getPeer();
     ASSERT_NE (peer, nullptr);
@@ -105,12 +115,12 @@ TEST (NativeWindowRefresh, TicksForItsListenersAndStopsWhenTheyGo)
     // An idle window's refresh has stopped; a listener starts it.
     CountingVBlankListener listener;
     peer->addVBlankListener (&listener);
-    pumpMessages (500);
-    EXPECT_GT (listener.ticks, 10);
+    EXPECT_TRUE (pumpUntil ([&listener]
+                            { return listener.ticks > 10; },
+                            patientMs));
 
     peer->removeVBlankListener (&listener);
-    pumpMessages (300);
-    EXPECT_LT (countTimerThreadSleepsOverASecond(), idleTimerThreadSleepsPerSecond);
+    EXPECT_TRUE (refreshStops());
 }
 
 TEST (NativeWindowRefresh, PaintsAgainAfterItsIdleBackBufferWasDropped)
@@ -118,11 +128,13 @@ TEST (NativeWindowRefresh, PaintsAgainAfterItsIdleBackBufferWasDropped)
     // Idle, the refresh ticks once more three seconds after the last paint to let the unused back buffer
     // go; the next repaint request must start it again and paint into a new buffer.
     CountingWindow window;
-    ASSERT_TRUE (window.paintsWithin (5000));
+    ASSERT_TRUE (window.paints());
 
+    // The framework keeps the buffer for a time of its own clock after the last paint; its tick then finds
+    // the refresh idle and stops it.
     pumpMessages (3600);
-    EXPECT_LT (countTimerThreadSleepsOverASecond(), idleTimerThreadSleepsPerSecond);
-    window.paints = 0;
+    EXPECT_TRUE (refreshStops());
+    window.paintCount = 0;
     window.repaint (0, 0, 10, 10);
-    EXPECT_TRUE (window.paintsWithin (2000));
+    EXPECT_TRUE (window.paints());
 }
