@@ -20,7 +20,8 @@
 # with Ctrl+S, DRV, OUTPUT W and EF1 ACTV read from its XML and compared with the XML saved right after the
 # preset), and a 60-pixel drag of the DRIVE knob changes the plug-in window's pixels (0: a frozen window).
 # Lines per load and a summary per step, host exits and Ardour's exit code on quitting go to stdout and the
-# work folder's results.txt, screenshots next to them. --user runs it all as that user (from root).
+# work folder's results.txt, screenshots next to them. Exit code 3 when a load froze, 1 when one gave other
+# values or the host ended, 0 otherwise. --user runs it all as that user (from root).
 set -uo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -421,16 +422,24 @@ same()
 #-------------------------------------------------------------------------------------------------------
 # checkLoad NAME WANTED LABEL: after a load, whether Ardour answers and holds the preset's values. Sets
 # answered (yes/FROZE), values and valuesOk (yes/no); a frozen Ardour is ended.
+frozenLoads=0
+wrongLoads=0
 checkLoad()
 {
     answered=yes values="-" valuesOk="-"
     if ! answers "$timeout"; then
         answered="FROZE (no clock movement in $timeout s)"
+        frozenLoads=$((frozenLoads + 1))
         endFrozen "$3"
         return 1
     fi
-    values="$(saveValues)" || { answered="FROZE (Ctrl+S did not save in 15 s)"; endFrozen "$3"; return 1; }
-    same "$values" "$2" && valuesOk=yes || valuesOk=no
+    if ! values="$(saveValues)"; then
+        answered="FROZE (Ctrl+S did not save in 15 s)"
+        frozenLoads=$((frozenLoads + 1))
+        endFrozen "$3"
+        return 1
+    fi
+    same "$values" "$2" && valuesOk=yes || { valuesOk=no; wrongLoads=$((wrongLoads + 1)); }
 }
 
 # The user's three steps, with the window open or closed at the load. Prints one line of results.
@@ -477,7 +486,7 @@ runSteps()
 # N loads alternating between two presets, window open. Prints a line per load and a summary.
 runSeries()
 {
-    local referenceA referenceB load name wanted knob direction=60 good=0 moved=0 done=0 alive
+    local referenceA referenceB load name wanted knob good=0 moved=0 done=0 alive
     startArdour || { say "  series: Ardour did not start"; return 1; }
     openPlugin || { say "  series: Corvane's window did not open"; return 1; }
     dragKnob 419 300 40
@@ -502,8 +511,8 @@ runSeries()
         done=$((done + 1))
         [ "$valuesOk" = yes ] && good=$((good + 1))
         [ $load = 1 ] && import -window root -crop 2600x700+0+0 +repage "$shots/series-load1.png"
-        knob="$(follows "series-$load" "$direction")"
-        direction=$((-direction))
+        # Up: ArdourB holds DRIVE at its lowest.
+        knob="$(follows "series-$load" 60)"
         [ "$knob" -gt 0 ] 2> /dev/null && moved=$((moved + 1))
         say "    load $load $name: Ardour answered: $answered, values ($values) the preset's: $valuesOk, knob drag after it: $knob px"
     done
@@ -522,4 +531,7 @@ say "Corvane's Ardour presets loaded in $(ardour --version 2>&1 | grep -m1 -o 'A
 runSteps open || { [ -n "$ardourPid" ] && quitArdour; }
 runSteps closed || { [ -n "$ardourPid" ] && quitArdour; }
 [ "$loads" -gt 0 ] && { runSeries || { [ -n "$ardourPid" ] && quitArdour; }; }
-say "host exits in all: $hostExits; screenshots in $shots"
+say "frozen loads: $frozenLoads, loads without the preset's values: $wrongLoads, host exits: $hostExits; screenshots in $shots"
+[ "$frozenLoads" -gt 0 ] && exit 3
+[ "$wrongLoads" -gt 0 ] || [ "$hostExits" -gt 0 ] && exit 1
+exit 0
