@@ -14,7 +14,9 @@
 #   closed: the same, but the window is closed before the load, which goes through the mixer strip
 #           (right-click on the plug-in, Presets, ArdourA), and opened again for the checks;
 #   series: with the window open, "ArdourA" and "ArdourB" saved with different values, then N loads (20 by
-#           default) alternating between them from the toolbar's list.
+#           default) alternating between them from the toolbar's list;
+#   unopened: those two presets loaded 4 times from the mixer strip in a fresh Ardour in which Corvane's
+#           window never opens.
 # After every load: Ardour answers (its clock moves within SECONDS, 20 by default; else it counts as frozen,
 # is killed and the rest of the step is skipped), the values Ardour holds are the preset's (the session saved
 # with Ctrl+S, DRV, OUTPUT W and EF1 ACTV read from its XML and compared with the XML saved right after the
@@ -115,12 +117,13 @@ entryX=343
 entryY=227
 clockArea="150x30+500+48"
 
+# startArdour [keep]: a fresh copy of the session; the presets saved before are kept only when asked.
 startArdour()
 {
     rm -rf "$session"
     cp -a "$pristine" "$session"
     # Each step saves its presets anew ("+" does not replace a preset of the same name).
-    rm -rf "$home/.vst3/presets"
+    [ "${1:-}" = keep ] || rm -rf "$home/.vst3/presets"
     ardourRuns=$((ardourRuns + 1))
     ardour -a -n "$session/presets.ardour" > "$work/ardour-$ardourRuns.log" 2>&1 &
     ardourPid=$!
@@ -484,9 +487,11 @@ runSteps()
 }
 
 # N loads alternating between two presets, window open. Prints a line per load and a summary.
+referenceA=""
+referenceB=""
 runSeries()
 {
-    local referenceA referenceB load name wanted knob good=0 moved=0 done=0 alive
+    local load name wanted knob good=0 moved=0 done=0 alive
     startArdour || { say "  series: Ardour did not start"; return 1; }
     openPlugin || { say "  series: Corvane's window did not open"; return 1; }
     dragKnob 419 300 40
@@ -525,12 +530,40 @@ runSeries()
     say "  series: $done of $loads loads answered, $good with the preset's values, $moved knob drags changed pixels; host alive before quitting: $alive; host exits $hostExits; quit exit code $quitCode"
 }
 
+# The series' two presets loaded from the mixer strip in a fresh Ardour whose plug-in window never opens:
+# the plug-in then has no view that ties it to Ardour's run loop. Prints a line per load and a summary.
+runUnopened()
+{
+    local load name wanted good=0 done=0 alive n=4
+    [ -n "$referenceA" ] && [ -n "$referenceB" ] || { say "  unopened: no presets from the series"; return 1; }
+    startArdour keep || { say "  unopened: Ardour did not start"; return 1; }
+    for load in $(seq 1 $n); do
+        [ $((load % 2)) = 1 ] && { name=ArdourA wanted="$referenceA"; } || { name=ArdourB wanted="$referenceB"; }
+        loadFromStrip "$name" 2
+        if ! checkLoad "$name" "$wanted" "unopened-$load"; then
+            say "    unopened load $load $name: $answered; the remaining $((n - load)) loads not run"
+            break
+        fi
+        done=$((done + 1))
+        [ "$valuesOk" = yes ] && good=$((good + 1))
+        say "    unopened load $load $name: Ardour answered: $answered, values ($values) the preset's: $valuesOk"
+    done
+    if [ -n "$ardourPid" ]; then
+        isAlive && alive=yes || alive=no
+        quitArdour
+    else
+        alive=no quitCode="- (killed)"
+    fi
+    say "  unopened: $done of $n loads answered, $good with the preset's values; host alive before quitting: $alive; host exits $hostExits; quit exit code $quitCode"
+}
+
 #-------------------------------------------------------------------------------------------------------
 log "work folder $work, display $display, bundle $bundle"
 say "Corvane's Ardour presets loaded in $(ardour --version 2>&1 | grep -m1 -o 'Ardour[0-9][0-9.]*[^ ]*')'s window as $(id -un), bundle $bundle:"
 runSteps open || { [ -n "$ardourPid" ] && quitArdour; }
 runSteps closed || { [ -n "$ardourPid" ] && quitArdour; }
 [ "$loads" -gt 0 ] && { runSeries || { [ -n "$ardourPid" ] && quitArdour; }; }
+runUnopened || { [ -n "$ardourPid" ] && quitArdour; }
 say "frozen loads: $frozenLoads, loads without the preset's values: $wrongLoads, host exits: $hostExits; screenshots in $shots"
 [ "$frozenLoads" -gt 0 ] && exit 3
 [ "$wrongLoads" -gt 0 ] || [ "$hostExits" -gt 0 ] && exit 1
