@@ -7,7 +7,7 @@
 #
 # In a scratch home with the bundle indexed by Ardour's scanner, on the "None (Dummy)" backend: a session
 # with one track and Corvane on it; DRV, OUTPUT W, EF1 ACTV and LPF set (normalised) and saved as preset "LuaA" with
-# save_preset, other values saved as "LuaB", the values changed again, then N loads (4 by default) with
+# save_preset, other values saved as "LuaB", the values changed again, then N loads (20 by default) with
 # load_preset, alternating A and B, each checked against the preset's values (waiting up to 10 s for them).
 # A load_preset that has not returned after SECONDS (30 by default) is a freeze: the tool is killed and the
 # script says so and ends with exit code 3. Exit code 1: a load returned with wrong values; 0: all loads
@@ -16,7 +16,7 @@ set -uo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bundle="$root/build/Corvane_artefacts/Release/VST3/Corvane.vst3"
-loads=4
+loads=20
 timeout=30
 work=""
 user=""
@@ -101,11 +101,14 @@ local presets = {
 }
 for _, p in ipairs (presets) do
     set (p.values)
+    -- The plug-in takes new values in its next process cycles, and saves a preset from what it has taken.
+    ARDOUR.LuaAPI.usleep (500000)
     local record = plugin:save_preset (p.name)
     assert (record and record.valid, "save_preset " .. p.name .. " failed")
     say (string.format ("saved %s: %s", p.name, show (now ())))
 end
 set ({ 0.5, 0.5, 0, 1 })
+ARDOUR.LuaAPI.usleep (500000)
 say (string.format ("changed to: %s", show (now ())))
 
 local good = 0
