@@ -170,7 +170,7 @@ quitArdour()
 {
     local main
     main="$(findWindow "$mainName")"
-    xdotool windowactivate --sync "$main" 2> /dev/null
+    [ -n "$main" ] && xdotool windowactivate --sync "$main" 2> /dev/null
     xdotool key space
     sleep 0.5
     xdotool key ctrl+q
@@ -405,7 +405,9 @@ saveValues()
 {
     local file="$session/presets.ardour" before
     before="$(stat -c %Y.%s "$file" 2> /dev/null)"
-    xdotool windowactivate --sync "$(findWindow "$mainName")" 2> /dev/null
+    local main
+    main="$(findWindow "$mainName")"
+    [ -n "$main" ] && xdotool windowactivate --sync "$main" 2> /dev/null
     xdotool key ctrl+s
     waitFor 15 bash -c "[ \"\$(stat -c %Y.%s '$file' 2> /dev/null)\" != '$before' ]" || return 1
     sleep 0.5
