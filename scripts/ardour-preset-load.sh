@@ -305,7 +305,7 @@ follows()
     local attempt
     sleep 0.3
     shoot "$shots/$1-after.png" || { echo "no view"; return; }
-    for attempt in $(seq 1 15); do
+    for _ in $(seq 1 15); do
         sleep 0.2
         shoot "$work/steady.png"
         [ "$(differing "$shots/$1-after.png" "$work/steady.png")" = 0 ] && break
