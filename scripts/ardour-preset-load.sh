@@ -220,8 +220,7 @@ gone() { [ -z "$("$1")" ]; }
 
 openPlugin()
 {
-    local attempt
-    for attempt in 1 2 3; do
+    for _ in 1 2 3; do
         xdotool mousemove "$entryX" "$entryY" click --repeat 2 --delay 60 1
         waitFor 5 shown corvaneWindow && break
         isAlive || return 1
@@ -262,9 +261,8 @@ shoot()
 # Waits (up to 10 s) until the view shows more than one flat colour and stays the same for a quarter second.
 settle()
 {
-    local attempt
     shoot "$work/settle-a.png" || return 1
-    for attempt in $(seq 1 40); do
+    for _ in $(seq 1 40); do
         sleep 0.25
         shoot "$work/settle-b.png" || return 1
         if [ "$(differing "$work/settle-a.png" "$work/settle-b.png")" = 0 ] \
@@ -302,7 +300,6 @@ follows()
 {
     shoot "$shots/$1-before.png" || { echo "no view"; return; }
     dragKnob 419 300 "$2"
-    local attempt
     sleep 0.3
     shoot "$shots/$1-after.png" || { echo "no view"; return; }
     for _ in $(seq 1 15); do
