@@ -2,14 +2,15 @@
 # anything, with the given Corvane.vst3 installed and indexed, and the virtual screen, window look-ups and
 # waits that the scripts driving Ardour's window share.
 
-# ardour_prepare_home HOME BUNDLE: no first-run wizard, the dummy backend listed and started at 48 kHz /
-# 1024 samples, the bundle copied into HOME/.vst3 and indexed by Ardour's scanner.
+# ardour_prepare_home HOME BUNDLE [DEVICE]: no first-run wizard, the dummy backend listed and started at
+# 48 kHz / 1024 samples with its input DEVICE ("Silence" by default; "Sine Wave" and others give a signal),
+# the bundle copied into HOME/.vst3 and indexed by Ardour's scanner.
 ardour_prepare_home()
 {
-    local home="$1" bundle="$2"
+    local home="$1" bundle="$2" device="${3:-Silence}"
     mkdir -p "$home/.config/ardour7" "$home/.vst3"
     touch "$home/.config/ardour7/.a7"
-    cat > "$home/.config/ardour7/config" << 'XML'
+    cat > "$home/.config/ardour7/config" << XML
 <?xml version="1.0" encoding="UTF-8"?>
 <Ardour>
   <Config>
@@ -19,7 +20,7 @@ ardour_prepare_home()
   <Extra>
     <AudioMIDISetup>
       <EngineStates>
-        <State backend="None (Dummy)" driver="Normal Speed" device="Silence" input-device="" output-device="" sample-rate="48000" buffer-size="1024" n-periods="0" input-latency="0" output-latency="0" lm-input="" lm-output="" active="1" use-buffered-io="0" midi-option="1 in, 1 out, Silence" lru="1">
+        <State backend="None (Dummy)" driver="Normal Speed" device="$device" input-device="" output-device="" sample-rate="48000" buffer-size="1024" n-periods="0" input-latency="0" output-latency="0" lm-input="" lm-output="" active="1" use-buffered-io="0" midi-option="1 in, 1 out, Silence" lru="1">
           <MIDIDevices/>
         </State>
       </EngineStates>
@@ -33,6 +34,22 @@ XML
     find "$home/.vst3/Corvane.vst3" -exec touch -d "@$(($(date +%s) - 60))" {} +
     HOME="$home" LD_LIBRARY_PATH=/usr/lib/ardour7 /usr/lib/ardour7/ardour-vst3-scanner -q -f "$home/.vst3/Corvane.vst3" \
         || { echo "Ardour's scanner could not index the plug-in" >&2; return 1; }
+}
+
+# ardour_run_as USER SCRIPT ARGS…: runs the script again as USER (from root), without its --user option,
+# and ends with its exit code: a host started by an ordinary user finds its files and limits differently.
+ardour_run_as()
+{
+    local user="$1" script="$2" kept=()
+    shift 2
+    id "$user" > /dev/null 2>&1 || { echo "no user $user (useradd -m $user)" >&2; exit 2; }
+    while [ $# -gt 0 ]; do
+        case "$1" in
+            --user) shift 2 ;;
+            *) kept+=("$1"); shift ;;
+        esac
+    done
+    exec runuser -u "$user" -- "$(realpath "$script")" "${kept[@]}"
 }
 
 # ardour_free_display: the first free X display number from :140 on.
