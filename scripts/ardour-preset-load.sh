@@ -4,7 +4,7 @@
 # openbox, xdotool, xwininfo and ImageMagick.
 #
 #   scripts/ardour-preset-load.sh [--bundle DIR] [--loads N] [--timeout SECONDS] [--work DIR]
-#                                 [--display :N] [--user NAME]
+#                                 [--display :N] [--user NAME] [--steps open,closed,series,unopened,oversampling]
 #
 # The session has one track with the dummy backend's sine wave as its input, monitored, and Corvane on it
 # (made with ardour7-lua, "None (Dummy)" backend, scratch home, a virtual screen of its own with openbox);
@@ -16,7 +16,12 @@
 #   series: with the window open, "ArdourA" and "ArdourB" saved with different values, then N loads (20 by
 #           default) alternating between them from the toolbar's list;
 #   unopened: those two presets loaded 4 times from the mixer strip in a fresh Ardour in which Corvane's
-#           window never opens.
+#           window never opens;
+#   oversampling (only when named in --steps): with the window open, "ArdourA" saved with oversampling off and
+#           "ArdourB" with the view's "2x" switch on and DRIVE dragged, then 6 loads alternating between them;
+#           the plug-in's latency changes while its state is set, and Ardour's latency button must show the
+#           preset's figure after each load.
+# --steps names the steps to run (by default the first four, in that order).
 # After every load: Ardour answers (its clock moves within SECONDS, 20 by default; else it counts as frozen,
 # is killed and the rest of the step is skipped), the values Ardour holds are the preset's (the session saved
 # with Ctrl+S, DRV, OUTPUT W and EF1 ACTV read from its XML and compared with the XML saved right after the
@@ -33,6 +38,7 @@ timeout=20
 work=""
 display=""
 user=""
+steps="open closed series unopened"
 args=("$@")
 
 while [ $# -gt 0 ]; do
@@ -43,6 +49,7 @@ while [ $# -gt 0 ]; do
         --work) work="$2"; shift 2 ;;
         --display) display="$2"; shift 2 ;;
         --user) user="$2"; shift 2 ;;
+        --steps) steps="${2//,/ }"; shift 2 ;;
         *) echo "unknown option $1" >&2; exit 2 ;;
     esac
 done
@@ -193,11 +200,15 @@ quitArdour()
     ardourPid=""
 }
 
-# A frozen Ardour is killed; one that ended by itself counts as a host exit.
+# A frozen Ardour is killed (after gdb, when installed, has written where its threads wait); one that ended by
+# itself counts as a host exit.
 endFrozen()
 {
     import -window root "$shots/$1-frozen.png"
     if isAlive; then
+        command -v gdb > /dev/null \
+            && timeout 120 gdb -p "$ardourPid" -batch -ex 'thread apply all bt' > "$work/$1-backtrace.txt" 2>&1 \
+            && say "    threads of the frozen Ardour: $work/$1-backtrace.txt"
         kill -9 "$ardourPid"
         wait "$ardourPid" 2> /dev/null
     else
@@ -556,13 +567,73 @@ runUnopened()
     say "  unopened: $done of $n loads answered, $good with the preset's values; host alive before quitting: $alive; host exits $hostExits; quit exit code $quitCode"
 }
 
+# latencyShot FILE: Ardour's latency button at the left of the toolbar above the plug-in, which shows a new
+# figure only once the plug-in's latency change has reached Ardour.
+latencyShot()
+{
+    place "$pluginWindow"
+    import -window root -crop "120x34+$WX+$WY" +repage "$1"
+}
+
+# Where the view's "2x" switch is.
+OVERSAMPLING_X=187
+OVERSAMPLING_Y=12
+
+# Two presets that differ in oversampling, which changes the latency the plug-in reports while its state is
+# set, loaded 6 times alternating with the window open. Prints a line per load and a summary.
+runOversampling()
+{
+    local names=("DRV" "OUTPUT W" "EF1 ACTV" "OS ACTV")
+    local load name wanted knob latency good=0 moved=0 latencyOk=0 done=0 alive n=6 osA osB
+    startArdour || { say "  oversampling: Ardour did not start"; return 1; }
+    openPlugin || { say "  oversampling: Corvane's window did not open"; return 1; }
+    addPreset ArdourA || { say "  oversampling: could not save ArdourA"; return 1; }
+    osA="$(saveValues)"
+    latencyShot "$shots/oversampling-latency-A.png"
+    clickView "$OVERSAMPLING_X" "$OVERSAMPLING_Y"
+    dragKnob 419 300 40
+    sleep 0.5
+    addPreset ArdourB || { say "  oversampling: could not save ArdourB"; return 1; }
+    osB="$(saveValues)"
+    latencyShot "$shots/oversampling-latency-B.png"
+    import -window root -crop 2600x700+0+0 +repage "$shots/oversampling-presets.png"
+    say "  oversampling: ArdourA ($osA), ArdourB ($osB); latency button A/B differs by $(differing "$shots/oversampling-latency-A.png" "$shots/oversampling-latency-B.png") px"
+    [ "${osA##* }" != "${osB##* }" ] || say "  oversampling: the two presets hold the same oversampling"
+
+    for load in $(seq 1 $n); do
+        [ $((load % 2)) = 1 ] && { name=ArdourA wanted="$osA"; } || { name=ArdourB wanted="$osB"; }
+        pickPreset "$name"
+        if ! checkLoad "$name" "$wanted" "oversampling-$load"; then
+            say "    oversampling load $load $name: $answered; the remaining $((n - load)) loads not run"
+            break
+        fi
+        done=$((done + 1))
+        [ "$valuesOk" = yes ] && good=$((good + 1))
+        latencyShot "$shots/oversampling-latency-$load.png"
+        latency="$(differing "$shots/oversampling-latency-$load.png" "$shots/oversampling-latency-${name#Ardour}.png")"
+        [ "$latency" = 0 ] && latencyOk=$((latencyOk + 1))
+        knob="$(follows "oversampling-$load" 60)"
+        [ "$knob" -gt 0 ] 2> /dev/null && moved=$((moved + 1))
+        say "    oversampling load $load $name: Ardour answered: $answered, values ($values) the preset's: $valuesOk, latency button differs from the preset's by $latency px, knob drag after it: $knob px"
+    done
+    if [ -n "$ardourPid" ]; then
+        isAlive && alive=yes || alive=no
+        quitArdour
+    else
+        alive=no quitCode="- (killed)"
+    fi
+    say "  oversampling: $done of $n loads answered, $good with the preset's values, $latencyOk with the preset's latency shown, $moved knob drags changed pixels; host alive before quitting: $alive; host exits $hostExits; quit exit code $quitCode"
+}
+
 #-------------------------------------------------------------------------------------------------------
 log "work folder $work, display $display, bundle $bundle"
 say "Corvane's Ardour presets loaded in $(ardour --version 2>&1 | grep -m1 -o 'Ardour[0-9][0-9.]*[^ ]*')'s window as $(id -un), bundle $bundle:"
-runSteps open || { [ -n "$ardourPid" ] && quitArdour; }
-runSteps closed || { [ -n "$ardourPid" ] && quitArdour; }
-[ "$loads" -gt 0 ] && { runSeries || { [ -n "$ardourPid" ] && quitArdour; }; }
-runUnopened || { [ -n "$ardourPid" ] && quitArdour; }
+chosen() { [[ " $steps " == *" $1 "* ]]; }
+chosen open && { runSteps open || { [ -n "$ardourPid" ] && quitArdour; }; }
+chosen closed && { runSteps closed || { [ -n "$ardourPid" ] && quitArdour; }; }
+chosen series && [ "$loads" -gt 0 ] && { runSeries || { [ -n "$ardourPid" ] && quitArdour; }; }
+chosen unopened && { runUnopened || { [ -n "$ardourPid" ] && quitArdour; }; }
+chosen oversampling && { runOversampling || { [ -n "$ardourPid" ] && quitArdour; }; }
 say "frozen loads: $frozenLoads, loads without the preset's values: $wrongLoads, host exits: $hostExits; screenshots in $shots"
 [ "$frozenLoads" -gt 0 ] && exit 3
 [ "$wrongLoads" -gt 0 ] || [ "$hostExits" -gt 0 ] && exit 1
