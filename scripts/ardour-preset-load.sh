@@ -4,7 +4,7 @@
 # openbox, xdotool, xwininfo and ImageMagick.
 #
 #   scripts/ardour-preset-load.sh [--bundle DIR] [--loads N] [--timeout SECONDS] [--work DIR]
-#                                 [--display :N] [--user NAME]
+#                                 [--display :N] [--user NAME] [--steps open,closed,series,unopened,oversampling,…]
 #
 # The session has one track with the dummy backend's sine wave as its input, monitored, and Corvane on it
 # (made with ardour7-lua, "None (Dummy)" backend, scratch home, a virtual screen of its own with openbox);
@@ -16,7 +16,16 @@
 #   series: with the window open, "ArdourA" and "ArdourB" saved with different values, then N loads (20 by
 #           default) alternating between them from the toolbar's list;
 #   unopened: those two presets loaded 4 times from the mixer strip in a fresh Ardour in which Corvane's
-#           window never opens.
+#           window never opens;
+#   oversampling (only when named in --steps): with the window open, "ArdourA" saved with oversampling off and
+#           "ArdourB" with the view's "2x" switch on and DRIVE dragged, then 6 loads alternating between them;
+#           the plug-in's latency changes while its state is set, and Ardour's latency button must show the
+#           preset's figure after each load;
+#   oversampling-closed (only when named in --steps): the same, but the window is closed before each load,
+#           which goes through the mixer strip, and opened again for the checks;
+#   oversampling-unopened (only when named in --steps, after one of the two above): their two presets loaded
+#           4 times from the mixer strip in a fresh Ardour in which Corvane's window never opens.
+# --steps names the steps to run (by default the first four, in that order).
 # After every load: Ardour answers (its clock moves within SECONDS, 20 by default; else it counts as frozen,
 # is killed and the rest of the step is skipped), the values Ardour holds are the preset's (the session saved
 # with Ctrl+S, DRV, OUTPUT W and EF1 ACTV read from its XML and compared with the XML saved right after the
@@ -33,6 +42,7 @@ timeout=20
 work=""
 display=""
 user=""
+steps="open closed series unopened"
 args=("$@")
 
 while [ $# -gt 0 ]; do
@@ -43,6 +53,7 @@ while [ $# -gt 0 ]; do
         --work) work="$2"; shift 2 ;;
         --display) display="$2"; shift 2 ;;
         --user) user="$2"; shift 2 ;;
+        --steps) steps="${2//,/ }"; shift 2 ;;
         *) echo "unknown option $1" >&2; exit 2 ;;
     esac
 done
@@ -193,11 +204,15 @@ quitArdour()
     ardourPid=""
 }
 
-# A frozen Ardour is killed; one that ended by itself counts as a host exit.
+# A frozen Ardour is killed (after gdb, when installed, has written where its threads wait); one that ended by
+# itself counts as a host exit.
 endFrozen()
 {
     import -window root "$shots/$1-frozen.png"
     if isAlive; then
+        command -v gdb > /dev/null \
+            && timeout 120 gdb -p "$ardourPid" -batch -ex 'thread apply all bt' > "$work/$1-backtrace.txt" 2>&1 \
+            && say "    threads of the frozen Ardour: $work/$1-backtrace.txt"
         kill -9 "$ardourPid"
         wait "$ardourPid" 2> /dev/null
     else
@@ -556,13 +571,118 @@ runUnopened()
     say "  unopened: $done of $n loads answered, $good with the preset's values; host alive before quitting: $alive; host exits $hostExits; quit exit code $quitCode"
 }
 
+# latencyShot FILE: Ardour's latency button at the left of the toolbar above the plug-in, which shows a new
+# figure only once the plug-in's latency change has reached Ardour.
+latencyShot()
+{
+    place "$pluginWindow"
+    import -window root -crop "120x34+$WX+$WY" +repage "$1"
+}
+
+# Where the view's "2x" switch is.
+OVERSAMPLING_X=187
+OVERSAMPLING_Y=12
+
+oversamplingA=""
+oversamplingB=""
+
+# Two presets that differ in oversampling, which changes the latency the plug-in reports while its state is
+# set, loaded 6 times alternating, with the window open ("open") or closed at each load and opened again for
+# the checks ("closed", loads from the mixer strip). Prints a line per load and a summary.
+runOversampling()
+{
+    local variant="$1" step="oversampling-$1"
+    local names=("DRV" "OUTPUT W" "EF1 ACTV" "OS ACTV")
+    local load name wanted knob latency good=0 moved=0 latencyOk=0 done=0 alive n=6 osA osB
+    startArdour || { say "  $step: Ardour did not start"; return 1; }
+    openPlugin || { say "  $step: Corvane's window did not open"; return 1; }
+    addPreset ArdourA || { say "  $step: could not save ArdourA"; return 1; }
+    osA="$(saveValues)"
+    latencyShot "$shots/$step-latency-A.png"
+    clickView "$OVERSAMPLING_X" "$OVERSAMPLING_Y"
+    dragKnob 419 300 40
+    sleep 0.5
+    addPreset ArdourB || { say "  $step: could not save ArdourB"; return 1; }
+    osB="$(saveValues)"
+    latencyShot "$shots/$step-latency-B.png"
+    import -window root -crop 2600x700+0+0 +repage "$shots/$step-presets.png"
+    say "  $step: ArdourA ($osA), ArdourB ($osB); latency button A/B differs by $(differing "$shots/$step-latency-A.png" "$shots/$step-latency-B.png") px"
+    [ "${osA##* }" != "${osB##* }" ] || say "  $step: the two presets hold the same oversampling"
+    oversamplingA="$osA" oversamplingB="$osB"
+
+    for load in $(seq 1 $n); do
+        [ $((load % 2)) = 1 ] && { name=ArdourA wanted="$osA"; } || { name=ArdourB wanted="$osB"; }
+        if [ "$variant" = closed ]; then
+            closePlugin || { say "    $step load $load: the window did not close"; break; }
+            loadFromStrip "$name" 2
+        else
+            pickPreset "$name"
+        fi
+        if ! checkLoad "$name" "$wanted" "$step-$load"; then
+            say "    $step load $load $name: $answered; the remaining $((n - load)) loads not run"
+            break
+        fi
+        done=$((done + 1))
+        [ "$valuesOk" = yes ] && good=$((good + 1))
+        if [ "$variant" = closed ] && ! openPlugin; then
+            say "    $step load $load $name: Ardour answered: $answered, values ($values) the preset's: $valuesOk; the window did not open again"
+            break
+        fi
+        latencyShot "$shots/$step-latency-$load.png"
+        latency="$(differing "$shots/$step-latency-$load.png" "$shots/$step-latency-${name#Ardour}.png")"
+        [ "$latency" = 0 ] && latencyOk=$((latencyOk + 1))
+        knob="$(follows "$step-$load" 60)"
+        [ "$knob" -gt 0 ] 2> /dev/null && moved=$((moved + 1))
+        say "    $step load $load $name: Ardour answered: $answered, values ($values) the preset's: $valuesOk, latency button differs from the preset's by $latency px, knob drag after it: $knob px"
+    done
+    if [ -n "$ardourPid" ]; then
+        isAlive && alive=yes || alive=no
+        quitArdour
+    else
+        alive=no quitCode="- (killed)"
+    fi
+    say "  $step: $done of $n loads answered, $good with the preset's values, $latencyOk with the preset's latency shown, $moved knob drags changed pixels; host alive before quitting: $alive; host exits $hostExits; quit exit code $quitCode"
+}
+
+# The oversampling step's two presets loaded 4 times from the mixer strip in a fresh Ardour in which Corvane's
+# window never opens. Prints a line per load and a summary.
+runOversamplingUnopened()
+{
+    local names=("DRV" "OUTPUT W" "EF1 ACTV" "OS ACTV")
+    local load name wanted good=0 done=0 alive n=4
+    [ -n "$oversamplingA" ] && [ -n "$oversamplingB" ] || { say "  oversampling-unopened: no presets from an oversampling step"; return 1; }
+    startArdour keep || { say "  oversampling-unopened: Ardour did not start"; return 1; }
+    for load in $(seq 1 $n); do
+        [ $((load % 2)) = 1 ] && { name=ArdourA wanted="$oversamplingA"; } || { name=ArdourB wanted="$oversamplingB"; }
+        loadFromStrip "$name" 2
+        if ! checkLoad "$name" "$wanted" "oversampling-unopened-$load"; then
+            say "    oversampling-unopened load $load $name: $answered; the remaining $((n - load)) loads not run"
+            break
+        fi
+        done=$((done + 1))
+        [ "$valuesOk" = yes ] && good=$((good + 1))
+        say "    oversampling-unopened load $load $name: Ardour answered: $answered, values ($values) the preset's: $valuesOk"
+    done
+    if [ -n "$ardourPid" ]; then
+        isAlive && alive=yes || alive=no
+        quitArdour
+    else
+        alive=no quitCode="- (killed)"
+    fi
+    say "  oversampling-unopened: $done of $n loads answered, $good with the preset's values; host alive before quitting: $alive; host exits $hostExits; quit exit code $quitCode"
+}
+
 #-------------------------------------------------------------------------------------------------------
 log "work folder $work, display $display, bundle $bundle"
 say "Corvane's Ardour presets loaded in $(ardour --version 2>&1 | grep -m1 -o 'Ardour[0-9][0-9.]*[^ ]*')'s window as $(id -un), bundle $bundle:"
-runSteps open || { [ -n "$ardourPid" ] && quitArdour; }
-runSteps closed || { [ -n "$ardourPid" ] && quitArdour; }
-[ "$loads" -gt 0 ] && { runSeries || { [ -n "$ardourPid" ] && quitArdour; }; }
-runUnopened || { [ -n "$ardourPid" ] && quitArdour; }
+chosen() { [[ " $steps " == *" $1 "* ]]; }
+chosen open && { runSteps open || { [ -n "$ardourPid" ] && quitArdour; }; }
+chosen closed && { runSteps closed || { [ -n "$ardourPid" ] && quitArdour; }; }
+chosen series && [ "$loads" -gt 0 ] && { runSeries || { [ -n "$ardourPid" ] && quitArdour; }; }
+chosen unopened && { runUnopened || { [ -n "$ardourPid" ] && quitArdour; }; }
+chosen oversampling && { runOversampling open || { [ -n "$ardourPid" ] && quitArdour; }; }
+chosen oversampling-closed && { runOversampling closed || { [ -n "$ardourPid" ] && quitArdour; }; }
+chosen oversampling-unopened && { runOversamplingUnopened || { [ -n "$ardourPid" ] && quitArdour; }; }
 say "frozen loads: $frozenLoads, loads without the preset's values: $wrongLoads, host exits: $hostExits; screenshots in $shots"
 [ "$frozenLoads" -gt 0 ] && exit 3
 [ "$wrongLoads" -gt 0 ] || [ "$hostExits" -gt 0 ] && exit 1
