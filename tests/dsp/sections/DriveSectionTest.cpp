@@ -2,6 +2,7 @@
 // and the drift's decisions.
 #include "dsp/sections/DriveSection.h"
 #include "common/TestSignals.h"
+#include "dsp/HeldDrift.h"
 #include "dsp/blocks/context/DSPContext.h"
 
 #include <gtest/gtest.h>
@@ -46,30 +47,6 @@ float sumOfRmsLevels (const juce::AudioBuffer<float>& buffer, int start, int len
     for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
         sum += buffer.getRMSLevel (channel, start, length);
     return sum;
-}
-
-// A held drift, the section's and its circuits' alike, stays away for a little under a second (the shortest
-// wait any of them draws), counted on the clock. A check that relies on the hold runs again when a busy
-// machine stretched it past that.
-constexpr juce::uint32 heldDriftMs = 900;
-
-/** Runs the attempt until one run ends within heldDriftMs of its start; false when none did within a
-    deadline generous for a sanitizer build on a busy machine. */
-template <typename Attempt>
-bool runWithinTheHeldDrift (Attempt&& attempt)
-{
-    const auto deadline = juce::Time::getMillisecondCounter() + 60000;
-
-    while (juce::Time::getMillisecondCounter() < deadline)
-    {
-        const auto start = juce::Time::getMillisecondCounter();
-        attempt();
-
-        if (juce::Time::getMillisecondCounter() - start < heldDriftMs)
-            return true;
-    }
-
-    return false;
 }
 
 bool sameSamples (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
