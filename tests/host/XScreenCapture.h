@@ -46,11 +46,16 @@ public:
         the remaining frames follow in slices). Only where no other test's window can lie over the area. */
     bool waitUntilPainted (juce::Rectangle<int> area, int steadyMilliseconds = 1000) const
     {
+        // A sanitised build on a loaded machine takes minutes to decode and scale the pictures.
+        constexpr int paintTimeoutMilliseconds = 20 * 60 * 1000;
+
         return pumpUntil ([&]
-                          { return showsMoreThanOneColour (capture (area)); })
+                          { return showsMoreThanOneColour (capture (area)); },
+                          paintTimeoutMilliseconds)
                && pumpUntilSteady ([&]
                                    { return pixelsOf (capture (area)); },
-                                   steadyMilliseconds);
+                                   steadyMilliseconds,
+                                   paintTimeoutMilliseconds);
     }
 
     /** Whether a window drew anything there: a window not yet painted shows one flat colour. */
