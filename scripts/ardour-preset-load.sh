@@ -544,23 +544,26 @@ runSeries()
     say "  series: $done of $loads loads answered, $good with the preset's values, $moved knob drags changed pixels; host alive before quitting: $alive; host exits $hostExits; quit exit code $quitCode"
 }
 
-# The series' two presets loaded from the mixer strip in a fresh Ardour whose plug-in window never opens:
-# the plug-in then has no view that ties it to Ardour's run loop. Prints a line per load and a summary.
-runUnopened()
+# loadUnopened STEP A B FROM: presets "ArdourA" (values A) and "ArdourB" (values B), made by the step FROM,
+# loaded 4 times from the mixer strip in a fresh Ardour whose plug-in window never opens: the plug-in then has
+# no view that ties it to Ardour's run loop. checkLoad reads the values that $names lists. Prints a line per
+# load and a summary.
+loadUnopened()
 {
+    local step="$1" presetA="$2" presetB="$3" from="$4"
     local load name wanted good=0 done=0 alive n=4
-    [ -n "$referenceA" ] && [ -n "$referenceB" ] || { say "  unopened: no presets from the series"; return 1; }
-    startArdour keep || { say "  unopened: Ardour did not start"; return 1; }
+    [ -n "$presetA" ] && [ -n "$presetB" ] || { say "  $step: no presets from $from"; return 1; }
+    startArdour keep || { say "  $step: Ardour did not start"; return 1; }
     for load in $(seq 1 $n); do
-        [ $((load % 2)) = 1 ] && { name=ArdourA wanted="$referenceA"; } || { name=ArdourB wanted="$referenceB"; }
+        [ $((load % 2)) = 1 ] && { name=ArdourA wanted="$presetA"; } || { name=ArdourB wanted="$presetB"; }
         loadFromStrip "$name" 2
-        if ! checkLoad "$name" "$wanted" "unopened-$load"; then
-            say "    unopened load $load $name: $answered; the remaining $((n - load)) loads not run"
+        if ! checkLoad "$name" "$wanted" "$step-$load"; then
+            say "    $step load $load $name: $answered; the remaining $((n - load)) loads not run"
             break
         fi
         done=$((done + 1))
         [ "$valuesOk" = yes ] && good=$((good + 1))
-        say "    unopened load $load $name: Ardour answered: $answered, values ($values) the preset's: $valuesOk"
+        say "    $step load $load $name: Ardour answered: $answered, values ($values) the preset's: $valuesOk"
     done
     if [ -n "$ardourPid" ]; then
         isAlive && alive=yes || alive=no
@@ -568,7 +571,12 @@ runUnopened()
     else
         alive=no quitCode="- (killed)"
     fi
-    say "  unopened: $done of $n loads answered, $good with the preset's values; host alive before quitting: $alive; host exits $hostExits; quit exit code $quitCode"
+    say "  $step: $done of $n loads answered, $good with the preset's values; host alive before quitting: $alive; host exits $hostExits; quit exit code $quitCode"
+}
+
+runUnopened()
+{
+    loadUnopened unopened "$referenceA" "$referenceB" "the series"
 }
 
 # latencyShot FILE: Ardour's latency button at the left of the toolbar above the plug-in, which shows a new
@@ -644,32 +652,10 @@ runOversampling()
     say "  $step: $done of $n loads answered, $good with the preset's values, $latencyOk with the preset's latency shown, $moved knob drags changed pixels; host alive before quitting: $alive; host exits $hostExits; quit exit code $quitCode"
 }
 
-# The oversampling step's two presets loaded 4 times from the mixer strip in a fresh Ardour in which Corvane's
-# window never opens. Prints a line per load and a summary.
 runOversamplingUnopened()
 {
     local names=("DRV" "OUTPUT W" "EF1 ACTV" "OS ACTV")
-    local load name wanted good=0 done=0 alive n=4
-    [ -n "$oversamplingA" ] && [ -n "$oversamplingB" ] || { say "  oversampling-unopened: no presets from an oversampling step"; return 1; }
-    startArdour keep || { say "  oversampling-unopened: Ardour did not start"; return 1; }
-    for load in $(seq 1 $n); do
-        [ $((load % 2)) = 1 ] && { name=ArdourA wanted="$oversamplingA"; } || { name=ArdourB wanted="$oversamplingB"; }
-        loadFromStrip "$name" 2
-        if ! checkLoad "$name" "$wanted" "oversampling-unopened-$load"; then
-            say "    oversampling-unopened load $load $name: $answered; the remaining $((n - load)) loads not run"
-            break
-        fi
-        done=$((done + 1))
-        [ "$valuesOk" = yes ] && good=$((good + 1))
-        say "    oversampling-unopened load $load $name: Ardour answered: $answered, values ($values) the preset's: $valuesOk"
-    done
-    if [ -n "$ardourPid" ]; then
-        isAlive && alive=yes || alive=no
-        quitArdour
-    else
-        alive=no quitCode="- (killed)"
-    fi
-    say "  oversampling-unopened: $done of $n loads answered, $good with the preset's values; host alive before quitting: $alive; host exits $hostExits; quit exit code $quitCode"
+    loadUnopened oversampling-unopened "$oversamplingA" "$oversamplingB" "an oversampling step"
 }
 
 #-------------------------------------------------------------------------------------------------------
