@@ -2,6 +2,7 @@
 // ThreadSanitizer too (the suite is named ParameterRace so that a filter can pick it out).
 #include "ChainTestSupport.h"
 #include "ProcessorTestAccess.h"
+#include "common/MessagePump.h"
 
 #include <gtest/gtest.h>
 
@@ -67,4 +68,91 @@ TEST (ParameterRace, AutomatingAllParametersWhileProcessingIsSafe)
 
     EXPECT_GE (blocksProcessed.load(), 20);
     EXPECT_FALSE (nonFinite.load());
+}
+
+namespace
+{
+/** Something to build a parameter tree for: no sound. */
+struct BareProcessor : public juce::AudioProcessor
+{
+    const juce::String getName() const override { return "Bare"; }
+    void prepareToPlay (double, int) override {}
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return false; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+    void getStateInformation (juce::MemoryBlock&) override {}
+    void setStateInformation (const void*, int) override {}
+};
+
+/** Counts its ticks on the message thread. */
+struct TickProbe : public juce::Timer
+{
+    ~TickProbe() override { stopTimer(); }
+    void timerCallback() override { ++ticks; }
+
+    std::atomic<int> ticks { 0 };
+};
+
+/** A parameter that holds up the tree's construction, when the tree first asks for its range, until the
+    probe has ticked: by then the tree's own timer, due earlier, has run on the message thread. */
+struct HoldingParameter : public juce::AudioParameterFloat
+{
+    HoldingParameter (const juce::String& id, TickProbe& probeToWaitFor)
+        : juce::AudioParameterFloat (juce::ParameterID { id, 1 }, id, 0.0f, 1.0f, 0.5f)
+        , probe (probeToWaitFor)
+    {
+    }
+
+    const juce::NormalisableRange<float>& getNormalisableRange() const override
+    {
+        if (! held.exchange (true))
+            while (probe.ticks.load() == 0)
+                std::this_thread::yield();
+
+        return juce::AudioParameterFloat::getNormalisableRange();
+    }
+
+    TickProbe& probe;
+    mutable std::atomic<bool> held { false };
+};
+} // namespace
+
+// A host may make the plug-in on a thread of its own while the plug-in's message thread runs the timers
+// (no window open). The tree's timer starts before the parameters are added: the tree is built here with
+// its timer ticking between two parameters, which ThreadSanitizer reports as a race unless each is added
+// under the lock the timer takes.
+TEST (ParameterRace, AParameterTreeBuiltOffTheMessageThreadWhileItsTimerTicksIsSafe)
+{
+    BareProcessor processor;
+    TickProbe probe;
+    std::atomic<bool> built { false };
+    std::unique_ptr<juce::AudioProcessorValueTreeState> tree;
+
+    std::thread host ([&]
+                      {
+        // The tree's timer (100 ms) is started after the probe (150 ms) and so is due before it.
+        probe.startTimer (150);
+        juce::AudioProcessorValueTreeState::ParameterLayout layout;
+        layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { "first", 1 }, "first", 0.0f, 1.0f, 0.5f));
+        layout.add (std::make_unique<HoldingParameter> ("second", probe));
+        tree = std::make_unique<juce::AudioProcessorValueTreeState> (processor, nullptr, "STATE", std::move (layout));
+        built = true; });
+
+    EXPECT_TRUE (pumpUntil ([&]
+                            { return built.load(); }));
+    host.join();
+    probe.stopTimer();
+
+    ASSERT_NE (tree, nullptr);
+    EXPECT_NE (tree->getParameter ("first"), nullptr);
+    EXPECT_NE (tree->getParameter ("second"), nullptr);
 }
