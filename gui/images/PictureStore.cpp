@@ -537,13 +537,15 @@ void PictureStore::closeIdleReadings()
 
 void PictureStore::startFinishing()
 {
-    if (hasUnscaledFrames())
-        triggerAsyncUpdate();
+    // A timer, not a posted message: the framework's message queue is emptied in one go, so a slice that
+    // posted the next would make every frame before the host's own events ran again.
+    if (hasUnscaledFrames() && ! isTimerRunning (sliceTimer))
+        startTimer (sliceTimer, 1);
 }
 
-void PictureStore::handleAsyncUpdate()
+void PictureStore::makeFramesForASlice()
 {
-    // A slice of a few milliseconds at a time, so that the window's own messages are not held up. A
+    // A few milliseconds at a time, so that the window's own messages and the host's are not held up. A
     // reading that has frames ahead goes on; else the first picture that lacks a frame starts one.
     constexpr double sliceMs = 8.0;
     const auto sliceStart = juce::Time::getMillisecondCounterHiRes();
@@ -560,6 +562,7 @@ void PictureStore::handleAsyncUpdate()
 
             if (lacking == pictures.end())
             {
+                stopTimer (sliceTimer);
                 returnFreedMemory();
                 return;
             }
@@ -570,8 +573,6 @@ void PictureStore::handleAsyncUpdate()
 
         makeFrame (*reading, firstLackingFrame (reading->png.data, reading->numFrames, reading->nextFrame));
     }
-
-    triggerAsyncUpdate();
 }
 
 bool PictureStore::hasUnscaledFrames() const noexcept
@@ -586,19 +587,25 @@ void PictureStore::setReleaseDelay (int milliseconds)
 {
     releaseDelayMs = milliseconds;
 
-    if (isTimerRunning())
-        startTimer (releaseDelayMs);
+    if (isTimerRunning (releaseTimer))
+        startTimer (releaseTimer, releaseDelayMs);
 }
 
 void PictureStore::scheduleRelease()
 {
-    if (! isTimerRunning())
-        startTimer (releaseDelayMs);
+    if (! isTimerRunning (releaseTimer))
+        startTimer (releaseTimer, releaseDelayMs);
 }
 
-void PictureStore::timerCallback()
+void PictureStore::timerCallback (int timerId)
 {
-    stopTimer();
+    if (timerId == sliceTimer)
+    {
+        makeFramesForASlice();
+        return;
+    }
+
+    stopTimer (releaseTimer);
     releaseUnused();
 }
 

@@ -24,14 +24,14 @@
     gathers every frame it draws in a pass that draws nothing, then decodes the pictures side by side on a
     few threads, a bounded number at a time, and scales and lets go of each picture's frames as soon as its
     decode is done, before the paint. The other frames are made after the paint, a few milliseconds' worth
-    at a time between the window's other messages, by a decode kept open from one slice to the next; a
-    frame asked for before it got there is decoded on the spot. Only the decoding runs on other threads,
-    into pixels allocated on this one: drawing into images on several threads at once corrupts the heap.
+    at a time, with the message loop handed back to the host between slices, by a decode kept open from one
+    slice to the next; a frame asked for before it got there is decoded on the spot. Only the decoding runs
+    on other threads, into pixels allocated on this one: drawing into images on several threads at once
+    corrupts the heap.
     One object for the process, made by its first user and deleted when the framework shuts down; message
     thread only. */
 class PictureStore : public juce::DeletedAtShutdown
-    , private juce::Timer
-    , private juce::AsyncUpdater
+    , private juce::MultiTimer
 {
 public:
     PictureStore();
@@ -107,7 +107,7 @@ public:
     static constexpr int defaultReleaseDelayMs = 60 * 1000;
 
     /** Whether a release of the unused pictures waits for its time. */
-    bool isReleaseDue() const noexcept { return isTimerRunning(); }
+    bool isReleaseDue() const noexcept { return isTimerRunning (releaseTimer); }
 
     /** Scaled pictures held, and the bytes of their scaled frames. */
     int getNumPictures() const noexcept { return (int) pictures.size(); }
@@ -157,8 +157,14 @@ private:
         int nextFrame = 0;
     };
 
-    void timerCallback() override;
-    void handleAsyncUpdate() override;
+    enum TimerId
+    {
+        releaseTimer,
+        sliceTimer // makes the frames a paint left, one slice a tick
+    };
+
+    void timerCallback (int timerId) override;
+    void makeFramesForASlice();
     void scheduleRelease();
     void useFromLease (Lease*, const Key&);
     void decodeMissing (const std::vector<Request>&);

@@ -101,6 +101,32 @@ TEST_F (PictureStoreTest, EveryFrameIsDrawnFromItsRowsWhenEverItIsAskedFor)
     EXPECT_LE (PictureStore::getMostDecodesAtOnce(), PictureStore::maxDecodesAtOnce);
 }
 
+// The frames a paint left are made a slice at a time, and the message loop goes back to the host between
+// slices: the framework empties its message queue in one go, so slices that posted each other made every
+// frame in one turn of the host's loop, its own events held up all along.
+TEST_F (PictureStoreTest, FramesLeftByAPaintAreMadeWithTheLoopHandedBackBetweenSlices)
+{
+    const auto& png = GuiImages::driveKnobStrip;
+    const Placement placement { { 0.0f, 0.0f, 400.0f, 400.0f }, 400, 400 }; // far more than a slice's work
+
+    PictureStore::Lease lease (*store);
+    store->gatherAndDecode (lease, [&]
+                            { store->getFrame (png, 180, 0, placement); });
+    ASSERT_TRUE (store->hasUnscaledFrames());
+    const auto madeByThePaint = store->getPixelBytes();
+
+    // One turn of the loop at a time, until a turn has made frames.
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return store->getPixelBytes() > madeByThePaint; },
+                            patientMs));
+    EXPECT_TRUE (store->hasUnscaledFrames()) << "one turn of the loop made every frame";
+
+    EXPECT_TRUE (pumpUntil ([this]
+                            { return ! store->hasUnscaledFrames(); },
+                            patientMs));
+    EXPECT_EQ (store->getPixelBytes(), (size_t) (180 * 400 * 400 * 4));
+}
+
 // A file that does not decode gives no picture, whether the frame asked for lies before the damage or after
 // it, and whether it is asked for by a first paint or later.
 TEST_F (PictureStoreTest, ADamagedFileGivesNoPicture)
