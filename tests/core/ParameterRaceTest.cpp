@@ -2,6 +2,7 @@
 // ThreadSanitizer too (the suite is named ParameterRace so that a filter can pick it out).
 #include "ChainTestSupport.h"
 #include "ProcessorTestAccess.h"
+#include "common/BareProcessor.h"
 #include "common/MessagePump.h"
 
 #include <gtest/gtest.h>
@@ -72,27 +73,6 @@ TEST (ParameterRace, AutomatingAllParametersWhileProcessingIsSafe)
 
 namespace
 {
-/** Something to build a parameter tree for: no sound. */
-struct BareProcessor : public juce::AudioProcessor
-{
-    const juce::String getName() const override { return "Bare"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
-};
-
 /** Counts its ticks on the message thread. */
 struct TickProbe : public juce::Timer
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/BareProcessor.h"
 #include "core/EditorInterface.h"
 
 /** The editor interface with no processor behind it, for the editor's parts that need only some of its
@@ -63,27 +64,6 @@ public:
     juce::String wrapperName { "VST3" }, operatingSystemName { "Linux" };
 
 private:
-    /** Something for a window to be opened on: no parameters, no sound. */
-    struct BareProcessor : public juce::AudioProcessor
-    {
-        const juce::String getName() const override { return "Bare"; }
-        void prepareToPlay (double, int) override {}
-        void releaseResources() override {}
-        void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-        double getTailLengthSeconds() const override { return 0.0; }
-        bool acceptsMidi() const override { return false; }
-        bool producesMidi() const override { return false; }
-        juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-        bool hasEditor() const override { return false; }
-        int getNumPrograms() override { return 1; }
-        int getCurrentProgram() override { return 0; }
-        void setCurrentProgram (int) override {}
-        const juce::String getProgramName (int) override { return {}; }
-        void changeProgramName (int, const juce::String&) override {}
-        void getStateInformation (juce::MemoryBlock&) override {}
-        void setStateInformation (const void*, int) override {}
-    };
-
     BareProcessor processor;
     juce::AudioProcessorValueTreeState valueTreeState { processor, nullptr };
     SettingsFile settings;
