@@ -537,10 +537,8 @@ void PictureStore::closeIdleReadings()
 
 void PictureStore::startFinishing()
 {
-    // A timer, not a posted message: the framework's message queue is emptied in one go, so a slice that
-    // posted the next would make every frame before the host's own events ran again.
-    if (hasUnscaledFrames() && ! isTimerRunning (sliceTimer))
-        startTimer (sliceTimer, 1);
+    if (hasUnscaledFrames())
+        slices.trigger();
 }
 
 void PictureStore::makeFramesForASlice()
@@ -562,7 +560,6 @@ void PictureStore::makeFramesForASlice()
 
             if (lacking == pictures.end())
             {
-                stopTimer (sliceTimer);
                 returnFreedMemory();
                 return;
             }
@@ -573,6 +570,8 @@ void PictureStore::makeFramesForASlice()
 
         makeFrame (*reading, firstLackingFrame (reading->png.data, reading->numFrames, reading->nextFrame));
     }
+
+    slices.trigger();
 }
 
 bool PictureStore::hasUnscaledFrames() const noexcept
@@ -587,25 +586,19 @@ void PictureStore::setReleaseDelay (int milliseconds)
 {
     releaseDelayMs = milliseconds;
 
-    if (isTimerRunning (releaseTimer))
-        startTimer (releaseTimer, releaseDelayMs);
+    if (isTimerRunning())
+        startTimer (releaseDelayMs);
 }
 
 void PictureStore::scheduleRelease()
 {
-    if (! isTimerRunning (releaseTimer))
-        startTimer (releaseTimer, releaseDelayMs);
+    if (! isTimerRunning())
+        startTimer (releaseDelayMs);
 }
 
-void PictureStore::timerCallback (int timerId)
+void PictureStore::timerCallback()
 {
-    if (timerId == sliceTimer)
-    {
-        makeFramesForASlice();
-        return;
-    }
-
-    stopTimer (releaseTimer);
+    stopTimer();
     releaseUnused();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/images/GuiImages.h"
+#include "gui/images/NextTurnCallback.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -31,7 +32,7 @@
     One object for the process, made by its first user and deleted when the framework shuts down; message
     thread only. */
 class PictureStore : public juce::DeletedAtShutdown
-    , private juce::MultiTimer
+    , private juce::Timer
 {
 public:
     PictureStore();
@@ -107,7 +108,7 @@ public:
     static constexpr int defaultReleaseDelayMs = 60 * 1000;
 
     /** Whether a release of the unused pictures waits for its time. */
-    bool isReleaseDue() const noexcept { return isTimerRunning (releaseTimer); }
+    bool isReleaseDue() const noexcept { return isTimerRunning(); }
 
     /** Scaled pictures held, and the bytes of their scaled frames. */
     int getNumPictures() const noexcept { return (int) pictures.size(); }
@@ -157,13 +158,7 @@ private:
         int nextFrame = 0;
     };
 
-    enum TimerId
-    {
-        releaseTimer,
-        sliceTimer // makes the frames a paint left, one slice a tick
-    };
-
-    void timerCallback (int timerId) override;
+    void timerCallback() override;
     void makeFramesForASlice();
     void scheduleRelease();
     void useFromLease (Lease*, const Key&);
@@ -188,6 +183,8 @@ private:
     Lease* paintingLease = nullptr;
     int releaseDelayMs = defaultReleaseDelayMs;
     std::vector<std::unique_ptr<Reading>> readings; // the one used last at the back
+    NextTurnCallback slices { [this]
+                              { makeFramesForASlice(); } };
 
     static constexpr size_t maxReadings = 2;
 

@@ -72,9 +72,10 @@ inline float peak (const juce::AudioBuffer<float>& buffer)
     return result;
 }
 
-/** Runs the whole signal through a circuit in blocks of the given sizes (cycled). */
-template <typename Circuit>
-juce::AudioBuffer<float> render (Circuit& circuit, const juce::AudioBuffer<float>& input, std::initializer_list<int> blockSizes)
+/** Runs the whole signal through a circuit in blocks of the given sizes (cycled), calling beforeBlock with
+    each block's start first. */
+template <typename Circuit, typename BeforeBlock>
+juce::AudioBuffer<float> render (Circuit& circuit, const juce::AudioBuffer<float>& input, std::initializer_list<int> blockSizes, BeforeBlock&& beforeBlock)
 {
     auto output = input;
     int start = 0;
@@ -83,6 +84,7 @@ juce::AudioBuffer<float> render (Circuit& circuit, const juce::AudioBuffer<float
     {
         const auto length = std::min (*size, output.getNumSamples() - start);
         juce::AudioBuffer<float> block (output.getArrayOfWritePointers(), output.getNumChannels(), start, length);
+        beforeBlock (start);
         circuit.process (block);
         start += length;
 
@@ -91,6 +93,13 @@ juce::AudioBuffer<float> render (Circuit& circuit, const juce::AudioBuffer<float
     }
 
     return output;
+}
+
+/** Runs the whole signal through a circuit in blocks of the given sizes (cycled). */
+template <typename Circuit>
+juce::AudioBuffer<float> render (Circuit& circuit, const juce::AudioBuffer<float>& input, std::initializer_list<int> blockSizes)
+{
+    return render (circuit, input, blockSizes, [] (int) {});
 }
 } // namespace circuit_test
 

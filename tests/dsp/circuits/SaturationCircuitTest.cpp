@@ -1,5 +1,4 @@
 #include "CircuitTestSignals.h"
-#include "dsp/HeldDrift.h"
 
 #include <gtest/gtest.h>
 
@@ -360,23 +359,22 @@ TEST_F (SaturationCircuitTest, BlockSizesZeroOneAndOddGiveTheSameResult)
     {
         for (float type : { 0.0f, 1.0f, 2.0f })
         {
-            // Only the first drift may move anything: a render that a slow machine stretched past its hold
-            // runs again.
+            // Only the first drift may move anything: the drift is held again before every later block,
+            // however long a busy machine takes over the render.
             auto renderWith = [&] (std::initializer_list<int> sizes)
             {
-                juce::AudioBuffer<float> output;
-                EXPECT_TRUE (runWithinTheHeldDrift ([&]
-                                                    {
-                    SaturationCircuit c (44100, 2, 2);
-                    configureSaturationLikeProcessor (c, 1, 48000.0, 512, 2);
-                    c.storeParameter (Key::oversamplingOn, oversample);
-                    c.storeParameter (Key::oversamplingType, type);
-                    c.setRandomSeed (3);
+                SaturationCircuit c (44100, 2, 2);
+                configureSaturationLikeProcessor (c, 1, 48000.0, 512, 2);
+                c.storeParameter (Key::oversamplingOn, oversample);
+                c.storeParameter (Key::oversamplingType, type);
+                c.setRandomSeed (3);
 
-                    // Preparing again puts the gains at their keys at once, so no first-block ramp depends on the block size.
-                    c.prepare (48000.0, 512, 2, 2);
-                    output = render (c, input, sizes); }));
-                return output;
+                // Preparing again puts the gains at their keys at once, so no first-block ramp depends on the block size.
+                c.prepare (48000.0, 512, 2, 2);
+                return render (c, input, sizes, [&c] (int start)
+                               {
+                    if (start > 0)
+                        c.holdDrift(); });
             };
 
             const auto reference = renderWith ({ 512 });

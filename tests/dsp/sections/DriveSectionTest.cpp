@@ -27,12 +27,15 @@ struct PreparedSection
         section.holdCircuitDrift();
     }
 
-    /** Runs the buffer through process() in blocks. */
+    /** Runs the buffer through process() in blocks, the drifts held before each: nothing drifts, however
+        long a busy machine takes over it. */
     void process (juce::AudioBuffer<float>& buffer)
     {
         for (int start = 0; start < buffer.getNumSamples(); start += blockSize)
         {
             juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start, juce::jmin (blockSize, buffer.getNumSamples() - start));
+            section.holdDrift();
+            section.holdCircuitDrift();
             section.process (block);
         }
     }
@@ -125,26 +128,18 @@ TEST (DriveSection, CircuitsRunOnlyWhenOnAndRepeatFromTheirSeed)
 {
     const auto input = makeNoise (2, 8 * blockSize, 0.3f, 9);
     auto withoutCircuits = input, withCircuits = input, withCircuitsAgain = input;
-    bool onReported = false, offReported = true;
 
-    // All three run while their circuits' drift is held.
-    ASSERT_TRUE (runWithinTheHeldDrift ([&]
-                                        {
-        PreparedSection off (0.5f), on (0.5f), onAgain (0.5f);
-        on.section.setCircuitsOn (true);
-        onAgain.section.setCircuitsOn (true);
-        onReported = on.section.areCircuitsOn();
-        offReported = off.section.areCircuitsOn();
+    // All three run with their drifts held.
+    PreparedSection off (0.5f), on (0.5f), onAgain (0.5f);
+    on.section.setCircuitsOn (true);
+    onAgain.section.setCircuitsOn (true);
+    EXPECT_TRUE (on.section.areCircuitsOn());
+    EXPECT_FALSE (off.section.areCircuitsOn());
 
-        withoutCircuits = input;
-        withCircuits = input;
-        withCircuitsAgain = input;
-        off.process (withoutCircuits);
-        on.process (withCircuits);
-        onAgain.process (withCircuitsAgain); }));
+    off.process (withoutCircuits);
+    on.process (withCircuits);
+    onAgain.process (withCircuitsAgain);
 
-    EXPECT_TRUE (onReported);
-    EXPECT_FALSE (offReported);
     EXPECT_FALSE (sameSamples (withCircuits, withoutCircuits));
     EXPECT_TRUE (sameSamples (withCircuits, withCircuitsAgain));
 }

@@ -54,7 +54,7 @@ TEST_F (PictureStoreTest, AFrameIsItsRowsOfTheStripDrawnIntoThePlacementAndShare
     EXPECT_TRUE (store->hasUnscaledFrames());
     EXPECT_TRUE (pumpUntil ([this]
                             { return ! store->hasUnscaledFrames(); },
-                            patientMs));
+                            framesMadeMs));
     EXPECT_EQ (PictureStore::getNumDecodes(), decodes + 1);
     EXPECT_EQ (store->getPixelBytes(), (size_t) (180 * 63 * 66 * 4)) << "nothing but the scaled frames is kept";
     EXPECT_TRUE (samePixels (store->getFrame (GuiImages::driveKnobStrip, 180, 179, placement), drawn (frameOf (strip, 180, 179), placement.area, 63, 66)));
@@ -91,7 +91,7 @@ TEST_F (PictureStoreTest, EveryFrameIsDrawnFromItsRowsWhenEverItIsAskedFor)
     EXPECT_TRUE (store->hasUnscaledFrames());
     ASSERT_TRUE (pumpUntil ([this]
                             { return ! store->hasUnscaledFrames(); },
-                            patientMs));
+                            framesMadeMs));
 
     for (int i = 0; i < numFrames; ++i)
         ASSERT_TRUE (samePixels (store->getFrame (png, numFrames, i, placement), expected (i))) << "frame " << i;
@@ -101,9 +101,10 @@ TEST_F (PictureStoreTest, EveryFrameIsDrawnFromItsRowsWhenEverItIsAskedFor)
     EXPECT_LE (PictureStore::getMostDecodesAtOnce(), PictureStore::maxDecodesAtOnce);
 }
 
-// The frames a paint left are made a slice at a time, and the message loop goes back to the host between
-// slices: the framework empties its message queue in one go, so slices that posted each other made every
-// frame in one turn of the host's loop, its own events held up all along.
+// The frames a paint left are made a slice at a time, and the loop goes back to the host between slices:
+// the framework empties its message queue in one go, so slices that posted each other (or a timer whose
+// callback outlasts its interval) made every frame in one turn of the host's loop, its own events held up
+// all along.
 TEST_F (PictureStoreTest, FramesLeftByAPaintAreMadeWithTheLoopHandedBackBetweenSlices)
 {
     const auto& png = GuiImages::driveKnobStrip;
@@ -123,7 +124,7 @@ TEST_F (PictureStoreTest, FramesLeftByAPaintAreMadeWithTheLoopHandedBackBetweenS
 
     EXPECT_TRUE (pumpUntil ([this]
                             { return ! store->hasUnscaledFrames(); },
-                            patientMs));
+                            framesMadeMs));
     EXPECT_EQ (store->getPixelBytes(), (size_t) (180 * 400 * 400 * 4));
 }
 
@@ -233,7 +234,7 @@ TEST_F (EditorPictures, AShownWindowDecodesWhatItShowsAtTheSizeItShowsIt)
         paint (editor);
         ASSERT_TRUE (pumpUntil ([this]
                                 { return ! store->hasUnscaledFrames(); },
-                                patientMs));
+                                framesMadeMs));
         store->releaseUnused(); // what the window no longer shows
 
         // The background is held once, at the window's size.
@@ -307,7 +308,7 @@ TEST_F (EditorPictures, OpeningHoldsAFewDecodesAtOnceAtEitherSize)
         paint (editor);
         ASSERT_TRUE (pumpUntil ([this]
                                 { return ! store->hasUnscaledFrames(); },
-                                patientMs));
+                                framesMadeMs));
 
         EXPECT_GT (PictureStore::getNumDecodes() - decodes, PictureStore::maxDecodesAtOnce) << "more pictures than the bound";
         EXPECT_GE (PictureStore::getMostDecodesAtOnce(), 2) << "decoded side by side";

@@ -393,7 +393,7 @@ protected:
         // a count of paints starts once they are all made, and nothing is still on its way.
         ASSERT_TRUE (pumpUntil ([]
                                 { return ! PictureStore::getInstance()->hasUnscaledFrames(); },
-                                patientMs));
+                                framesMadeMs));
         ASSERT_TRUE (pumpUntil ([this]
                                 { return editor.getWindowPoll().isIdling(); },
                                 patientMs));
