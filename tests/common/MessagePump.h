@@ -74,9 +74,14 @@ bool pumpUntilSteady (Read&& read, int steadyMilliseconds, int timeoutMillisecon
     }
 }
 
+/** Long enough for work that asks the loop for another turn after each slice until it is done (the
+    pictures a window makes after its first paint), which keeps the loop from being drained: minutes in a
+    ThreadSanitizer build on a loaded machine. */
+constexpr int drainTimeoutMilliseconds = 20 * 60 * 1000;
+
 /** Delivers messages until none is waiting (timers may post new ones right after); false after the
     time-out. */
-inline bool pumpUntilDrained (int timeoutMilliseconds = defaultPumpTimeoutMilliseconds)
+inline bool pumpUntilDrained (int timeoutMilliseconds = drainTimeoutMilliseconds)
 {
     const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMilliseconds;
 

@@ -104,7 +104,7 @@ TEST_F (AboutWindowTest, LinkOpensTheMakersAddressWithTheDesktopsOpener)
     ASSERT_TRUE (pumpUntil ([&launches]
                             { return ! launches.isEmpty(); },
                             patientMs));
-    ASSERT_TRUE (dispatchPending()); // all the click sets off
+    ASSERT_TRUE (pumpUntilDrained()); // all the click sets off
 
     ASSERT_EQ (launches.size(), 1);
     EXPECT_EQ (launches[0], juce::StringArray ("xdg-open", AboutOverlay::makerWebsite));

@@ -564,7 +564,7 @@ TEST (EditorNeverShown, RunsNoTimer)
     for (int i = 0; i < 4; ++i)
     {
         CorvaneAudioProcessorEditor editor (processor);
-        ASSERT_TRUE (dispatchPending());
+        ASSERT_TRUE (pumpUntilDrained());
 
         EXPECT_EQ (countRunningTimers (editor), 0);
         EXPECT_FALSE (editor.getWindowPoll().isPolling());

@@ -42,13 +42,13 @@ protected:
         processor = std::make_unique<CorvaneAudioProcessor> (scratch.getProcessorFolders());
         juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
         editor = std::make_unique<CorvaneAudioProcessorEditor> (*processor);
-        ASSERT_TRUE (dispatchPending()); // what making the editor posts, as the preset bar's text
+        ASSERT_TRUE (pumpUntilDrained()); // what making the editor posts, as the preset bar's text
     }
 
     void TearDown() override
     {
         juce::PopupMenu::dismissAllActiveMenus();
-        dispatchPending();
+        pumpUntilDrained();
         editor.reset();
         processor.reset();
     }
