@@ -35,9 +35,14 @@ struct ChainTestProcessor
     /** Delivers a change the way the parameter tree does. */
     void set (const juce::String& id, float value) { processor.parameterChanged (id, value); }
 
-    /** Keeps the slow random drift from touching the chain for the next second, so that two
-        processors given the same input give the same output. */
-    void holdDrift() { ProcessorTestAccess::holdDrift (processor); }
+    /** Keeps the slow random drift from touching the chain: held now, and again before every block that
+        process() runs, so that two processors given the same input give the same output however long a
+        busy machine takes over them. */
+    void holdDrift()
+    {
+        driftHeld = true;
+        ProcessorTestAccess::holdDrift (processor);
+    }
 
     /** Runs a buffer (main channels first, then sidechain channels) in blocks of the given size. */
     void process (juce::AudioBuffer<float>& buffer, int block)
@@ -48,6 +53,10 @@ struct ChainTestProcessor
         {
             const auto length = juce::jmin (block, buffer.getNumSamples() - start);
             juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start, length);
+
+            if (driftHeld)
+                ProcessorTestAccess::holdDrift (processor);
+
             processor.processBlock (view, midi);
         }
     }
@@ -56,6 +65,7 @@ struct ChainTestProcessor
 
     ScratchFolder scratch;
     CorvaneAudioProcessor processor { scratch.getProcessorFolders() };
+    bool driftHeld = false;
 };
 
 inline bool allFinite (const juce::AudioBuffer<float>& buffer)
