@@ -14,7 +14,7 @@
 # twice: at a normal pace (about a second open) and as fast as the host opens and closes the window. A
 # host that ends is counted and started again on the same session. Each run ends by quitting Ardour (the
 # window closed after the paced run, open after the fast one) and reports its exit code. A screenshot of
-# the first open window goes into the work folder.
+# the first open window, once the plug-in has drawn it, goes into the work folder.
 set -uo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -199,6 +199,26 @@ quitArdour()
     quitCode=$?
 }
 
+# shootOnceDrawn WINDOW FILE: a screenshot once the plug-in's view (the window's lowest 563 rows, under
+# Ardour's toolbar) shows more than one flat colour (the host's grey before the plug-in paints) and the
+# window is the same a quarter of a second later, or after 10 s: a busy machine paints late.
+shootOnceDrawn()
+{
+    local before="$2.before.png"
+    import -window "$1" "$before" 2> /dev/null
+    for _ in $(seq 1 40); do
+        sleep 0.25
+        import -window "$1" "$2" 2> /dev/null
+        if [ "$(compare -metric AE "$before" "$2" null: 2>&1 | awk '{ print int($1) }')" = 0 ] \
+            && [ "$(convert "$2" -gravity south -crop 100%x563+0+0 +repage -format '%[fx:int(1000*standard_deviation)]' info:)" -gt 30 ]; then
+            break
+        fi
+        mv "$2" "$before"
+    done
+    rm -f "$before"
+    import -window root "$2"
+}
+
 runCycles()
 {
     local pace="$1" openTime="$2"
@@ -212,7 +232,7 @@ runCycles()
         fi
 
         window="$(pluginWindow)"
-        [ "$cycle" = 1 ] && [ "$pace" = normal ] && import -window root "$work/first-open-window.png"
+        [ "$cycle" = 1 ] && [ "$pace" = normal ] && shootOnceDrawn "$window" "$work/first-open-window.png"
 
         if [ $((cycle % focusEvery)) = 0 ]; then
             focusInside "$window"
