@@ -204,6 +204,18 @@ quitArdour()
     ardourPid=""
 }
 
+# At a step's end: whether Ardour was still alive ($alive), and its quit code, or "- (killed)" when a freeze
+# already ended it.
+endStep()
+{
+    if [ -n "$ardourPid" ]; then
+        isAlive && alive=yes || alive=no
+        quitArdour
+    else
+        alive=no quitCode="- (killed)"
+    fi
+}
+
 # A frozen Ardour is killed (after gdb, when installed, has written where its threads wait); one that ended by
 # itself counts as a host exit.
 endFrozen()
@@ -535,12 +547,7 @@ runSeries()
         [ "$knob" -gt 0 ] 2> /dev/null && moved=$((moved + 1))
         say "    load $load $name: Ardour answered: $answered, values ($values) the preset's: $valuesOk, knob drag after it: $knob px"
     done
-    if [ -n "$ardourPid" ]; then
-        isAlive && alive=yes || alive=no
-        quitArdour
-    else
-        alive=no quitCode="- (killed)"
-    fi
+    endStep
     say "  series: $done of $loads loads answered, $good with the preset's values, $moved knob drags changed pixels; host alive before quitting: $alive; host exits $hostExits; quit exit code $quitCode"
 }
 
@@ -565,12 +572,7 @@ loadUnopened()
         [ "$valuesOk" = yes ] && good=$((good + 1))
         say "    $step load $load $name: Ardour answered: $answered, values ($values) the preset's: $valuesOk"
     done
-    if [ -n "$ardourPid" ]; then
-        isAlive && alive=yes || alive=no
-        quitArdour
-    else
-        alive=no quitCode="- (killed)"
-    fi
+    endStep
     say "  $step: $done of $n loads answered, $good with the preset's values; host alive before quitting: $alive; host exits $hostExits; quit exit code $quitCode"
 }
 
@@ -643,12 +645,7 @@ runOversampling()
         [ "$knob" -gt 0 ] 2> /dev/null && moved=$((moved + 1))
         say "    $step load $load $name: Ardour answered: $answered, values ($values) the preset's: $valuesOk, latency button differs from the preset's by $latency px, knob drag after it: $knob px"
     done
-    if [ -n "$ardourPid" ]; then
-        isAlive && alive=yes || alive=no
-        quitArdour
-    else
-        alive=no quitCode="- (killed)"
-    fi
+    endStep
     say "  $step: $done of $n loads answered, $good with the preset's values, $latencyOk with the preset's latency shown, $moved knob drags changed pixels; host alive before quitting: $alive; host exits $hostExits; quit exit code $quitCode"
 }
 
